@@ -1,0 +1,24 @@
+// Registers the engine's own component types with reflection.
+#include "engine/core/registry.h"
+#include "engine/physics/collider.h"
+#include "engine/ui/button.h"
+#include "engine/ui/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/hit_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
+namespace eng {
+
+void register_engine_types(Registry& r) {
+  r.add<Camera>();
+  r.add<Canvas>();
+  r.add<Image>();
+  r.add<Text>();
+  r.add<Button>();
+  r.add<PointerHitGroup>();
+  r.add<CircleCollider2D>();
+  r.add<BoxCollider2D>();
+}
+
+}  // namespace eng

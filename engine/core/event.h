@@ -1,0 +1,38 @@
+// Event: the scene-bound handlers of a button click, a tween completion or a hold. Each
+// binding names a node, a component type, a method and its argument; code may add listeners.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/value.h"
+
+namespace eng {
+
+class Node;
+class World;
+
+struct Binding {
+  Ref<Node> node;
+  std::string type;
+  std::string method;
+  Arg arg;
+};
+
+class Event {
+ public:
+  std::vector<Binding> bindings;
+
+  void add_listener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
+  void clear_listeners() { listeners_.clear(); }
+  bool empty() const { return bindings.empty() && listeners_.empty(); }
+  // Calls every binding (through the registry) and then every listener. A binding whose node
+  // is gone or lacks the component is skipped with a log line.
+  void invoke(World& world) const;
+
+ private:
+  std::vector<std::function<void()>> listeners_;
+};
+
+}  // namespace eng

@@ -1,0 +1,298 @@
+// Reflection: type table and the readers of field values from scene JSON.
+#include "engine/core/registry.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+namespace eng {
+
+using nlohmann::json;
+
+void LoadContext::error(std::string_view reason) { errors.push_back(fmt::format("{}|{}", pointer, reason)); }
+
+const FieldInfo* TypeInfo::find_field(std::string_view n) const {
+  for (auto& f : fields)
+    if (f.name == n) return &f;
+  return nullptr;
+}
+
+const MethodInfo* TypeInfo::find_method(std::string_view n) const {
+  for (auto& m : methods)
+    if (m.name == n) return &m;
+  return nullptr;
+}
+
+const TypeInfo* Registry::find(std::string_view name) const {
+  auto it = types_.find(name);
+  return it == types_.end() ? nullptr : it->second.get();
+}
+
+std::unique_ptr<Component> Registry::create(std::string_view name) const {
+  const TypeInfo* t = find(name);
+  return t ? t->create() : nullptr;
+}
+
+std::vector<std::string> Registry::type_names() const {
+  std::vector<std::string> out;
+  for (auto& [k, v] : types_) out.push_back(k);
+  return out;
+}
+
+void Registry::insert(std::unique_ptr<TypeInfo> info) {
+  if (types_.count(info->name)) throw std::logic_error("component type registered twice: " + info->name);
+  for (size_t i = 0; i < info->fields.size(); ++i)
+    for (size_t k = i + 1; k < info->fields.size(); ++k)
+      if (info->fields[i].name == info->fields[k].name)
+        throw std::logic_error("field registered twice: " + info->name + "." + info->fields[i].name);
+  types_.emplace(info->name, std::move(info));
+}
+
+bool convert_arg(const Arg& in, ArgKind kind, Arg& out) {
+  switch (kind) {
+    case ArgKind::None: out = std::monostate{}; return true;
+    case ArgKind::Int:
+      if (auto* i = std::get_if<int>(&in)) { out = *i; return true; }
+      if (auto* f = std::get_if<float>(&in)) { out = static_cast<int>(*f); return true; }
+      if (auto* b = std::get_if<bool>(&in)) { out = *b ? 1 : 0; return true; }
+      if (std::holds_alternative<std::monostate>(in)) { out = 0; return true; }
+      return false;
+    case ArgKind::Bool:
+      if (auto* b = std::get_if<bool>(&in)) { out = *b; return true; }
+      if (auto* i = std::get_if<int>(&in)) { out = *i != 0; return true; }
+      if (std::holds_alternative<std::monostate>(in)) { out = false; return true; }
+      return false;
+    case ArgKind::Float:
+      if (auto* f = std::get_if<float>(&in)) { out = *f; return true; }
+      if (auto* i = std::get_if<int>(&in)) { out = static_cast<float>(*i); return true; }
+      if (std::holds_alternative<std::monostate>(in)) { out = 0.0f; return true; }
+      return false;
+    case ArgKind::String:
+      if (auto* s = std::get_if<std::string>(&in)) { out = *s; return true; }
+      if (std::holds_alternative<std::monostate>(in)) { out = std::string(); return true; }
+      out = arg_to_string(in);
+      return true;
+  }
+  return false;
+}
+
+bool parse_arg(std::string_view text, ArgKind kind, Arg& out) {
+  switch (kind) {
+    case ArgKind::None: out = std::monostate{}; return text.empty();
+    case ArgKind::String: out = std::string(text); return true;
+    case ArgKind::Bool:
+      if (text == "true" || text == "1") { out = true; return true; }
+      if (text == "false" || text == "0") { out = false; return true; }
+      return false;
+    case ArgKind::Int: {
+      int v = 0;
+      auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+      if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return false;
+      out = v;
+      return true;
+    }
+    case ArgKind::Float: {
+      try {
+        size_t used = 0;
+        float v = std::stof(std::string(text), &used);
+        if (used != text.size()) return false;
+        out = v;
+        return true;
+      } catch (...) {
+        return false;
+      }
+    }
+  }
+  return false;
+}
+
+namespace reflect {
+
+namespace {
+bool number(const json& j, LoadContext& ctx, float& out) {
+  if (!j.is_number()) {
+    ctx.error(fmt::format("expected a number, found {}", j.type_name()));
+    return false;
+  }
+  out = j.get<float>();
+  return true;
+}
+
+bool floats(const json& j, LoadContext& ctx, float* out, size_t min_n, size_t max_n) {
+  if (!j.is_array() || j.size() < min_n || j.size() > max_n) {
+    ctx.error(fmt::format("expected an array of {} to {} numbers", min_n, max_n));
+    return false;
+  }
+  for (size_t i = 0; i < j.size(); ++i)
+    if (!number(j[i], ctx, out[i])) return false;
+  return true;
+}
+
+int hex(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+}  // namespace
+
+std::string child_pointer(const std::string& base, size_t index) { return base + "/" + std::to_string(index); }
+bool is_array(const json& j, LoadContext& ctx) {
+  if (j.is_array()) return true;
+  ctx.error(fmt::format("expected an array, found {}", j.type_name()));
+  return false;
+}
+size_t array_size(const json& j) { return j.size(); }
+const json& array_at(const json& j, size_t i) { return j[i]; }
+
+void read_value(int& out, const json& j, LoadContext& ctx) {
+  if (j.is_number_integer()) {
+    const auto v = j.get<long long>();
+    if (v < INT32_MIN || v > INT32_MAX) ctx.error("integer out of range");
+    else out = static_cast<int>(v);
+  } else {
+    ctx.error(fmt::format("expected an integer, found {}", j.type_name()));
+  }
+}
+void read_int_like(int& out, const json& j, LoadContext& ctx) { read_value(out, j, ctx); }
+
+void read_value(float& out, const json& j, LoadContext& ctx) { number(j, ctx, out); }
+
+void read_value(bool& out, const json& j, LoadContext& ctx) {
+  if (j.is_boolean()) out = j.get<bool>();
+  else ctx.error(fmt::format("expected true or false, found {}", j.type_name()));
+}
+
+void read_value(std::string& out, const json& j, LoadContext& ctx) {
+  if (j.is_string()) out = j.get<std::string>();
+  else ctx.error(fmt::format("expected a string, found {}", j.type_name()));
+}
+
+void read_value(Vec2& out, const json& j, LoadContext& ctx) {
+  float f[2] = {out.x, out.y};
+  if (floats(j, ctx, f, 2, 2)) out = {f[0], f[1]};
+}
+
+void read_value(Vec3& out, const json& j, LoadContext& ctx) {
+  float f[3] = {out.x, out.y, 0};
+  if (floats(j, ctx, f, 2, 3)) out = {f[0], f[1], j.size() == 3 ? f[2] : 0.0f};
+}
+
+void read_value(Color& out, const json& j, LoadContext& ctx) {
+  if (j.is_string()) {
+    const std::string s = j.get<std::string>();
+    if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+      float c[4] = {1, 1, 1, 1};
+      bool ok = true;
+      for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
+        const int hi = hex(s[1 + i * 2]), lo = hex(s[2 + i * 2]);
+        if (hi < 0 || lo < 0) ok = false;
+        else c[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+      }
+      if (ok) {
+        out = {c[0], c[1], c[2], c[3]};
+        return;
+      }
+    }
+    ctx.error("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+    return;
+  }
+  float f[4] = {1, 1, 1, 1};
+  if (floats(j, ctx, f, 3, 4)) out = {f[0], f[1], f[2], j.size() == 4 ? f[3] : 1.0f};
+}
+
+void read_value(Sprite& out, const json& j, LoadContext& ctx) {
+  if (j.is_null()) out = {};
+  else read_value(out.name, j, ctx);
+}
+
+void read_value(Clip& out, const json& j, LoadContext& ctx) {
+  if (j.is_null()) out = {};
+  else read_value(out.name, j, ctx);
+}
+
+void read_value(Ref<Node>& out, const json& j, LoadContext& ctx) {
+  if (j.is_null()) {
+    out.reset();
+    return;
+  }
+  if (!j.is_string()) {
+    ctx.error(fmt::format("expected a node path, found {}", j.type_name()));
+    return;
+  }
+  Ref<Node>* slot = &out;
+  std::string path = j.get<std::string>();
+  std::string where = ctx.pointer;
+  LoadContext* c = &ctx;
+  Node* base = ctx.current_node;
+  ctx.defer([slot, path, where, c, base] {
+    Node* n = c->find_node(base, path);
+    if (!n) {
+      const std::string keep = c->pointer;
+      c->pointer = where;
+      c->error(fmt::format("no node at path \"{}\"", path));
+      c->pointer = keep;
+    }
+    *slot = Ref<Node>(n);
+  });
+}
+
+void read_component_ref(const json& j, LoadContext& ctx, std::function<void(Node*)> resolve) {
+  if (j.is_null()) {
+    resolve(nullptr);
+    return;
+  }
+  std::string path;
+  if (j.is_string()) path = j.get<std::string>();
+  else if (j.is_object() && j.contains("node") && j["node"].is_string()) path = j["node"].get<std::string>();
+  else {
+    ctx.error(fmt::format("expected a node path for a component reference, found {}", j.type_name()));
+    return;
+  }
+  std::string where = ctx.pointer;
+  LoadContext* c = &ctx;
+  Node* base = ctx.current_node;
+  ctx.defer([resolve = std::move(resolve), path, where, c, base] {
+    Node* n = c->find_node(base, path);
+    if (!n) {
+      const std::string keep = c->pointer;
+      c->pointer = where;
+      c->error(fmt::format("no node at path \"{}\"", path));
+      c->pointer = keep;
+    }
+    resolve(n);
+  });
+}
+
+void read_value(Event& out, const json& j, LoadContext& ctx) {
+  if (!is_array(j, ctx)) return;
+  out.bindings.clear();
+  out.bindings.resize(j.size());
+  const std::string base = ctx.pointer;
+  for (size_t i = 0; i < j.size(); ++i) {
+    ctx.pointer = child_pointer(base, i);
+    const json& b = j[i];
+    if (!b.is_object() || !b.contains("node") || !b.contains("type") || !b.contains("method")) {
+      ctx.error("a binding needs \"node\", \"type\" and \"method\"");
+      continue;
+    }
+    Binding& slot = out.bindings[i];
+    read_value(slot.type, b["type"], ctx);
+    read_value(slot.method, b["method"], ctx);
+    if (b.contains("arg")) {
+      const json& a = b["arg"];
+      if (a.is_boolean()) slot.arg = a.get<bool>();
+      else if (a.is_number_integer()) slot.arg = a.get<int>();
+      else if (a.is_number()) slot.arg = a.get<float>();
+      else if (a.is_string()) slot.arg = a.get<std::string>();
+      else if (!a.is_null()) ctx.error("a binding argument must be a number, a bool or a string");
+    }
+    read_value(slot.node, b["node"], ctx);
+  }
+  ctx.pointer = base;
+}
+
+}  // namespace reflect
+}  // namespace eng

@@ -1,0 +1,313 @@
+// Reflection: every component type registers its name, its fields and the methods that
+// scenes may bind, in one static function next to the class:
+//
+//   static void reflect(eng::TypeBuilder<BottomBar>& t) {
+//     t.field("current_Tool", &BottomBar::current_Tool)
+//      .method("EnableItems", &BottomBar::EnableItems);
+//   }
+//   registry.add<BottomBar>();
+//
+// The registry serves the scene loader (create by type name, set by field name), node copying
+// (copy every field, remapping references into the copy) and the automation language (read a
+// field, call a method).
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/value.h"
+
+namespace eng {
+
+// Collects errors while reading a scene file and defers reference resolution until every
+// node of the file exists.
+class LoadContext {
+ public:
+  std::string file;     // for messages
+  std::string pointer;  // JSON location of the value being read
+  // Resolves a path: "/A/B" from the top of the file being loaded, "B/C" below base.
+  std::function<Node*(Node* base, std::string_view path)> find_node;
+  Node* current_node = nullptr;  // the node whose components are being read
+  std::vector<std::string> errors;
+  std::vector<std::function<void()>> deferred;
+
+  void error(std::string_view reason);
+  void defer(std::function<void()> fn) { deferred.push_back(std::move(fn)); }
+};
+
+// Maps an object of the copied subtree to its copy; others map to themselves.
+using RemapFn = std::function<Object*(Object*)>;
+
+enum class FieldKind { Int, Float, Bool, String, Enum, Vec2, Vec3, Color, Sprite, Clip, NodeRef, ComponentRef, List, Event };
+enum class ArgKind { None, Int, Bool, Float, String };
+
+struct FieldInfo {
+  std::string name;
+  FieldKind kind;
+  std::function<void(Component&, const nlohmann::json&, LoadContext&)> read;
+  std::function<Value(const Component&)> get;
+  std::function<void(const Component& from, Component& to, const RemapFn&)> copy;
+  std::function<const Event*(const Component&)> event;  // only for Event fields
+};
+
+struct MethodInfo {
+  std::string name;
+  ArgKind arg;
+  std::function<void(Component&, const Arg&)> invoke;
+};
+
+struct TypeInfo {
+  std::string name;
+  std::function<std::unique_ptr<Component>()> create;
+  std::vector<FieldInfo> fields;
+  std::vector<MethodInfo> methods;
+  const FieldInfo* find_field(std::string_view n) const;
+  const MethodInfo* find_method(std::string_view n) const;
+};
+
+// Converts an argument to the kind a method takes; false when it cannot.
+bool convert_arg(const Arg& in, ArgKind kind, Arg& out);
+// Reads an argument written in text ("3", "true", "1.5", "SpaScene") as the kind.
+bool parse_arg(std::string_view text, ArgKind kind, Arg& out);
+
+// ---- field traits: how each field type is read, shown and copied -----------------------
+namespace reflect {
+void read_value(int& out, const nlohmann::json& j, LoadContext& ctx);
+void read_value(float& out, const nlohmann::json& j, LoadContext& ctx);
+void read_value(bool& out, const nlohmann::json& j, LoadContext& ctx);
+void read_value(std::string& out, const nlohmann::json& j, LoadContext& ctx);
+void read_value(Vec2& out, const nlohmann::json& j, LoadContext& ctx);
+void read_value(Vec3& out, const nlohmann::json& j, LoadContext& ctx);
+void read_value(Color& out, const nlohmann::json& j, LoadContext& ctx);
+void read_value(Sprite& out, const nlohmann::json& j, LoadContext& ctx);
+void read_value(Clip& out, const nlohmann::json& j, LoadContext& ctx);
+void read_value(Ref<Node>& out, const nlohmann::json& j, LoadContext& ctx);
+void read_value(Event& out, const nlohmann::json& j, LoadContext& ctx);
+// Component references: "path" (the component of the type on that node) or
+// {"node": "path"}. resolve turns the node into the component, or null.
+void read_component_ref(const nlohmann::json& j, LoadContext& ctx, std::function<void(Node*)> resolve);
+bool is_array(const nlohmann::json& j, LoadContext& ctx);
+size_t array_size(const nlohmann::json& j);
+const nlohmann::json& array_at(const nlohmann::json& j, size_t i);
+void read_int_like(int& out, const nlohmann::json& j, LoadContext& ctx);  // enums
+std::string child_pointer(const std::string& base, size_t index);
+
+template <class T>
+struct Traits;
+
+template <class T>
+concept Plain = std::is_same_v<T, int> || std::is_same_v<T, float> || std::is_same_v<T, bool> ||
+                std::is_same_v<T, std::string> || std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> ||
+                std::is_same_v<T, Color>;
+
+template <Plain T>
+struct Traits<T> {
+  static FieldKind kind() {
+    if constexpr (std::is_same_v<T, int>) return FieldKind::Int;
+    else if constexpr (std::is_same_v<T, float>) return FieldKind::Float;
+    else if constexpr (std::is_same_v<T, bool>) return FieldKind::Bool;
+    else if constexpr (std::is_same_v<T, std::string>) return FieldKind::String;
+    else if constexpr (std::is_same_v<T, Vec2>) return FieldKind::Vec2;
+    else if constexpr (std::is_same_v<T, Vec3>) return FieldKind::Vec3;
+    else return FieldKind::Color;
+  }
+  static void read(T& out, const nlohmann::json& j, LoadContext& ctx) { read_value(out, j, ctx); }
+  static Value get(const T& v) { return Value(v); }
+  static void copy(const T& from, T& to, const RemapFn&) { to = from; }
+};
+
+template <class T>
+  requires std::is_same_v<T, Sprite> || std::is_same_v<T, Clip>
+struct Traits<T> {
+  static FieldKind kind() { return std::is_same_v<T, Sprite> ? FieldKind::Sprite : FieldKind::Clip; }
+  static void read(T& out, const nlohmann::json& j, LoadContext& ctx) { read_value(out, j, ctx); }
+  static Value get(const T& v) { return Value(v.name); }
+  static void copy(const T& from, T& to, const RemapFn&) { to = from; }
+};
+
+template <class E>
+  requires std::is_enum_v<E>
+struct Traits<E> {
+  static FieldKind kind() { return FieldKind::Enum; }
+  static void read(E& out, const nlohmann::json& j, LoadContext& ctx) {
+    int v = static_cast<int>(out);
+    read_int_like(v, j, ctx);
+    out = static_cast<E>(v);
+  }
+  static Value get(const E& v) { return Value(static_cast<int>(v)); }
+  static void copy(const E& from, E& to, const RemapFn&) { to = from; }
+};
+
+template <>
+struct Traits<Ref<Node>> {
+  static FieldKind kind() { return FieldKind::NodeRef; }
+  static void read(Ref<Node>& out, const nlohmann::json& j, LoadContext& ctx) { read_value(out, j, ctx); }
+  static Value get(const Ref<Node>& v) { return Value(v); }
+  static void copy(const Ref<Node>& from, Ref<Node>& to, const RemapFn& remap) {
+    to = Ref<Node>(static_cast<Node*>(from.get() ? remap(from.get()) : nullptr));
+  }
+};
+
+template <class C>
+  requires std::is_base_of_v<Component, C>
+struct Traits<Ref<C>> {
+  static FieldKind kind() { return FieldKind::ComponentRef; }
+  static void read(Ref<C>& out, const nlohmann::json& j, LoadContext& ctx) {
+    Ref<C>* slot = &out;
+    read_component_ref(j, ctx, [slot](Node* n) { *slot = Ref<C>(n ? n->get_component<C>() : nullptr); });
+  }
+  static Value get(const Ref<C>& v) { return Value(Ref<Component>(v.get())); }
+  static void copy(const Ref<C>& from, Ref<C>& to, const RemapFn& remap) {
+    to = Ref<C>(from.get() ? static_cast<C*>(remap(from.get())) : nullptr);
+  }
+};
+
+template <>
+struct Traits<Event> {
+  static FieldKind kind() { return FieldKind::Event; }
+  static void read(Event& out, const nlohmann::json& j, LoadContext& ctx) { read_value(out, j, ctx); }
+  static Value get(const Event& v) { return Value(static_cast<int>(v.bindings.size())); }
+  static void copy(const Event& from, Event& to, const RemapFn& remap) {
+    to.bindings = from.bindings;
+    for (auto& b : to.bindings) b.node = Ref<Node>(b.node ? static_cast<Node*>(remap(b.node.get())) : nullptr);
+  }
+};
+
+template <class T>
+struct Traits<std::vector<T>> {
+  static FieldKind kind() { return FieldKind::List; }
+  static void read(std::vector<T>& out, const nlohmann::json& j, LoadContext& ctx) {
+    if (!is_array(j, ctx)) return;
+    const size_t n = array_size(j);
+    out.clear();
+    out.resize(n);  // the size is fixed before deferred reference slots point into it
+    const std::string base = ctx.pointer;
+    for (size_t i = 0; i < n; ++i) {
+      ctx.pointer = child_pointer(base, i);
+      Traits<T>::read(out[i], array_at(j, i), ctx);
+    }
+    ctx.pointer = base;
+  }
+  static Value get(const std::vector<T>& v) {
+    ValueList list;
+    list.reserve(v.size());
+    for (const T& x : v) list.push_back(Traits<T>::get(x));
+    return Value(std::move(list));
+  }
+  static void copy(const std::vector<T>& from, std::vector<T>& to, const RemapFn& remap) {
+    to.clear();
+    to.resize(from.size());
+    for (size_t i = 0; i < from.size(); ++i) Traits<T>::copy(from[i], to[i], remap);
+  }
+};
+
+template <class T>
+struct ArgTraits;
+template <> struct ArgTraits<void> { static constexpr ArgKind kind = ArgKind::None; };
+template <> struct ArgTraits<int> { static constexpr ArgKind kind = ArgKind::Int; };
+template <> struct ArgTraits<bool> { static constexpr ArgKind kind = ArgKind::Bool; };
+template <> struct ArgTraits<float> { static constexpr ArgKind kind = ArgKind::Float; };
+template <> struct ArgTraits<std::string> { static constexpr ArgKind kind = ArgKind::String; };
+
+template <class R>
+void finish_call(Component& c, R&& result) {
+  if constexpr (std::is_same_v<std::decay_t<R>, Routine>) c.start_routine(std::move(result));
+}
+}  // namespace reflect
+
+class Registry;
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  template <class F, class Owner>
+  TypeBuilder& field(std::string_view name, F Owner::*member) {
+    static_assert(std::is_base_of_v<Owner, T>);
+    using Tr = reflect::Traits<F>;
+    FieldInfo f;
+    f.name = std::string(name);
+    f.kind = Tr::kind();
+    f.read = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+      Tr::read(static_cast<T&>(c).*member, j, ctx);
+    };
+    f.get = [member](const Component& c) { return Tr::get(static_cast<const T&>(c).*member); };
+    f.copy = [member](const Component& from, Component& to, const RemapFn& remap) {
+      Tr::copy(static_cast<const T&>(from).*member, static_cast<T&>(to).*member, remap);
+    };
+    if constexpr (std::is_same_v<F, Event>)
+      f.event = [member](const Component& c) { return &(static_cast<const T&>(c).*member); };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  template <class R, class Owner>
+  TypeBuilder& method(std::string_view name, R (Owner::*fn)()) {
+    info_.methods.push_back({std::string(name), ArgKind::None, [fn](Component& c, const Arg&) {
+                               if constexpr (std::is_void_v<R>) (static_cast<T&>(c).*fn)();
+                               else reflect::finish_call(c, (static_cast<T&>(c).*fn)());
+                             }});
+    return *this;
+  }
+
+  template <class R, class Owner, class A>
+  TypeBuilder& method(std::string_view name, R (Owner::*fn)(A)) {
+    using Plain = std::decay_t<A>;
+    constexpr ArgKind kind = reflect::ArgTraits<Plain>::kind;
+    info_.methods.push_back({std::string(name), kind, [fn](Component& c, const Arg& a) {
+                               Arg conv;
+                               if (!convert_arg(a, kind, conv)) return;
+                               const Plain& v = std::get<Plain>(conv);
+                               if constexpr (std::is_void_v<R>) (static_cast<T&>(c).*fn)(v);
+                               else reflect::finish_call(c, (static_cast<T&>(c).*fn)(v));
+                             }});
+    return *this;
+  }
+
+  // Inherits the fields and methods registered for a base class.
+  template <class Base>
+  TypeBuilder& base() {
+    TypeInfo tmp;
+    TypeBuilder<Base> b(tmp);
+    Base::reflect(b);
+    for (auto& f : tmp.fields) info_.fields.push_back(f);
+    for (auto& m : tmp.methods) info_.methods.push_back(m);
+    return *this;
+  }
+
+ private:
+  TypeInfo& info_;
+};
+
+class Registry {
+ public:
+  template <class T>
+  void add() {
+    auto info = std::make_unique<TypeInfo>();
+    info->name = std::string(T::kTypeName);
+    info->create = [] { return std::unique_ptr<Component>(new T()); };
+    TypeBuilder<T> b(*info);
+    T::reflect(b);
+    insert(std::move(info));
+  }
+  const TypeInfo* find(std::string_view name) const;
+  std::unique_ptr<Component> create(std::string_view name) const;
+  std::vector<std::string> type_names() const;
+
+ private:
+  void insert(std::unique_ptr<TypeInfo> info);  // a duplicate name fails at start-up
+  std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types_;
+};
+
+// Registers the engine's own component types.
+void register_engine_types(Registry& registry);
+
+}  // namespace eng

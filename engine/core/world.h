@@ -1,0 +1,166 @@
+// World: one running game. Owns the scene tree (the loaded scene and the nodes kept across
+// loads), the frame loop, routines, tweens, input dispatch, trigger contacts, the sprite and
+// clip catalogues, and reaches the services. Tests may run many worlds side by side.
+//
+// The frame (docs/frame.md): input, start, update, routines, tweens, trigger contacts,
+// render, end-of-frame routines, destroys and scene load.
+#pragma once
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/node.h"
+#include "engine/core/registry.h"
+#include "engine/core/routine.h"
+#include "engine/services/services.h"
+
+namespace eng {
+
+class TweenManager;
+class Input;
+class SceneLibrary;
+class Camera;
+class Canvas;
+class Graphic;
+class Collider2D;
+class SpriteCatalog;
+class Log;
+
+struct Services {
+  ProgressStore* store = nullptr;
+  Clock* clock = nullptr;
+  Culture* culture = nullptr;
+  Random* random = nullptr;
+  AudioService* audio = nullptr;
+  AdService* ads = nullptr;
+  Reachability* net = nullptr;
+  Gallery* gallery = nullptr;
+  Permissions* permissions = nullptr;
+  Renderer* renderer = nullptr;  // null: nothing is drawn (logic tests)
+};
+
+struct WorldConfig {
+  std::filesystem::path assets_dir;  // holds art/, sounds/, fonts/, scenes/, prefabs/
+  Vec2i screen_size{1080, 1920};     // used when there is no renderer
+  Color clear_color{0.08f, 0.06f, 0.1f, 1};
+};
+
+class World {
+ public:
+  World(Services services, const Registry& registry, WorldConfig config);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  Services& services() { return services_; }
+  const Registry& registry() const { return registry_; }
+  const WorldConfig& config() const { return config_; }
+  Log& log() { return *log_; }
+  TweenManager& tweens() { return *tweens_; }
+  Input& input() { return *input_; }
+  SceneLibrary& scenes() { return *scenes_; }
+  SpriteCatalog& sprites() { return *sprites_; }
+  ClipId clip(const Clip& clip);  // loads once, 0 when missing
+
+  // ---- frame ------------------------------------------------------------------------------
+  // Runs one whole frame of dt seconds.
+  void frame(double dt);
+  double time() const { return time_; }
+  double delta_time() const { return delta_; }
+  unsigned long long frame_count() const { return frame_count_; }
+  Vec2i screen_size();
+
+  // ---- nodes ------------------------------------------------------------------------------
+  // A new node under parent (null: the loaded scene's root). Active, hooks run at once.
+  Node* create_node(std::string name, Node* parent = nullptr);
+  // Copies node with its subtree and components under parent (null: beside the original).
+  // References inside the copied subtree point to the copies, others stay.
+  Node* instantiate(const Node& original, Node* parent = nullptr);
+  void destroy(Node* node);            // takes effect at the end of the frame
+  void destroy(Component* component);  // likewise
+  void keep_across_loads(Node* node);  // moves a top-level node to the kept root
+  Node& scene_root() { return *scene_root_; }
+  Node& kept_root() { return *kept_root_; }
+  // "/Top/Child" in the loaded scene, then among the kept nodes.
+  Node* find(std::string_view path);
+  template <class T>
+  std::vector<T*> find_all() {
+    std::vector<T*> out;
+    scene_root_->get_components_in_children(out);
+    kept_root_->get_components_in_children(out);
+    return out;
+  }
+
+  // ---- scenes -----------------------------------------------------------------------------
+  // Loads at the end of the frame. An unknown scene is refused with a log line.
+  void load_scene(std::string_view name);
+  void load_scene(int index);
+  // Loads right away (before the first frame, or in tests and tools). False on failure.
+  bool load_scene_now(std::string_view name);
+  const std::string& active_scene_name() const { return active_scene_; }
+  void quit() { quit_requested_ = true; }
+  bool quit_requested() const { return quit_requested_; }
+  // The first active, enabled camera (loaded scene first), or null.
+  Camera* main_camera();
+
+  // ---- used by the engine's own parts -----------------------------------------------------
+  RoutineId start_routine(Component& owner, Routine routine);
+  void stop_routine(RoutineId id);
+  void stop_routines_of(const Component& owner);
+  void on_component_enabled(Component& c);  // schedules on_start
+  void collect_graphics(std::vector<Graphic*>& out);  // draw order, back to front
+  // Runs awake/enable of nodes that became active (called by Node::set_active and loaders).
+  void activate_tree(Node& node);
+  void deactivate_tree(Node& node);
+
+ private:
+  struct RoutineSlot;
+  void run_starts();
+  void run_updates();
+  void resume_routines(bool end_of_frame);
+  void resume(RoutineSlot& slot);
+  void render();
+  void apply_destroys();
+  void apply_scene_load();
+  void destroy_now(Node* node);
+  void prepare_layout();
+
+  Services services_;
+  const Registry& registry_;
+  WorldConfig config_;
+  std::unique_ptr<Log> log_;
+  std::unique_ptr<TweenManager> tweens_;
+  std::unique_ptr<Input> input_;
+  std::unique_ptr<SceneLibrary> scenes_;
+  std::unique_ptr<SpriteCatalog> sprites_;
+  std::unique_ptr<class TriggerSystem> triggers_;
+  std::unique_ptr<Node> scene_root_;
+  std::unique_ptr<Node> kept_root_;
+  std::map<std::string, ClipId, std::less<>> clips_;
+
+  double time_ = 0, delta_ = 0;
+  unsigned long long frame_count_ = 0;
+  bool in_end_of_frame_ = false;
+  std::string active_scene_;
+  std::string pending_scene_;
+  bool scene_pending_ = false;
+  bool quit_requested_ = false;
+
+  std::vector<Ref<Component>> pending_starts_;
+  std::vector<Component*> update_list_;   // reused every frame
+  std::vector<Graphic*> draw_list_;       // reused every frame
+  std::vector<std::pair<int, Graphic*>> keyed_graphics_;
+  std::vector<Canvas*> canvases_;
+  std::vector<std::unique_ptr<RoutineSlot>> routines_;
+  unsigned long long next_routine_id_ = 1;
+  std::vector<Ref<Node>> destroy_nodes_;
+  std::vector<Ref<Component>> destroy_components_;
+};
+
+}  // namespace eng

@@ -1,0 +1,68 @@
+// Pointer input: the backend queues raw pointer events (mouse and touch alike, screen pixels
+// with the origin at the bottom-left); the world dispatches them in the input step.
+//
+// A press goes to the topmost graphic that takes hits (pointer-hit groups may block a node
+// and its children) and from there to the nearest node at or above it whose components
+// handle that event. Drag and up events go to the nodes chosen at the press, even when the
+// pointer has left them. A drag starts once the pointer has moved beyond the threshold;
+// a tap is down, up and click.
+#pragma once
+#include <map>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace eng {
+
+class World;
+
+class Input {
+ public:
+  explicit Input(World& world) : world_(world) {}
+
+  // Queued by the backend (or tests and scripts); dispatched in the next input step.
+  void pointer_down(int pointer_id, Vec2 screen);
+  void pointer_move(int pointer_id, Vec2 screen);
+  void pointer_up(int pointer_id, Vec2 screen);
+
+  // The device's primary pointer (the first touch still down, else the last one seen).
+  Vec2 primary_position() const { return primary_position_; }
+  bool pointer_held(int pointer_id) const { return presses_.count(pointer_id) != 0; }
+  float drag_threshold = 10;  // screen pixels
+
+  void dispatch();  // the world's input step
+
+  // Topmost node hit at the screen point, or null.
+  Node* hit_node(Vec2 screen);
+  // The node that takes this kind of event for a hit on node: itself or the nearest parent.
+  static Node* handler_node(Node* node, unsigned event);
+
+ private:
+  enum class Kind { Down, Move, Up };
+  struct Raw {
+    Kind kind;
+    int id;
+    Vec2 pos;
+  };
+  struct Press {
+    Ref<Node> down_target;
+    Ref<Node> drag_target;
+    Ref<Node> click_target;
+    Vec2 press_pos;
+    Vec2 last_pos;
+    bool dragging = false;
+  };
+  void handle(const Raw& raw);
+  void update_primary();
+  static void send(Node* node, unsigned event, const PointerEvent& e);
+
+  World& world_;
+  std::vector<Raw> queue_;
+  std::vector<Raw> working_;
+  std::map<int, Press> presses_;
+  std::vector<int> order_;  // pointer ids still down, oldest first
+  Vec2 primary_position_{};
+};
+
+}  // namespace eng

@@ -1,0 +1,154 @@
+// The services the engine and the game reach through their base class, never as globals.
+// Interfaces only: platform/ implements them, tests use the doubles in engine/services/fakes.h.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace eng {
+
+// Persistent key-value store of 32-bit ints and strings. No cache above it: a read always
+// sees the latest write. Reading an absent key (or a key holding the other type) gives 0 or
+// "". A write replaces the key whatever type it held.
+class ProgressStore {
+ public:
+  virtual ~ProgressStore() = default;
+  virtual int32_t get_int(std::string_view key) = 0;
+  virtual void set_int(std::string_view key, int32_t value) = 0;
+  virtual std::string get_string(std::string_view key) = 0;
+  virtual void set_string(std::string_view key, std::string_view value) = 0;
+  virtual void remove(std::string_view key) = 0;  // absent key: nothing happens
+  virtual bool has(std::string_view key) = 0;     // for tools and scripts; the game never asks
+  virtual std::vector<std::string> keys() = 0;    // sorted
+};
+
+using SysSeconds = std::chrono::sys_seconds;
+
+// UTC and local wall clock. Settable in tests and scripts.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual SysSeconds utc_now() = 0;
+  virtual std::chrono::seconds local_offset() = 0;  // local = utc + offset
+  SysSeconds local_now() { return utc_now() + local_offset(); }
+};
+
+// General date-time text ("12/18/2024 8:32:05 AM"), written and read in one fixed culture.
+class Culture {
+ public:
+  virtual ~Culture() = default;
+  virtual std::string format_general(SysSeconds t) = 0;
+  virtual std::optional<SysSeconds> parse_general(std::string_view text) = 0;  // nullopt: no parse
+};
+
+class Random {
+ public:
+  virtual ~Random() = default;
+  virtual int range_int(int min, int max_exclusive) = 0;  // max <= min gives min
+  virtual float range_float(float min, float max_inclusive) = 0;
+  // Hue, saturation and value each uniform over 0..1, alpha 1.
+  virtual Color color() = 0;
+  // A separate generator of doubles in [0, 1), seeded with the given value.
+  virtual std::function<double()> seeded_doubles(int seed) = 0;
+};
+
+using ClipId = int;    // 0 = no clip
+using VoiceId = int64_t;  // 0 = no voice
+
+// Sound playback. Clips are named by their file stem under the sounds folder.
+class AudioService {
+ public:
+  virtual ~AudioService() = default;
+  virtual ClipId load_clip(std::string_view name) = 0;  // 0 when it cannot be loaded (logged)
+  virtual std::string clip_name(ClipId clip) = 0;
+  virtual float clip_length(ClipId clip) = 0;  // seconds
+  virtual VoiceId play(ClipId clip, bool loop, float volume, bool muted) = 0;
+  virtual void stop(VoiceId voice) = 0;
+  virtual bool is_playing(VoiceId voice) = 0;
+  virtual void set_muted(VoiceId voice, bool muted) = 0;
+  // Game time moves on; silent audio ends its voices by it. Real audio ignores it.
+  virtual void advance(double /*dt*/) {}
+};
+
+// Advertisements. Interstitials are fire-and-forget; a rewarded video calls back once, on the
+// frame loop, after the reward is earned, or never when no video is ready.
+class AdService {
+ public:
+  virtual ~AdService() = default;
+  virtual void show_interstitial() = 0;
+  virtual bool rewarded_ready() = 0;
+  virtual void show_rewarded(std::function<void()> on_reward) = 0;
+  virtual int interstitials_requested() = 0;
+  virtual int rewarded_requested() = 0;
+};
+
+class Reachability {
+ public:
+  virtual ~Reachability() = default;
+  virtual bool reachable() = 0;
+};
+
+// RGBA8 picture, rows top to bottom.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  bool empty() const { return width <= 0 || height <= 0; }
+};
+
+class Gallery {
+ public:
+  virtual ~Gallery() = default;
+  // Saves as 24-bit RGB PNG; album and file are cleaned of separators and "..". Returns the
+  // path written, or empty on failure (logged).
+  virtual std::string save_png(std::string_view album, std::string_view file, const Picture& pic) = 0;
+  // Lets the player pick a picture; calls back with its path, or empty when cancelled.
+  virtual void pick_picture(std::function<void(std::string)> done) = 0;
+  // Loads and scales down to fit max_size (<= 0: no limit). nullopt when it cannot be loaded.
+  virtual std::optional<Picture> load_picture(std::string_view path, int max_size) = 0;
+};
+
+class Permissions {
+ public:
+  virtual ~Permissions() = default;
+  virtual bool granted(std::string_view permission) = 0;
+  virtual void request(std::string_view permission, std::function<void(bool)> done) = 0;
+};
+
+using TextureId = int;  // 0 = none
+
+struct TextDraw {
+  std::string text;
+  float font_px = 40;        // screen pixels
+  Color color;
+  Vec2 corners[4];           // screen pixels, origin bottom-left: bl, br, tr, tl of the box
+  int align_h = 1;           // 0 left, 1 centre, 2 right
+  int align_v = 1;           // 0 top, 1 middle, 2 bottom
+  bool bold = false;
+};
+
+// Draws the frame. Screen coordinates have their origin at the bottom-left, in pixels.
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+  virtual Vec2i screen_size() = 0;
+  virtual TextureId load_texture(std::string_view sprite_name) = 0;  // 0 when missing (logged)
+  virtual TextureId create_texture(int width, int height) = 0;       // RGBA, updatable
+  virtual void update_texture(TextureId tex, RectI region, const uint8_t* rgba, int pitch_bytes) = 0;
+  virtual void destroy_texture(TextureId tex) = 0;
+  virtual Vec2i texture_size(TextureId tex) = 0;
+  virtual void begin_frame(Color clear) = 0;
+  // A textured quad: corners bl, br, tr, tl in screen pixels, uv in 0..1 (v down).
+  virtual void draw_quad(TextureId tex, const Vec2 corners[4], const Vec2 uv[4], Color color) = 0;
+  virtual void draw_text(const TextDraw& text) = 0;
+  virtual void end_frame() = 0;
+  virtual Picture read_screen() = 0;  // the last frame drawn
+};
+
+}  // namespace eng

@@ -1,0 +1,55 @@
+// Sprite catalogue: PNG sizes from the file header, textures through the renderer.
+#include "engine/ui/sprite_catalog.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+
+#include "engine/core/log.h"
+
+namespace eng {
+
+bool read_png_size(const std::filesystem::path& file, Vec2i& size) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char h[24];
+  if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
+  static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  for (int i = 0; i < 8; ++i)
+    if (h[i] != sig[i]) return false;
+  if (h[12] != 'I' || h[13] != 'H' || h[14] != 'D' || h[15] != 'R') return false;
+  auto be = [&](int o) { return (h[o] << 24) | (h[o + 1] << 16) | (h[o + 2] << 8) | h[o + 3]; };
+  size = {be(16), be(20)};
+  return size.x > 0 && size.y > 0;
+}
+
+std::filesystem::path SpriteCatalog::file(std::string_view name) const { return art_dir_ / (std::string(name) + ".png"); }
+
+const SpriteInfo& SpriteCatalog::info(std::string_view name) {
+  auto it = sprites_.find(name);
+  if (it != sprites_.end()) return it->second;
+  SpriteInfo s;
+  if (!name.empty() && !read_png_size(file(name), s.size))
+    log_.error(fmt::format("sprite \"{}\": cannot read {}", name, file(name).string()));
+  return sprites_.emplace(std::string(name), s).first->second;
+}
+
+TextureId SpriteCatalog::texture(std::string_view name) {
+  info(name);
+  SpriteInfo& s = sprites_.find(name)->second;
+  if (!s.texture_tried && renderer_) {
+    s.texture_tried = true;
+    s.texture = renderer_->load_texture(name);
+  }
+  return s.texture;
+}
+
+TextureId SpriteCatalog::white() {
+  if (!white_ && renderer_) {
+    white_ = renderer_->create_texture(4, 4);
+    std::vector<uint8_t> px(4 * 4 * 4, 255);
+    renderer_->update_texture(white_, {0, 0, 4, 4}, px.data(), 16);
+  }
+  return white_;
+}
+
+}  // namespace eng

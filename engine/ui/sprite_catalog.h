@@ -1,0 +1,43 @@
+// Sprite catalogue: size and texture of each picture by name, loaded once. Sizes come from
+// the PNG header, so logic tests know sprite sizes without a renderer.
+#pragma once
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "engine/core/math.h"
+#include "engine/services/services.h"
+
+namespace eng {
+
+class Log;
+
+struct SpriteInfo {
+  Vec2i size{};              // pixels; 0 when the file is missing or unreadable
+  float pixels_per_unit = 100;
+  TextureId texture = 0;
+  bool texture_tried = false;
+};
+
+class SpriteCatalog {
+ public:
+  SpriteCatalog(std::filesystem::path art_dir, Renderer* renderer, Log& log)
+      : art_dir_(std::move(art_dir)), renderer_(renderer), log_(log) {}
+  const SpriteInfo& info(std::string_view name);
+  TextureId texture(std::string_view name);
+  TextureId white();  // a plain white texture for fills and fades
+  std::filesystem::path file(std::string_view name) const;
+
+ private:
+  std::filesystem::path art_dir_;
+  Renderer* renderer_;
+  Log& log_;
+  std::map<std::string, SpriteInfo, std::less<>> sprites_;
+  TextureId white_ = 0;
+};
+
+// Reads width and height from a PNG file's header; false when it is not a PNG.
+bool read_png_size(const std::filesystem::path& file, Vec2i& size);
+
+}  // namespace eng
