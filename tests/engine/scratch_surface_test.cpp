@@ -1,0 +1,429 @@
+// Erasable layer maths: progress rounding and end points, the running count of removed
+// pixels, brush shape, how strokes join and clip, the dirty rectangle and bad pictures.
+#include "engine/mask/scratch_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace eng {
+namespace {
+
+using AlphaAt = std::function<uint8_t(int x, int y)>;
+
+// A grey picture whose alpha comes from `alpha`.
+std::vector<uint8_t> picture(int w, int h, const AlphaAt& alpha) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+      p[0] = 200, p[1] = 150, p[2] = 100, p[3] = alpha(x, y);
+    }
+  return rgba;
+}
+
+std::vector<uint8_t> opaque(int w, int h) {
+  return picture(w, h, [](int, int) { return uint8_t{255}; });
+}
+
+uint8_t coverage_at(const ScratchSurface& s, int x, int y) {
+  return s.coverage()[static_cast<size_t>(y) * s.width() + x];
+}
+
+// Puts the surface in `mode` from its starting state, with the brush scale the mask
+// component uses for that mode.
+void start(ScratchSurface& s, ScratchMode mode) {
+  s.set_mode(mode);
+  s.set_brush_scale(mode == ScratchMode::erase ? 0.9f : 1.0f);
+  if (mode == ScratchMode::erase)
+    s.reset_whole();
+  else
+    s.reset_removed();
+}
+
+// One drag per row, rows `step` apart from y0 to y1 (both included), each from x_left(y) to
+// x_right(y).
+void sweep(ScratchSurface& s, float y0, float y1, float step,
+           const std::function<std::pair<float, float>(float y)>& span) {
+  for (float y = y0;; y = std::min(y + step, y1)) {
+    const auto [left, right] = span(y);
+    s.begin_stroke();
+    s.stroke_to({left, y});
+    s.stroke_to({right, y});
+    if (y >= y1) break;
+  }
+}
+
+const char* mode_name(ScratchMode mode) { return mode == ScratchMode::erase ? "erase" : "restore"; }
+
+// ---- progress ------------------------------------------------------------------------------
+
+// 2550 counted pixels in two blocks far apart; the left block gets brushed. The share done is
+// then exactly left / 2550, which lands either side of a rounding boundary.
+struct RoundingCase {
+  int left_w, left_h, right_w, right_h;
+  int expected_steps;  // progress in 1/255ths
+};
+
+TEST(ScratchSurfaceProgress, RoundsToTheNearest255thAndIsExactAtTheEnds) {
+  const RoundingCase cases[] = {
+      {53, 48, 3, 2, 254},  // 2544 / 2550 = 254.4 / 255: not yet done
+      {67, 38, 2, 2, 255},  // 2546 / 2550 = 254.6 / 255: done
+      {2, 2, 67, 38, 0},    // 4 / 2550 = 0.4 / 255: still nothing
+      {3, 2, 53, 48, 1},    // 6 / 2550 = 0.6 / 255: one step
+  };
+  constexpr int kW = 200, kH = 60;
+  for (const RoundingCase& c : cases) {
+    const auto rgba = picture(kW, kH, [&](int x, int y) {
+      const bool left = x < c.left_w && y < c.left_h;
+      const bool right = x >= kW - c.right_w && y < c.right_h;
+      return uint8_t{left || right ? uint8_t{255} : uint8_t{0}};
+    });
+    for (ScratchMode mode : {ScratchMode::erase, ScratchMode::restore}) {
+      SCOPED_TRACE(std::to_string(c.left_w * c.left_h) + " brushed, " + mode_name(mode));
+      ScratchSurface s(kW, kH, rgba, 6);
+      start(s, mode);
+      ASSERT_EQ(s.counted_pixels(), 2550);
+      sweep(s, 0.5f, c.left_h - 0.5f, 1, [&](float) { return std::pair{0.5f, c.left_w - 0.5f}; });
+      const int64_t brushed = c.left_w * c.left_h;
+      ASSERT_EQ(s.removed_pixels(), mode == ScratchMode::erase ? brushed : 2550 - brushed)
+          << "the brush should cover the left block and nothing of the right one";
+      s.measure();
+      EXPECT_EQ(s.progress(), static_cast<float>(c.expected_steps) / 255.0f);
+      if (c.expected_steps == 255) {
+        EXPECT_EQ(s.progress(), 1.0f);
+      } else {
+        EXPECT_LT(s.progress(), 1.0f);
+      }
+      if (c.expected_steps == 0) {
+        EXPECT_EQ(s.progress(), 0.0f);
+      }
+    }
+  }
+}
+
+// Brushing the whole counted area finishes the layer in either mode; a layer with margins
+// below the alpha cut-off finishes without the margins being touched.
+TEST(ScratchSurfaceProgress, BrushingTheCountedAreaReachesExactlyOne) {
+  constexpr int kW = 96, kH = 72;
+  constexpr float kRadius = 8, kCx = kW / 2.0f, kCy = kH / 2.0f, kRx = 40, kRy = 30;
+  const auto full = opaque(kW, kH);
+  // An oval face in a faint frame that does not count.
+  const auto oval = picture(kW, kH, [&](int x, int y) {
+    const float u = (x + 0.5f - kCx) / kRx, v = (y + 0.5f - kCy) / kRy;
+    return uint8_t{u * u + v * v <= 1 ? uint8_t{255} : uint8_t{ScratchSurface::kCountedAlpha - 1}};
+  });
+
+  for (ScratchMode mode : {ScratchMode::erase, ScratchMode::restore}) {
+    SCOPED_TRACE(mode_name(mode));
+    {
+      SCOPED_TRACE("whole picture, drags running off both sides");
+      ScratchSurface s(kW, kH, full, kRadius);
+      start(s, mode);
+      EXPECT_EQ(s.progress(), 0.0f);
+      sweep(s, 0.5f, kH - 0.5f, kRadius / 2, [](float) { return std::pair{-20.0f, kW + 20.0f}; });
+      s.measure();
+      EXPECT_EQ(s.progress(), 1.0f);
+      EXPECT_EQ(s.removed_pixels(), mode == ScratchMode::erase ? s.counted_pixels() : 0);
+    }
+    {
+      SCOPED_TRACE("oval with margins, drags inside the oval only");
+      ScratchSurface s(kW, kH, oval, kRadius);
+      start(s, mode);
+      EXPECT_EQ(s.progress(), 0.0f);
+      sweep(s, kCy - kRy, kCy + kRy, kRadius / 2, [&](float y) {
+        const float v = (y - kCy) / kRy;
+        const float half = kRx * std::sqrt(std::max(0.0f, 1 - v * v));
+        return std::pair{kCx - half, kCx + half};
+      });
+      s.measure();
+      EXPECT_EQ(s.progress(), 1.0f);
+      const uint8_t untouched = mode == ScratchMode::erase ? 255 : 0;
+      const std::pair<int, int> corners[] = {{0, 0}, {kW - 1, 0}, {0, kH - 1}, {kW - 1, kH - 1}};
+      for (auto [x, y] : corners)
+        EXPECT_EQ(coverage_at(s, x, y), untouched) << "corner " << x << "," << y;
+    }
+  }
+}
+
+TEST(ScratchSurfaceProgress, ChangesOnlyWhenMeasuredAndTouchedMeansChanged) {
+  ScratchSurface s(64, 64, opaque(64, 64), 10);
+  EXPECT_FALSE(s.touched_since_measure());
+  s.begin_stroke();
+  s.stroke_to({10, 32});
+  s.stroke_to({54, 32});
+  EXPECT_TRUE(s.touched_since_measure());
+  EXPECT_EQ(s.progress(), 0.0f) << "progress moved before measure()";
+  s.measure();
+  const float after_drag = s.progress();
+  EXPECT_GT(after_drag, 0.0f);
+  EXPECT_FALSE(s.touched_since_measure());
+
+  // Rubbing the same line again changes nothing, so nothing needs measuring.
+  s.begin_stroke();
+  s.stroke_to({10, 32});
+  s.stroke_to({54, 32});
+  EXPECT_FALSE(s.touched_since_measure());
+
+  // Restore mode reads the same coverage the other way round.
+  s.set_mode(ScratchMode::restore);
+  EXPECT_EQ(s.progress(), static_cast<float>(255 - std::lround(after_drag * 255)) / 255.0f);
+  s.reset_whole();
+  EXPECT_EQ(s.progress(), 1.0f);
+  s.set_mode(ScratchMode::erase);
+  EXPECT_EQ(s.progress(), 0.0f);
+}
+
+// ---- pictures that cannot be finished ------------------------------------------------------
+
+struct EmptyCase {
+  const char* name;
+  int w, h;
+  std::vector<uint8_t> rgba;
+};
+
+TEST(ScratchSurfaceProgress, LayerWithNothingCountedStaysAtZero) {
+  const EmptyCase cases[] = {
+      {"fully transparent", 20, 20, picture(20, 20, [](int, int) { return uint8_t{0}; })},
+      {"alpha just below the cut-off", 20, 20,
+       picture(20, 20, [](int, int) { return uint8_t{ScratchSurface::kCountedAlpha - 1}; })},
+      {"data shorter than the size", 20, 20, std::vector<uint8_t>(20 * 19 * 4, 255)},
+      {"negative size", -4, 4, {}},
+      {"no pixels", 0, 0, {}},
+  };
+  for (const EmptyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchSurface s(c.w, c.h, c.rgba, 5);
+    EXPECT_EQ(s.counted_pixels(), 0);
+    for (ScratchMode mode : {ScratchMode::erase, ScratchMode::restore}) {
+      start(s, mode);
+      s.begin_stroke();
+      s.stroke_to({-5, -5});
+      s.stroke_to({25, 25});
+      s.measure();
+      EXPECT_EQ(s.progress(), 0.0f) << mode_name(mode);
+    }
+  }
+}
+
+TEST(ScratchSurfaceProgress, AlphaAtTheCutOffCounts) {
+  const auto rgba = picture(4, 1, [](int x, int) {
+    const uint8_t alphas[] = {0, ScratchSurface::kCountedAlpha - 1, ScratchSurface::kCountedAlpha, 255};
+    return alphas[x];
+  });
+  ScratchSurface s(4, 1, rgba, 3);
+  EXPECT_EQ(s.counted_pixels(), 2);
+}
+
+// ---- the running count ---------------------------------------------------------------------
+
+TEST(ScratchSurfaceCount, RunningCountEqualsFullRecountAfterRandomStrokes) {
+  constexpr int kW = 120, kH = 90;
+  std::mt19937 rng(20240611);
+  std::uniform_int_distribution<int> byte(0, 255);
+  // Random alpha with a transparent band so plenty of pixels do not count.
+  const auto rgba = picture(kW, kH, [&](int x, int) { return uint8_t(x > 90 && x < 100 ? 0 : byte(rng)); });
+  ScratchSurface s(kW, kH, rgba, 9);
+
+  std::uniform_real_distribution<float> px(-40, kW + 40), py(-40, kH + 40);
+  std::uniform_int_distribution<int> points(1, 8), coin(0, 3);
+  const float scales[] = {0.9f, 1.0f, 0.4f, 1.7f};
+  for (int stroke = 0; stroke < 300; ++stroke) {
+    s.set_mode(coin(rng) < 2 ? ScratchMode::erase : ScratchMode::restore);
+    s.set_brush_scale(scales[coin(rng)]);
+    s.begin_stroke();
+    for (int i = points(rng); i > 0; --i) {
+      if (coin(rng) == 0) s.new_stroke();
+      s.stroke_to({px(rng), py(rng)});
+    }
+    if (stroke == 150) s.reset_removed();
+    ASSERT_EQ(s.removed_pixels(), s.full_recount()) << "after stroke " << stroke;
+  }
+
+  int64_t removed = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const size_t i = static_cast<size_t>(y) * kW + x;
+      const uint8_t c = s.coverage()[i], a = rgba[i * 4 + 3];
+      removed += a >= ScratchSurface::kCountedAlpha && c < ScratchSurface::kRemovedBelow;
+      const uint8_t* out = s.pixels() + static_cast<size_t>(y) * s.pitch() + x * 4;
+      ASSERT_EQ(out[3], std::lround(a * c / 255.0)) << x << "," << y;
+      ASSERT_EQ(out[0], rgba[i * 4]);
+    }
+  EXPECT_EQ(s.full_recount(), removed);
+  EXPECT_GT(removed, 0);
+  EXPECT_LT(removed, s.counted_pixels());
+}
+
+// ---- brush shape ---------------------------------------------------------------------------
+
+struct BrushCase {
+  ScratchMode mode;
+  float scale;
+};
+
+TEST(ScratchSurfaceBrush, StampHasAHardCoreASoftRimAndFollowsTheScale) {
+  constexpr int kSize = 101;
+  constexpr float kRadius = 20;
+  for (const BrushCase c : {BrushCase{ScratchMode::erase, 1}, BrushCase{ScratchMode::erase, 0.9f},
+                            BrushCase{ScratchMode::erase, 0.5f}, BrushCase{ScratchMode::restore, 1}}) {
+    SCOPED_TRACE(std::string(mode_name(c.mode)) + " scale " + std::to_string(c.scale));
+    ScratchSurface s(kSize, kSize, opaque(kSize, kSize), kRadius);
+    s.set_mode(c.mode);
+    if (c.mode == ScratchMode::restore) s.reset_removed();
+    s.set_brush_scale(c.scale);
+    const float r = kRadius * c.scale;
+    EXPECT_FLOAT_EQ(s.brush_radius(), r);
+    s.begin_stroke();
+    s.stroke_to({50.5f, 50.5f});
+
+    // Strength as brushed: 255 in the core, 0 beyond the radius.
+    auto strength = [&](int x) {
+      const uint8_t v = coverage_at(s, x, 50);
+      return c.mode == ScratchMode::erase ? 255 - v : v;
+    };
+    bool soft = false;
+    for (int x = 0; x < kSize; ++x) {
+      const float d = std::abs(x - 50.0f);
+      if (d <= 0.65f * r) {
+        EXPECT_EQ(strength(x), 255) << "core at " << x;
+      } else if (d >= r) {
+        EXPECT_EQ(strength(x), 0) << "outside the radius at " << x;
+      }
+      soft = soft || (strength(x) > 0 && strength(x) < 255);
+    }
+    EXPECT_TRUE(soft) << "no partly brushed pixels on the rim";
+  }
+}
+
+// ---- strokes -------------------------------------------------------------------------------
+
+// A drag down the left edge, something in between, then a drag up the right edge.
+struct JoinCase {
+  const char* name;
+  std::function<void(ScratchSurface&)> in_between;
+  bool joined;
+};
+
+TEST(ScratchSurfaceStroke, OnlyPointsOfOneStrokeAreJoined) {
+  const JoinCase cases[] = {
+      {"nothing", [](ScratchSurface&) {}, true},
+      {"new_stroke", [](ScratchSurface& s) { s.new_stroke(); }, false},
+      {"begin_stroke", [](ScratchSurface& s) { s.begin_stroke(); }, false},
+      {"a point that is not a number",
+       [](ScratchSurface& s) { s.stroke_to({std::numeric_limits<float>::quiet_NaN(), 30}); }, false},
+      {"a point far beyond any screen", [](ScratchSurface& s) { s.stroke_to({1e30f, 30}); }, false},
+  };
+  constexpr int kW = 200, kH = 50;
+  for (const JoinCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchSurface s(kW, kH, opaque(kW, kH), 6);
+    s.begin_stroke();
+    s.stroke_to({5, 10});
+    s.stroke_to({5, 40});
+    c.in_between(s);
+    s.stroke_to({195, 40});
+    s.stroke_to({195, 10});
+    int touched = 0;
+    for (int y = 0; y < kH; ++y) touched += coverage_at(s, kW / 2, y) != 255;
+    if (c.joined)
+      EXPECT_GT(touched, 0) << "the two drags should be one line";
+    else
+      EXPECT_EQ(touched, 0) << "the middle column was brushed";
+  }
+}
+
+// Fast drags leave no gaps, and slow ones still stamp once the distance adds up.
+TEST(ScratchSurfaceStroke, DragsLeaveNoGapsWhateverTheirSpeed) {
+  constexpr int kW = 200, kH = 30, kRow = 15;
+  constexpr float kRadius = 6;
+  for (float step : {400.0f, 37.0f, 1.0f, 0.1f}) {
+    SCOPED_TRACE("points " + std::to_string(step) + " px apart");
+    ScratchSurface s(kW, kH, opaque(kW, kH), kRadius);
+    s.begin_stroke();
+    for (float x = -30; x < kW + 30 + step; x += step) s.stroke_to({x, kRow + 0.5f});
+    for (int x = 0; x < kW; ++x) ASSERT_EQ(coverage_at(s, x, kRow), 0) << "gap at " << x;
+    for (int x = 0; x < kW; ++x) {
+      ASSERT_EQ(coverage_at(s, x, kRow - 7), 255) << "brushed too far up at " << x;
+      ASSERT_EQ(coverage_at(s, x, kRow + 7), 255) << "brushed too far down at " << x;
+    }
+  }
+}
+
+TEST(ScratchSurfaceStroke, LineCrossingFromFarOutsideBrushesTheInside) {
+  constexpr int kSize = 64;
+  ScratchSurface s(kSize, kSize, opaque(kSize, kSize), 4);
+  s.begin_stroke();
+  s.stroke_to({-5000, -5000});
+  s.stroke_to({kSize + 5000.0f, kSize + 5000.0f});
+  for (int i = 0; i < kSize; ++i) EXPECT_EQ(coverage_at(s, i, i), 0) << "diagonal at " << i;
+  EXPECT_EQ(coverage_at(s, kSize - 1, 0), 255);
+  EXPECT_EQ(coverage_at(s, 0, kSize - 1), 255);
+}
+
+// ---- dirty rectangle -----------------------------------------------------------------------
+
+// The bounding box of the pixels whose coverage differs.
+RectI changed_box(std::span<const uint8_t> before, std::span<const uint8_t> after, int w) {
+  int x0 = w, y0 = INT32_MAX, x1 = -1, y1 = -1;
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (before[i] == after[i]) continue;
+    const int x = static_cast<int>(i % w), y = static_cast<int>(i / w);
+    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  }
+  return x1 < 0 ? RectI{} : RectI{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+struct DirtyCase {
+  const char* name;
+  std::vector<Vec2> stamps;  // each one its own stroke
+};
+
+TEST(ScratchSurfaceDirty, CoversExactlyTheChangedPixelsAndEmptiesWhenTaken) {
+  constexpr int kW = 80, kH = 60;
+  const DirtyCase cases[] = {
+      {"middle", {{40, 30}}},
+      {"top left corner, half outside", {{-3, -2}}},
+      {"bottom right corner", {{kW - 0.5f, kH - 0.5f}}},
+      {"two stamps far apart", {{10, 50}, {70, 8}}},
+      {"outside, out of reach", {{-20, 30}, {40, kH + 20.0f}}},
+  };
+  for (const DirtyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchSurface s(kW, kH, opaque(kW, kH), 7);
+    EXPECT_EQ(s.take_dirty_rect(), (RectI{0, 0, kW, kH})) << "a new layer needs a full upload";
+    EXPECT_TRUE(s.take_dirty_rect().empty()) << "idle take";
+
+    const std::vector<uint8_t> before(s.coverage().begin(), s.coverage().end());
+    for (Vec2 p : c.stamps) {
+      s.begin_stroke();
+      s.stroke_to(p);
+    }
+    EXPECT_EQ(s.take_dirty_rect(), changed_box(before, s.coverage(), kW));
+    EXPECT_TRUE(s.take_dirty_rect().empty()) << "idle take";
+
+    // The same stamps again change nothing.
+    for (Vec2 p : c.stamps) {
+      s.begin_stroke();
+      s.stroke_to(p);
+    }
+    EXPECT_TRUE(s.take_dirty_rect().empty());
+  }
+}
+
+TEST(ScratchSurfaceDirty, ResetsDirtyTheWholeLayer) {
+  ScratchSurface s(30, 20, opaque(30, 20), 4);
+  s.take_dirty_rect();
+  s.reset_removed();
+  EXPECT_EQ(s.take_dirty_rect(), (RectI{0, 0, 30, 20}));
+  s.reset_whole();
+  EXPECT_EQ(s.take_dirty_rect(), (RectI{0, 0, 30, 20}));
+}
+
+}  // namespace
+}  // namespace eng
