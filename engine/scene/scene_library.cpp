@@ -228,6 +228,10 @@ class Builder {
       return nullptr;
     }
     const auto file = prefabs_ / (name + ".json");
+    if (!std::filesystem::is_regular_file(file)) {
+      fail(ptr, fmt::format("no prefab \"{}\" ({})", name, file.string()));
+      return nullptr;
+    }
     std::vector<LoadError> errs;
     std::optional<json> pj = read_json_file(file, errs);
     if (!pj) {
