@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -80,6 +81,8 @@ const SoundCase k_sounds[] = {
     {"shutter", 0.05, 1.0, false},    {"sparkle", 0.2, 2.5, false},   {"tool_scrub", 0.9, 1.1, true},
     {"tool_shower", 0.9, 1.1, true},  {"music", 16.0, 30.0, true},
 };
+
+void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.name; }
 
 class SoundFile : public testing::TestWithParam<SoundCase> {};
 

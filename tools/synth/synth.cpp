@@ -316,8 +316,8 @@ Buffer music_drums(std::size_t length) {
   Buffer shaker = noise_hit(0.06, 0.03, Biquad::highpass(6500), 202);
   for (std::size_t e = 0; e < length / k_eighth; ++e) {
     std::size_t at = e * k_eighth;
-    if (e % 4 == 0) mix_into(track, kick_hit, at, 0.45f, true);
-    if (e % 4 == 2) mix_into(track, clap, at, 0.12f, true);
+    if (e % 4 == 0) mix_into(track, kick_hit, at, 0.3f, true);
+    if (e % 4 == 2) mix_into(track, clap, at, 0.1f, true);
     mix_into(track, shaker, at, e % 2 ? 0.1f : 0.05f, true);
   }
   return track;
