@@ -1,0 +1,119 @@
+// Progress store speed: the SQLite store on a temporary file, with the memory store beside it
+// for scale. Writes of ints and strings, reads of a present and an absent key, and opening a
+// file of N keys (which runs the integrity check).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/services/memory_store.h"
+#include "platform/store/sqlite_store.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr int kKeys = 1000;
+
+// A temporary folder for one benchmark run, removed afterwards.
+struct BenchDir {
+  fs::path path;
+  BenchDir() {
+    std::string pattern = (fs::temp_directory_path() / "salon-store-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path = pattern;
+  }
+  ~BenchDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+std::vector<std::string> make_keys() {
+  std::vector<std::string> keys;
+  for (int i = 0; i < kKeys; ++i) keys.push_back(fmt::format("salon.progress.key{}", i));
+  return keys;
+}
+
+template <class Store>
+std::unique_ptr<Store> make_store(const BenchDir& dir) {
+  if constexpr (std::is_same_v<Store, eng::SqliteStore>) {
+    return std::make_unique<Store>(dir.path / "progress.db");
+  } else {
+    return std::make_unique<Store>();
+  }
+}
+
+template <class Store>
+void BM_WriteInt(benchmark::State& state) {
+  BenchDir dir;
+  auto store = make_store<Store>(dir);
+  const auto keys = make_keys();
+  int32_t i = 0;  // each lap over the keys writes new values
+  for (auto _ : state) {
+    store->set_int(keys[i % kKeys], i);
+    ++i;
+  }
+}
+
+template <class Store>
+void BM_WriteString(benchmark::State& state) {
+  BenchDir dir;
+  auto store = make_store<Store>(dir);
+  const auto keys = make_keys();
+  // Seven texts, so each write changes the row: SQLite skips writing an unchanged one.
+  std::vector<std::string> values;
+  for (int s = 0; s < 7; ++s) values.push_back(fmt::format("12/18/2024 8:32:0{} AM", s));
+  size_t i = 0;
+  for (auto _ : state) {
+    store->set_string(keys[i % kKeys], values[i % values.size()]);
+    ++i;
+  }
+}
+
+template <class Store>
+void BM_ReadInt(benchmark::State& state) {
+  BenchDir dir;
+  auto store = make_store<Store>(dir);
+  const auto keys = make_keys();
+  for (int i = 0; i < kKeys; ++i) store->set_int(keys[i], i);
+  size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(store->get_int(keys[i++ % kKeys]));
+}
+
+template <class Store>
+void BM_ReadAbsent(benchmark::State& state) {
+  BenchDir dir;
+  auto store = make_store<Store>(dir);
+  const auto keys = make_keys();
+  for (int i = 0; i < kKeys; ++i) store->set_int(keys[i], i);
+  for (auto _ : state) benchmark::DoNotOptimize(store->get_int("salon.progress.never_written"));
+}
+
+void BM_OpenSqlite(benchmark::State& state) {
+  BenchDir dir;
+  const fs::path file = dir.path / "progress.db";
+  {
+    eng::SqliteStore store(file);
+    for (int64_t i = 0; i < state.range(0); ++i) store.set_string(fmt::format("key{}", i), "a value of some length");
+  }
+  for (auto _ : state) {
+    eng::SqliteStore store(file);
+    benchmark::DoNotOptimize(store.get_int("key0"));
+  }
+}
+
+BENCHMARK_TEMPLATE(BM_WriteInt, eng::SqliteStore);
+BENCHMARK_TEMPLATE(BM_WriteString, eng::SqliteStore);
+BENCHMARK_TEMPLATE(BM_ReadInt, eng::SqliteStore);
+BENCHMARK_TEMPLATE(BM_ReadAbsent, eng::SqliteStore);
+BENCHMARK_TEMPLATE(BM_WriteInt, eng::MemoryStore);
+BENCHMARK_TEMPLATE(BM_WriteString, eng::MemoryStore);
+BENCHMARK_TEMPLATE(BM_ReadInt, eng::MemoryStore);
+BENCHMARK_TEMPLATE(BM_ReadAbsent, eng::MemoryStore);
+BENCHMARK(BM_OpenSqlite)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

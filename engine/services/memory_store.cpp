@@ -1,0 +1,49 @@
+// In-memory progress store: one ordered map from key to an int or a string.
+#include "engine/services/memory_store.h"
+
+namespace eng {
+
+int32_t MemoryStore::get_int(std::string_view key) {
+  auto it = values_.find(key);
+  if (it == values_.end()) return 0;
+  const auto* value = std::get_if<int32_t>(&it->second);
+  return value ? *value : 0;
+}
+
+std::string MemoryStore::get_string(std::string_view key) {
+  auto it = values_.find(key);
+  if (it == values_.end()) return {};
+  const auto* value = std::get_if<std::string>(&it->second);
+  return value ? *value : std::string();
+}
+
+void MemoryStore::set_int(std::string_view key, int32_t value) { put(key, value); }
+
+void MemoryStore::set_string(std::string_view key, std::string_view value) {
+  put(key, std::string(value));
+}
+
+void MemoryStore::put(std::string_view key, Value value) {
+  auto it = values_.find(key);
+  if (it == values_.end()) {
+    values_.emplace(std::string(key), std::move(value));
+  } else {
+    it->second = std::move(value);
+  }
+}
+
+void MemoryStore::remove(std::string_view key) {
+  auto it = values_.find(key);
+  if (it != values_.end()) values_.erase(it);
+}
+
+bool MemoryStore::has(std::string_view key) { return values_.find(key) != values_.end(); }
+
+std::vector<std::string> MemoryStore::keys() {
+  std::vector<std::string> out;
+  out.reserve(values_.size());
+  for (const auto& [key, value] : values_) out.push_back(key);
+  return out;
+}
+
+}  // namespace eng

@@ -1,0 +1,422 @@
+// SQLite progress store: opening (with the damaged-file check), then one prepared statement
+// per operation.
+//
+// Sections: schema and statements, connection helpers, inspecting a file at open, moving a
+// damaged file aside, the store.
+#include "platform/store/sqlite_store.h"
+
+#include <sqlite3.h>
+
+#include <ctime>
+#include <system_error>
+
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+namespace eng {
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- schema and statements -------------------------------------------------------------
+
+constexpr int32_t kApplicationId = 0x53616C6E;  // "Saln"
+constexpr int kSchemaVersion = 1;
+
+// One transaction, so a crash while the file is first made leaves it blank, never half-made.
+// Filled in with the application id and the schema version.
+constexpr const char* kCreateSchema = R"sql(
+BEGIN IMMEDIATE;
+PRAGMA application_id = {};
+PRAGMA user_version = {};
+CREATE TABLE progress (
+  key   TEXT NOT NULL PRIMARY KEY,
+  value ANY  NOT NULL CHECK (typeof(value) = 'text' OR
+                             (typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647))
+) STRICT, WITHOUT ROWID;
+COMMIT;
+)sql";
+
+constexpr const char* kGetSql = "SELECT value FROM progress WHERE key = ?1";
+constexpr const char* kPutSql =
+    "INSERT INTO progress (key, value) VALUES (?1, ?2) "
+    "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+constexpr const char* kRemoveSql = "DELETE FROM progress WHERE key = ?1";
+constexpr const char* kKeysSql = "SELECT key FROM progress ORDER BY key";
+
+// ---- connection helpers ----------------------------------------------------------------
+
+struct DbClose {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct StmtFinalize {
+  void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using Db = std::unique_ptr<sqlite3, DbClose>;
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
+
+// What an attempt to open a file came to.
+enum class Verdict {
+  ok,        // ready
+  damaged,   // not ours or broken: move it aside and start again
+  unusable,  // cannot be used now (no folder, locked, I/O): leave it alone
+};
+
+struct Failure {
+  Verdict verdict = Verdict::ok;
+  std::string reason;
+};
+
+// Damage is what SQLite says about the bytes; anything else is about reaching them.
+Failure failure_from(int rc, sqlite3* db, std::string_view doing) {
+  const int primary = rc & 0xff;
+  const char* message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
+    return {Verdict::damaged,
+            fmt::format("it is damaged or not an SQLite database ({} while {}, code {})", message, doing, rc)};
+  }
+  return {Verdict::unusable, fmt::format("{}: {} (code {})", doing, message, rc)};
+}
+
+// Runs a statement giving one integer, e.g. a pragma.
+int query_int(sqlite3* db, const char* sql, int64_t& out) {
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+  Stmt stmt(raw);
+  if (rc != SQLITE_OK) return rc;
+  rc = sqlite3_step(stmt.get());
+  if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
+  out = sqlite3_column_int64(stmt.get(), 0);
+  return SQLITE_OK;
+}
+
+// Runs a statement giving one text, e.g. a pragma.
+int query_text(sqlite3* db, const char* sql, std::string& out) {
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+  Stmt stmt(raw);
+  if (rc != SQLITE_OK) return rc;
+  rc = sqlite3_step(stmt.get());
+  if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+  out = text ? text : "";
+  return SQLITE_OK;
+}
+
+// A string_view may carry a null data pointer, which SQLite would store as NULL, not "".
+int bind_text(sqlite3_stmt* stmt, int index, std::string_view text) {
+  return sqlite3_bind_text64(stmt, index, text.empty() ? "" : text.data(), text.size(),
+                             SQLITE_STATIC, SQLITE_UTF8);
+}
+
+std::string column_string(sqlite3_stmt* stmt, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+  return text ? std::string(text, sqlite3_column_bytes(stmt, column)) : std::string();
+}
+
+// One use of a kept statement: reset and unbound when it ends, so a finished read holds no
+// lock and no pointer into the caller's strings.
+class StmtUse {
+ public:
+  explicit StmtUse(sqlite3_stmt* stmt) : stmt_(stmt) {}
+  ~StmtUse() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+  StmtUse(const StmtUse&) = delete;
+  StmtUse& operator=(const StmtUse&) = delete;
+
+ private:
+  sqlite3_stmt* stmt_;
+};
+
+// ---- inspecting a file at open ---------------------------------------------------------
+
+// Blank: a new or empty file, or one a crash left before the schema was made. Holds nothing.
+enum class Content { blank, ours };
+
+// Reads the header and schema of an existing file without writing to it.
+Failure inspect(sqlite3* db, Content& content) {
+  int64_t app_id = 0, version = 0, objects = 0;
+  if (int rc = query_int(db, "SELECT count(*) FROM sqlite_schema", objects); rc != SQLITE_OK)
+    return failure_from(rc, db, "reading its schema");
+  if (int rc = query_int(db, "PRAGMA application_id", app_id); rc != SQLITE_OK)
+    return failure_from(rc, db, "reading its application id");
+  if (int rc = query_int(db, "PRAGMA user_version", version); rc != SQLITE_OK)
+    return failure_from(rc, db, "reading its schema version");
+
+  if (app_id == 0 && objects == 0) {
+    content = Content::blank;
+    return {};
+  }
+  if (app_id != kApplicationId) {
+    return {Verdict::damaged,
+            app_id == 0 ? std::string("it is an SQLite database of another program (no application id)")
+                        : fmt::format("it is an SQLite database of another program (application id {:#010x})",
+                                      static_cast<uint32_t>(app_id))};
+  }
+  if (version != kSchemaVersion) {
+    return {Verdict::damaged,
+            fmt::format("its schema version is {}, this game reads {}", version, kSchemaVersion)};
+  }
+  std::string check;
+  if (int rc = query_text(db, "PRAGMA integrity_check(1)", check); rc != SQLITE_OK)
+    return failure_from(rc, db, "checking its integrity");
+  if (check != "ok") return {Verdict::damaged, fmt::format("integrity check failed: {}", check)};
+  content = Content::ours;
+  return {};
+}
+
+// ---- moving a damaged file aside -------------------------------------------------------
+
+// SQLite keeps a file's latest commits in "-wal" and an unfinished one in "-journal": they
+// belong to the file and move with it. "-shm" is only an index, rebuilt from the -wal.
+constexpr const char* kCompanions[] = {"-wal", "-journal"};
+
+fs::path with_suffix(const fs::path& file, std::string_view suffix) {
+  return fs::path(file.native() + std::string(suffix));
+}
+
+// A name that cannot even be looked at counts as free: the rename then says what is wrong.
+bool taken(const fs::path& candidate) {
+  std::error_code ec;
+  if (fs::exists(candidate, ec)) return true;
+  for (const char* companion : kCompanions)
+    if (fs::exists(with_suffix(candidate, companion), ec)) return true;
+  return false;
+}
+
+// "<name>.damaged-YYYYMMDD-HHMMSS", with "-2", "-3"... when that second is taken.
+fs::path aside_name(const fs::path& file) {
+  const std::string stamp = fmt::format(".damaged-{:%Y%m%d-%H%M%S}", fmt::localtime(std::time(nullptr)));
+  fs::path candidate = with_suffix(file, stamp);
+  for (int n = 2; taken(candidate); ++n) candidate = with_suffix(file, fmt::format("{}-{}", stamp, n));
+  return candidate;
+}
+
+// Renames the file and its companions; returns where it went, or empty (with `error`).
+fs::path move_aside(const fs::path& file, std::string& error) {
+  const fs::path aside = aside_name(file);
+  std::error_code ec;
+  fs::rename(file, aside, ec);
+  if (ec) {
+    error = ec.message();
+    return {};
+  }
+  for (const char* companion : kCompanions) {
+    const fs::path from = with_suffix(file, companion);
+    if (!fs::exists(from, ec)) continue;
+    fs::rename(from, with_suffix(aside, companion), ec);
+    if (ec) spdlog::error("progress store {}: could not move {} aside: {}", file.string(), from.string(), ec.message());
+  }
+  fs::remove(with_suffix(file, "-shm"), ec);
+  return aside;
+}
+
+}  // namespace
+
+// ---- the store -------------------------------------------------------------------------
+
+struct SqliteStore::State {
+  fs::path file;
+  fs::path set_aside;
+  bool persistent = false;
+  // Declared before the statements, so it is closed after they are finalized.
+  Db db;
+  Stmt get, put, remove, keys;
+
+  Failure attach(const std::string& target, bool in_memory);
+  Failure configure();
+  Failure prepare();
+  void detach();
+  void open();
+
+  bool ready() const { return db != nullptr; }
+  void log_failure(std::string_view what) const {
+    spdlog::error("progress store {}: could not {}: {}", file.string(), what, sqlite3_errmsg(db.get()));
+  }
+
+  // Looks `key` up; `read` turns the value column into the result when there is a row.
+  template <class T, class Read>
+  T lookup(std::string_view key, T absent, Read read) {
+    if (!ready()) return absent;
+    StmtUse use(get.get());
+    bind_text(get.get(), 1, key);
+    const int rc = sqlite3_step(get.get());
+    if (rc == SQLITE_ROW) return read(get.get());
+    if (rc != SQLITE_DONE) log_failure(fmt::format("read {:?}", key));
+    return absent;
+  }
+
+  // Runs a write about `key`; `bind` binds whatever else it needs. `doing` names it in the log.
+  template <class Bind>
+  void change(Stmt& stmt, std::string_view doing, std::string_view key, Bind bind) {
+    if (!ready()) return;
+    StmtUse use(stmt.get());
+    bind_text(stmt.get(), 1, key);
+    bind(stmt.get());
+    if (sqlite3_step(stmt.get()) != SQLITE_DONE) log_failure(fmt::format("{} {:?}", doing, key));
+  }
+};
+
+// Opens `target` and makes it ready for use, or closes it again and says why not.
+Failure SqliteStore::State::attach(const std::string& target, bool in_memory) {
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(target.c_str(), &raw,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE, nullptr);
+  db.reset(raw);  // a failed open still gives a handle to close
+  if (rc != SQLITE_OK) {
+    Failure failure = failure_from(rc, db.get(), "opening it");
+    detach();
+    return failure;
+  }
+  sqlite3_busy_timeout(db.get(), 2000);
+  // Until the file is accepted, closing it must not fold a foreign -wal into it.
+  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+  Content content = Content::blank;
+  Failure failure = in_memory ? Failure{} : inspect(db.get(), content);
+  if (failure.verdict == Verdict::ok) failure = configure();
+  if (failure.verdict == Verdict::ok && content == Content::blank) {
+    const std::string create = fmt::format(kCreateSchema, kApplicationId, kSchemaVersion);
+    if (int rc = sqlite3_exec(db.get(), create.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+      failure = failure_from(rc, db.get(), "creating its table");
+      sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+  }
+  if (failure.verdict == Verdict::ok) failure = prepare();
+  if (failure.verdict != Verdict::ok) {
+    detach();
+    return failure;
+  }
+  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  return {};
+}
+
+// WAL + synchronous=NORMAL: see the header for why this survives a crash of the process.
+Failure SqliteStore::State::configure() {
+  std::string mode;
+  if (int rc = query_text(db.get(), "PRAGMA journal_mode = WAL", mode); rc != SQLITE_OK)
+    return failure_from(rc, db.get(), "choosing its journal");
+  const bool wal = mode == "wal" || mode == "memory";
+  if (!wal) {
+    spdlog::warn("progress store {}: the file system gives no WAL journal ({}); every write will be synced",
+                 file.string(), mode);
+  }
+  const char* sync = wal ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL";
+  if (int rc = sqlite3_exec(db.get(), sync, nullptr, nullptr, nullptr); rc != SQLITE_OK)
+    return failure_from(rc, db.get(), "choosing its sync mode");
+  return {};
+}
+
+// The table is there once the statements compile; a file of ours without it is damaged.
+Failure SqliteStore::State::prepare() {
+  const std::pair<Stmt*, const char*> statements[] = {
+      {&get, kGetSql}, {&put, kPutSql}, {&remove, kRemoveSql}, {&keys, kKeysSql}};
+  for (const auto& [stmt, sql] : statements) {
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+    stmt->reset(raw);
+    if (rc != SQLITE_OK) {
+      Failure failure = failure_from(rc, db.get(), "reading its progress table");
+      if ((rc & 0xff) == SQLITE_ERROR) failure.verdict = Verdict::damaged;  // no such table or column
+      return failure;
+    }
+  }
+  return {};
+}
+
+void SqliteStore::State::detach() {
+  get.reset();
+  put.reset();
+  remove.reset();
+  keys.reset();
+  db.reset();
+}
+
+void SqliteStore::State::open() {
+  const std::string where = file.string();
+  Failure failure;
+  std::error_code ec;
+  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+  if (ec) {
+    failure = {Verdict::unusable, fmt::format("cannot make its folder: {}", ec.message())};
+  } else {
+    failure = attach(where, false);
+  }
+
+  if (failure.verdict == Verdict::damaged) {
+    std::string error;
+    set_aside = move_aside(file, error);
+    if (set_aside.empty()) {
+      failure = {Verdict::unusable,
+                 fmt::format("{}, and it cannot be moved aside: {}", failure.reason, error)};
+    } else {
+      spdlog::error("progress store {}: {}; moved it aside to {} and starting with an empty store", where,
+                    failure.reason, set_aside.string());
+      failure = attach(where, false);
+      if (failure.verdict != Verdict::ok) failure.reason = "after moving it aside, " + failure.reason;
+    }
+  }
+
+  if (failure.verdict == Verdict::ok) {
+    persistent = true;
+    return;
+  }
+  spdlog::error("progress store {}: {}; this session's progress is kept in memory only and will not be saved",
+                where, failure.reason);
+  if (Failure memory = attach(":memory:", true); memory.verdict != Verdict::ok)
+    spdlog::error("progress store {}: no store in memory either: {}; progress is not kept", where, memory.reason);
+}
+
+SqliteStore::SqliteStore(fs::path file) : state_(std::make_unique<State>()) {
+  state_->file = std::move(file);
+  state_->open();
+}
+
+SqliteStore::~SqliteStore() = default;
+
+int32_t SqliteStore::get_int(std::string_view key) {
+  return state_->lookup<int32_t>(key, 0, [](sqlite3_stmt* stmt) {
+    return sqlite3_column_type(stmt, 0) == SQLITE_INTEGER ? sqlite3_column_int(stmt, 0) : 0;
+  });
+}
+
+std::string SqliteStore::get_string(std::string_view key) {
+  return state_->lookup<std::string>(key, {}, [](sqlite3_stmt* stmt) {
+    return sqlite3_column_type(stmt, 0) == SQLITE_TEXT ? column_string(stmt, 0) : std::string();
+  });
+}
+
+bool SqliteStore::has(std::string_view key) {
+  return state_->lookup<bool>(key, false, [](sqlite3_stmt*) { return true; });
+}
+
+void SqliteStore::set_int(std::string_view key, int32_t value) {
+  state_->change(state_->put, "save", key, [value](sqlite3_stmt* stmt) { sqlite3_bind_int(stmt, 2, value); });
+}
+
+void SqliteStore::set_string(std::string_view key, std::string_view value) {
+  state_->change(state_->put, "save", key, [value](sqlite3_stmt* stmt) { bind_text(stmt, 2, value); });
+}
+
+void SqliteStore::remove(std::string_view key) {
+  state_->change(state_->remove, "remove", key, [](sqlite3_stmt*) {});
+}
+
+std::vector<std::string> SqliteStore::keys() {
+  std::vector<std::string> out;
+  if (!state_->ready()) return out;
+  StmtUse use(state_->keys.get());
+  int rc;
+  while ((rc = sqlite3_step(state_->keys.get())) == SQLITE_ROW) out.push_back(column_string(state_->keys.get(), 0));
+  if (rc != SQLITE_DONE) state_->log_failure("list the keys");
+  return out;
+}
+
+const fs::path& SqliteStore::path() const { return state_->file; }
+bool SqliteStore::persistent() const { return state_->persistent; }
+const fs::path& SqliteStore::set_aside_path() const { return state_->set_aside; }
+
+}  // namespace eng

@@ -1,0 +1,679 @@
+// The progress stores. One table of semantics runs against the memory store and the SQLite
+// store (the latter also after closing and reopening its file); then what only the file
+// store does: keep every completed write when the process is killed, set damaged or foreign
+// files aside, and ride out a full disk or an unusable path without losing the session.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <regex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <fmt/format.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
+
+#include "engine/services/memory_store.h"
+#include "platform/store/sqlite_store.h"
+
+namespace {
+namespace fs = std::filesystem;
+using eng::ProgressStore;
+using namespace std::string_literals;
+
+// ---- helpers ---------------------------------------------------------------------------
+
+// A fresh folder under the system temp folder, removed with everything in it afterwards.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "salon-store-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Collects what is logged through spdlog while it lives.
+class LogCapture {
+ public:
+  LogCapture() : sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64)), previous_(spdlog::default_logger()) {
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>("store-test", sink_));
+  }
+  ~LogCapture() { spdlog::set_default_logger(previous_); }
+  std::string text() const {
+    std::string all;
+    for (const auto& line : sink_->last_formatted()) all += line;
+    return all;
+  }
+
+ private:
+  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
+  std::shared_ptr<spdlog::logger> previous_;
+};
+
+std::string read_bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Runs SQL on a file with plain SQLite, to build foreign files and inspect ours.
+void run_sql(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+  EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+// The first column of the first row `sql` gives on `file`, or what went wrong.
+std::string first_text(const fs::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* stmt = nullptr;
+  std::string out;
+  if (sqlite3_open(file.c_str(), &db) != SQLITE_OK || sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+    out = fmt::format("(error: {})", sqlite3_errmsg(db));
+  } else if (sqlite3_step(stmt) == SQLITE_ROW) {
+    out = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+  } else {
+    out = "(no row)";
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return out;
+}
+
+// Kills and reaps a forked child when a test ends early.
+struct ChildGuard {
+  pid_t pid;
+  ~ChildGuard() {
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+};
+
+// Everything a store holds, as (key, int read, string read). The tests below never store 0
+// next to "", so the pair tells the type.
+using Snapshot = std::vector<std::tuple<std::string, int32_t, std::string>>;
+
+Snapshot snapshot(ProgressStore& store) {
+  Snapshot out;
+  for (const auto& key : store.keys()) out.emplace_back(key, store.get_int(key), store.get_string(key));
+  return out;
+}
+
+// ---- one semantics table for both stores -----------------------------------------------
+
+enum class Kind { memory, sqlite };
+std::string kind_name(Kind kind) { return kind == Kind::memory ? "Memory" : "Sqlite"; }
+void PrintTo(Kind kind, std::ostream* os) { *os << kind_name(kind); }
+
+// The store under test. reopen() closes and reopens the SQLite file; memory has no file.
+class StoreHolder {
+ public:
+  explicit StoreHolder(Kind kind) : kind_(kind) { reopen(); }
+  ProgressStore& store() { return *store_; }
+  void reopen() {
+    if (kind_ == Kind::memory) {
+      if (!store_) store_ = std::make_unique<eng::MemoryStore>();
+      return;
+    }
+    store_.reset();
+    auto sqlite = std::make_unique<eng::SqliteStore>(dir_.path() / "progress.db");
+    EXPECT_TRUE(sqlite->persistent());
+    EXPECT_TRUE(sqlite->set_aside_path().empty()) << "its own file was set aside";
+    store_ = std::move(sqlite);
+  }
+
+ private:
+  Kind kind_;
+  TempDir dir_;
+  std::unique_ptr<ProgressStore> store_;
+};
+
+struct Op {
+  enum Kind { set_int, set_string, remove } kind;
+  std::string key;
+  int32_t number = 0;
+  std::string text;
+};
+Op SetInt(std::string key, int32_t value) { return {Op::set_int, std::move(key), value, {}}; }
+Op SetString(std::string key, std::string value) { return {Op::set_string, std::move(key), 0, std::move(value)}; }
+Op Remove(std::string key) { return {Op::remove, std::move(key)}; }
+
+void apply(ProgressStore& store, const Op& op) {
+  switch (op.kind) {
+    case Op::set_int: store.set_int(op.key, op.number); break;
+    case Op::set_string: store.set_string(op.key, op.text); break;
+    case Op::remove: store.remove(op.key); break;
+  }
+}
+
+// What reading `key` must give. A case lists every key present afterwards, so keys() is
+// checked as well.
+struct Expect {
+  std::string key;
+  bool present;
+  int32_t number;
+  std::string text;
+};
+
+struct Case {
+  const char* name;
+  std::vector<Op> ops;
+  std::vector<Expect> expect;
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+const std::string kLongText(100000, 'z');
+const std::string kLongKey(2000, 'k');
+
+const Case kCases[] = {
+    {"absent_key_reads_zero_and_empty", {}, {{"coins", false, 0, ""}}},
+    {"int_round_trip", {SetInt("coins", 250)}, {{"coins", true, 250, ""}}},
+    {"string_round_trip", {SetString("name", "Mia")}, {{"name", true, 0, "Mia"}}},
+    {"int_replaced_by_int", {SetInt("coins", 1), SetInt("coins", 2)}, {{"coins", true, 2, ""}}},
+    {"int_replaced_by_string", {SetInt("k", 5), SetString("k", "five")}, {{"k", true, 0, "five"}}},
+    {"string_replaced_by_int", {SetString("k", "five"), SetInt("k", 5)}, {{"k", true, 5, ""}}},
+    {"int32_limits",
+     {SetInt("max", INT32_MAX), SetInt("min", INT32_MIN), SetInt("minus_one", -1), SetInt("zero", 0)},
+     {{"max", true, INT32_MAX, ""}, {"min", true, INT32_MIN, ""}, {"minus_one", true, -1, ""},
+      {"zero", true, 0, ""}}},
+    {"empty_string_is_present_unlike_absent",
+     {SetString("nick", "")},
+     {{"nick", true, 0, ""}, {"other", false, 0, ""}}},
+    {"numeric_looking_text_stays_text",
+     {SetString("a", "123"), SetString("b", "-7"), SetString("c", "1e3"), SetString("d", " 42"),
+      SetString("e", "0x10")},
+     {{"a", true, 0, "123"}, {"b", true, 0, "-7"}, {"c", true, 0, "1e3"}, {"d", true, 0, " 42"},
+      {"e", true, 0, "0x10"}}},
+    {"text_with_nul_newlines_and_sql",
+     {SetString("t", "a\0b\nc"s), SetString("sql", "'); DROP TABLE progress; --")},
+     {{"t", true, 0, "a\0b\nc"s}, {"sql", true, 0, "'); DROP TABLE progress; --"}}},
+    {"long_key_and_value", {SetString(kLongKey, kLongText)}, {{kLongKey, true, 0, kLongText}}},
+    {"remove_int", {SetInt("coins", 3), Remove("coins")}, {{"coins", false, 0, ""}}},
+    {"remove_string", {SetString("name", "Mia"), Remove("name")}, {{"name", false, 0, ""}}},
+    {"remove_absent_key_changes_nothing",
+     {SetInt("coins", 3), Remove("gems"), Remove("gems")},
+     {{"coins", true, 3, ""}, {"gems", false, 0, ""}}},
+    {"remove_then_write_again",
+     {SetInt("a", 1), Remove("a"), SetString("a", "back")},
+     {{"a", true, 0, "back"}}},
+    {"remove_leaves_neighbours",
+     {SetInt("coin", 1), SetInt("coins", 2), SetInt("coins_total", 3), Remove("coins")},
+     {{"coin", true, 1, ""}, {"coins", false, 0, ""}, {"coins_total", true, 3, ""}}},
+    {"keys_differ_by_case_and_space",
+     {SetInt("Coins", 1), SetInt("coins", 2), SetInt("coins ", 3)},
+     {{"Coins", true, 1, ""}, {"coins", true, 2, ""}, {"coins ", true, 3, ""}}},
+    {"odd_keys_are_their_own_keys",
+     {SetInt("it's", 1), SetInt("say \"hi\"", 2), SetInt("x'); DROP TABLE progress; --", 3),
+      SetInt("100%_done", 4), SetInt("*", 5), SetInt("back\\slash", 6), SetInt("salón ✨ 美容", 7),
+      SetInt("💅", 8), SetInt("", 9), SetInt("a\0b"s, 10), SetInt("a", 11), SetInt("?1", 12)},
+     {{"it's", true, 1, ""}, {"say \"hi\"", true, 2, ""}, {"x'); DROP TABLE progress; --", true, 3, ""},
+      {"100%_done", true, 4, ""}, {"100%", false, 0, ""}, {"*", true, 5, ""}, {"back\\slash", true, 6, ""},
+      {"salón ✨ 美容", true, 7, ""}, {"💅", true, 8, ""}, {"", true, 9, ""}, {"a\0b"s, true, 10, ""},
+      {"a", true, 11, ""}, {"?1", true, 12, ""}}},
+};
+
+class StoreSemantics : public testing::TestWithParam<std::tuple<Kind, Case>> {};
+
+void check(ProgressStore& store, const Case& c) {
+  std::vector<std::string> present;
+  for (const auto& e : c.expect) {
+    SCOPED_TRACE(fmt::format("key {:?}", e.key.substr(0, 40)));
+    EXPECT_EQ(store.has(e.key), e.present);
+    EXPECT_EQ(store.get_int(e.key), e.number);
+    EXPECT_EQ(store.get_string(e.key), e.text);
+    if (e.present) present.push_back(e.key);
+  }
+  std::sort(present.begin(), present.end());
+  EXPECT_EQ(store.keys(), present);
+}
+
+TEST_P(StoreSemantics, ReadsGiveTheLatestWriteOfItsOwnType) {
+  const auto& [kind, c] = GetParam();
+  StoreHolder holder(kind);
+  for (const auto& op : c.ops) apply(holder.store(), op);
+  {
+    SCOPED_TRACE("as written");
+    check(holder.store(), c);
+  }
+  holder.reopen();
+  SCOPED_TRACE("after reopening");
+  check(holder.store(), c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreSemantics, testing::Combine(testing::Values(Kind::memory, Kind::sqlite),
+                                                                  testing::ValuesIn(kCases)),
+                         [](const auto& info) {
+                           return kind_name(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                         });
+
+class EveryStore : public testing::TestWithParam<Kind> {};
+
+// A default string_view has no data pointer; it must still mean "", never "no value".
+TEST_P(EveryStore, NullStringViewsMeanEmptyKeyAndValue) {
+  StoreHolder holder(GetParam());
+  ProgressStore& store = holder.store();
+  store.set_string(std::string_view{}, std::string_view{});
+  EXPECT_TRUE(store.has(""));
+  EXPECT_EQ(store.get_string(""), "");
+  store.set_int(std::string_view{}, 3);
+  EXPECT_EQ(store.get_int(""), 3);
+  EXPECT_EQ(store.keys(), std::vector<std::string>{""});
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, EveryStore, testing::Values(Kind::memory, Kind::sqlite),
+                         [](const auto& info) { return kind_name(info.param); });
+
+// ---- the SQLite file -------------------------------------------------------------------
+
+class SqliteStoreFile : public testing::Test {
+ protected:
+  TempDir dir;
+  fs::path file = dir.path() / "progress.db";
+};
+
+TEST_F(SqliteStoreFile, CreatesMissingFoldersAndKeepsItsFileOnReopen) {
+  const fs::path nested = dir.path() / "user" / "data" / "progress.db";
+  {
+    eng::SqliteStore store(nested);
+    EXPECT_TRUE(store.persistent());
+    store.set_int("coins", 40);
+  }
+  eng::SqliteStore again(nested);
+  EXPECT_TRUE(again.set_aside_path().empty());
+  EXPECT_EQ(again.get_int("coins"), 40);
+  EXPECT_EQ(first_text(nested, "PRAGMA integrity_check"), "ok");
+}
+
+// No cache above the store: a second store on the same file sees each write at once.
+TEST_F(SqliteStoreFile, TwoStoresOnOneFileSeeEachOthersWrites) {
+  eng::SqliteStore a(file), b(file);
+  for (int32_t i = 1; i <= 20; ++i) {
+    a.set_int("coins", i);
+    ASSERT_EQ(b.get_int("coins"), i);
+    b.set_string("coins", fmt::format("{} coins", i));
+    ASSERT_EQ(a.get_string("coins"), fmt::format("{} coins", i));
+    ASSERT_EQ(a.get_int("coins"), 0);
+  }
+  a.remove("coins");
+  EXPECT_FALSE(b.has("coins"));
+}
+
+TEST_F(SqliteStoreFile, EmptyFileIsTakenOverNotSetAside) {
+  write_bytes(file, "");
+  LogCapture log;
+  eng::SqliteStore store(file);
+  EXPECT_TRUE(store.persistent());
+  EXPECT_TRUE(store.set_aside_path().empty());
+  EXPECT_EQ(log.text(), "");
+  store.set_int("coins", 1);
+  EXPECT_EQ(store.get_int("coins"), 1);
+}
+
+// ---- crash durability ------------------------------------------------------------------
+
+std::string crash_key(int i) { return fmt::format("k{:05}", i); }
+
+// Write number i of the child: mostly new int and string keys, with overwrites of another
+// type and removes among them. Never 0 or "", so a snapshot tells the types apart.
+void crash_write(ProgressStore& store, int i) {
+  switch (i % 5) {
+    case 2: store.set_string(crash_key(i), fmt::format("text {}", i)); break;
+    case 3: store.set_string(crash_key(i - 3), fmt::format("again {}", i)); break;
+    case 4: store.remove(crash_key(i - 2)); break;
+    default: store.set_int(crash_key(i), i + 1); break;
+  }
+}
+
+TEST_F(SqliteStoreFile, EveryReportedWriteSurvivesAKilledProcess) {
+  constexpr int kWrites = 50000;   // more than the child gets through before the kill
+  constexpr int kKillAfter = 4000;
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    close(pipe_fds[0]);
+    eng::SqliteStore store(file);
+    for (int i = 0; i < kWrites; ++i) {
+      crash_write(store, i);
+      if (write(pipe_fds[1], &i, sizeof i) != sizeof i) _exit(2);
+    }
+    pause();  // wait for the kill
+    _exit(1);
+  }
+  ChildGuard guard{child};
+  close(pipe_fds[1]);
+
+  int reported = 0, index = 0;
+  while (read(pipe_fds[0], &index, sizeof index) == sizeof index) {
+    ASSERT_EQ(index, reported) << "reports out of order";
+    ++reported;
+    if (reported == kKillAfter) kill(child, SIGKILL);
+  }
+  close(pipe_fds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  guard.pid = 0;
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child ended on its own";
+  ASSERT_GE(reported, kKillAfter);
+  ASSERT_LT(reported, kWrites) << "the kill came after the last write";
+
+  EXPECT_EQ(first_text(file, "PRAGMA integrity_check"), "ok");
+
+  // Each reported write is in; the one after it may or may not have completed.
+  eng::MemoryStore model;
+  for (int i = 0; i < reported; ++i) crash_write(model, i);
+  const Snapshot before_next = snapshot(model);
+  crash_write(model, reported);
+  const Snapshot after_next = snapshot(model);
+
+  eng::SqliteStore store(file);
+  EXPECT_TRUE(store.set_aside_path().empty());
+  const Snapshot found = snapshot(store);
+  EXPECT_TRUE(found == before_next || found == after_next)
+      << "reported " << reported << " writes; store holds " << found.size() << " keys, expected "
+      << before_next.size() << " or " << after_next.size();
+}
+
+// ---- damaged and foreign files ---------------------------------------------------------
+
+// A real store file of many pages, closed cleanly.
+void make_store_file(const fs::path& file) {
+  eng::SqliteStore store(file);
+  for (int i = 0; i < 3000; ++i) store.set_string(fmt::format("key{}", i), std::string(100, 'a' + i % 26));
+}
+
+std::string garbage(size_t size) {
+  std::mt19937 random(7);
+  std::string bytes(size, '\0');
+  for (auto& b : bytes) b = static_cast<char>(random());
+  return bytes;
+}
+
+struct DamageCase {
+  const char* name;
+  std::function<void(const fs::path&)> make;
+  const char* reason;  // part of the log line saying why
+};
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
+const DamageCase kDamage[] = {
+    {"garbage_bytes", [](const fs::path& f) { write_bytes(f, garbage(8192)); }, "not a database"},
+    {"short_text_file", [](const fs::path& f) { write_bytes(f, "coins=250\n"); }, "not a database"},
+    {"truncated_to_half",
+     [](const fs::path& f) {
+       make_store_file(f);
+       fs::resize_file(f, fs::file_size(f) / 2);
+     },
+     "malformed"},
+    {"truncated_inside_header",
+     [](const fs::path& f) {
+       make_store_file(f);
+       fs::resize_file(f, 50);
+     },
+     "malformed"},
+    {"page_overwritten",
+     [](const fs::path& f) {
+       make_store_file(f);
+       std::string bytes = read_bytes(f);
+       std::fill_n(bytes.begin() + 5 * 4096 + 8, 2000, '\xff');
+       write_bytes(f, bytes);
+     },
+     "integrity check failed"},
+    {"foreign_database",
+     [](const fs::path& f) {
+       run_sql(f, "CREATE TABLE scores (player TEXT, points INTEGER); INSERT INTO scores VALUES ('ana', 12);");
+     },
+     "another program (no application id)"},
+    {"foreign_key_value_table",
+     [](const fs::path& f) { run_sql(f, "CREATE TABLE progress (key TEXT PRIMARY KEY, value); INSERT INTO progress VALUES ('coins', 9);"); },
+     "another program (no application id)"},
+    {"other_application_id",
+     [](const fs::path& f) {
+       run_sql(f, "PRAGMA application_id = 1234; PRAGMA user_version = 1; CREATE TABLE progress (key TEXT PRIMARY KEY, value);");
+     },
+     "application id 0x000004d2"},
+    {"newer_schema_version",
+     [](const fs::path& f) {
+       make_store_file(f);
+       run_sql(f, "PRAGMA user_version = 2;");
+     },
+     "schema version is 2"},
+    {"our_id_without_the_table",
+     [](const fs::path& f) {
+       make_store_file(f);
+       run_sql(f, "ALTER TABLE progress RENAME TO something_else;");
+     },
+     "progress table"},
+};
+
+class DamagedFile : public testing::TestWithParam<DamageCase> {
+ protected:
+  TempDir dir;
+  fs::path file = dir.path() / "progress.db";
+};
+
+TEST_P(DamagedFile, IsMovedAsideWithItsBytesAndTheStoreStartsEmpty) {
+  GetParam().make(file);
+  const std::string original = read_bytes(file);
+  ASSERT_FALSE(original.empty());
+
+  fs::path aside;
+  {
+    LogCapture log;
+    eng::SqliteStore store(file);
+    aside = store.set_aside_path();
+    ASSERT_FALSE(aside.empty()) << "not set aside";
+    EXPECT_EQ(aside.parent_path(), file.parent_path());
+    EXPECT_TRUE(std::regex_match(aside.filename().string(),
+                                 std::regex(R"(progress\.db\.damaged-\d{8}-\d{6}(-\d+)?)")))
+        << aside;
+    EXPECT_EQ(read_bytes(aside), original) << "the original bytes were not kept";
+
+    const std::string said = log.text();
+    EXPECT_NE(said.find(file.string()), std::string::npos) << said;
+    EXPECT_NE(said.find(aside.string()), std::string::npos) << said;
+    EXPECT_NE(said.find(GetParam().reason), std::string::npos) << said;
+
+    EXPECT_TRUE(store.persistent());
+    EXPECT_TRUE(store.keys().empty());
+    store.set_int("coins", 5);
+    EXPECT_EQ(store.get_int("coins"), 5);
+  }
+  eng::SqliteStore again(file);
+  EXPECT_TRUE(again.set_aside_path().empty()) << "the new file was set aside too";
+  EXPECT_EQ(again.get_int("coins"), 5);
+  EXPECT_EQ(read_bytes(aside), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedFile, testing::ValuesIn(kDamage),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A foreign database in WAL mode keeps recent rows only in its -wal: that file must move with
+// it, or its data would be folded into the wrong file or thrown away.
+TEST_F(SqliteStoreFile, ForeignWalDatabaseMovesWithItsWal) {
+  const fs::path source = dir.path() / "source.db";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(source.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
+                         "CREATE TABLE scores (player TEXT); INSERT INTO scores VALUES ('only in the wal');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  // Copied while it is open, the -wal still holds the rows, as after a crash of its program.
+  fs::copy_file(source, file);
+  fs::copy_file(fs::path(source.string() + "-wal"), fs::path(file.string() + "-wal"));
+  sqlite3_close(db);
+  const std::string wal_bytes = read_bytes(file.string() + "-wal");
+
+  fs::path aside;
+  {
+    eng::SqliteStore store(file);
+    aside = store.set_aside_path();
+    ASSERT_FALSE(aside.empty());
+    EXPECT_TRUE(store.keys().empty());
+  }
+  EXPECT_EQ(read_bytes(aside.string() + "-wal"), wal_bytes);
+  EXPECT_EQ(first_text(aside, "SELECT player FROM scores"), "only in the wal");
+}
+
+// A second damaged file within the same second must not replace the first one set aside.
+TEST_F(SqliteStoreFile, EachDamagedFileGetsItsOwnPlace) {
+  write_bytes(file, "first damaged file, long enough to be read as a page of something");
+  const fs::path first = eng::SqliteStore(file).set_aside_path();
+  write_bytes(file, "second damaged file, long enough to be read as a page of something");
+  const fs::path second = eng::SqliteStore(file).set_aside_path();
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(first, second);
+  EXPECT_EQ(read_bytes(first).substr(0, 5), "first");
+  EXPECT_EQ(read_bytes(second).substr(0, 6), "second");
+}
+
+// A file another process holds locked is busy, not damaged: it must stay where it is.
+TEST_F(SqliteStoreFile, LockedFileIsLeftAloneAndTheSessionRunsInMemory) {
+  make_store_file(file);
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  {
+    LogCapture log;
+    eng::SqliteStore store(file);
+    EXPECT_FALSE(store.persistent());
+    EXPECT_TRUE(store.set_aside_path().empty());
+    EXPECT_NE(log.text().find("in memory"), std::string::npos) << log.text();
+    store.set_int("coins", 8);
+    EXPECT_EQ(store.get_int("coins"), 8);
+  }
+  sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  eng::SqliteStore later(file);
+  EXPECT_TRUE(later.set_aside_path().empty());
+  EXPECT_EQ(later.get_string("key1"), std::string(100, 'b'));
+}
+
+// ---- places the file cannot be, and a full disk ----------------------------------------
+
+struct UnusablePath {
+  const char* name;
+  std::function<fs::path(const fs::path& dir)> make;  // returns the store's path
+};
+void PrintTo(const UnusablePath& c, std::ostream* os) { *os << c.name; }
+
+const UnusablePath kUnusable[] = {
+    {"folder_under_a_file",
+     [](const fs::path& dir) {
+       write_bytes(dir / "plain-file", "x");
+       return dir / "plain-file" / "sub" / "progress.db";
+     }},
+    {"path_is_a_folder",
+     [](const fs::path& dir) {
+       fs::create_directories(dir / "progress.db" / "inside");
+       return dir / "progress.db";
+     }},
+};
+
+class UnusableStorePath : public testing::TestWithParam<UnusablePath> {
+ protected:
+  TempDir dir;
+};
+
+TEST_P(UnusableStorePath, SessionRunsInMemoryAndNothingIsMoved) {
+  const fs::path target = GetParam().make(dir.path());
+  LogCapture log;
+  eng::SqliteStore store(target);
+  EXPECT_FALSE(store.persistent());
+  EXPECT_TRUE(store.set_aside_path().empty());
+  EXPECT_NE(log.text().find(target.string()), std::string::npos) << log.text();
+  EXPECT_NE(log.text().find("in memory"), std::string::npos) << log.text();
+  store.set_int("coins", 2);
+  store.set_string("name", "Mia");
+  EXPECT_EQ(store.get_int("coins"), 2);
+  EXPECT_EQ(store.keys(), (std::vector<std::string>{"coins", "name"}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, UnusableStorePath, testing::ValuesIn(kUnusable),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Runs in a child, since it limits the size of the files the process may write. Returns
+// what went wrong as a number, 0 when nothing did.
+int disk_full_child(const fs::path& file) {
+  LogCapture log;
+  {
+    eng::SqliteStore store(file);
+    store.set_string("keep", "old");
+    signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG instead
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit full{static_cast<rlim_t>(std::max(fs::file_size(file), fs::file_size(file.string() + "-wal"))),
+                      limit.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &full);
+    const std::string big(512 * 1024, 'x');
+    store.set_string("keep", big);
+    store.set_string("big", big);
+    if (store.get_string("keep") != "old") return 1;
+    if (store.has("big")) return 2;
+    if (log.text().find("could not save \"keep\"") == std::string::npos) return 3;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    store.set_int("after", 5);
+    if (store.get_int("after") != 5) return 4;
+  }
+  eng::SqliteStore again(file);
+  if (!again.set_aside_path().empty()) return 5;
+  if (again.get_string("keep") != "old" || again.get_int("after") != 5 || again.has("big")) return 6;
+  return 0;
+}
+
+TEST_F(SqliteStoreFile, FailedWriteOnAFullDiskIsLoggedAndKeepsTheOldValue) {
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) _exit(disk_full_child(file));
+  ChildGuard guard{child};
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  guard.pid = 0;
+  ASSERT_TRUE(WIFEXITED(status)) << "the child crashed";
+  const char* what[] = {"",
+                        "the failed write replaced the old value",
+                        "a failed write is visible",
+                        "no log line for the failed write",
+                        "no writes once there was room again",
+                        "the file was set aside afterwards",
+                        "the reopened file lost or gained values"};
+  EXPECT_EQ(WEXITSTATUS(status), 0) << what[std::min(WEXITSTATUS(status), 6)];
+}
+
+}  // namespace
