@@ -13,9 +13,9 @@
 namespace eng {
 namespace {
 
-// Steps of 1/60 s add up to a hair under or over a round duration; within this much of
-// the end of a delay or loop counts as being there.
-constexpr double kTimeEpsilon = 1e-9;
+// Steps of 1/60 s add up to a hair under or over a round duration (which is itself a float):
+// within this much of the end of a delay or loop counts as being there.
+constexpr double kTimeEpsilon = 1e-5;
 
 // Exact at both ends (a + (b - a) * t is not exact at t = 1).
 float mix(float a, float b, float t) { return a * (1 - t) + b * t; }
@@ -217,7 +217,7 @@ bool TweenHandle::active() const {
   return t && t->active();
 }
 
-void TweenHandle::kill(bool complete) {
+void TweenHandle::kill(bool complete) const {
   if (const auto t = tween_.lock()) t->kill(complete);
 }
 
@@ -330,14 +330,12 @@ int TweenManager::kill_where(Fn&& match, bool complete) {
   // Completion callbacks may add tweens: walk what is there now, by index, holding each one.
   ++walking_;
   int count = 0;
-  for (auto* list : {&tweens_, &added_}) {
-    const size_t n = list->size();
-    for (size_t i = 0; i < n; ++i) {
-      const std::shared_ptr<Tween> t = (*list)[i];
-      if (!t->active() || !match(*t)) continue;
-      t->kill(complete);
-      ++count;
-    }
+  const size_t n_tweens = tweens_.size(), n_added = added_.size();
+  for (size_t i = 0; i < n_tweens + n_added; ++i) {
+    const std::shared_ptr<Tween> t = i < n_tweens ? tweens_[i] : added_[i - n_tweens];
+    if (!t->active() || !match(*t)) continue;
+    t->kill(complete);
+    ++count;
   }
   --walking_;
   return count;

@@ -125,7 +125,7 @@ class TweenHandle {
   TweenHandle() = default;
   TweenHandle(Tween& tween) : tween_(tween.weak_from_this()) {}
   bool active() const;
-  void kill(bool complete = false);
+  void kill(bool complete = false) const;
   // The tween while it is active, else null.
   Tween* get() const;
 
