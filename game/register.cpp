@@ -1,0 +1,17 @@
+// One place that lists the game's component types for the scene loader and scripts.
+#include "game/register.h"
+
+#include "engine/core/registry.h"
+#include "game/audio/audio_types.h"
+#include "game/shell/shell_types.h"
+#include "game/spa/spa_types.h"
+
+namespace salon {
+
+void register_game_types(eng::Registry& registry) {
+  register_shell_types(registry);
+  register_audio_types(registry);
+  register_spa_types(registry);
+}
+
+}  // namespace salon
