@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/core/log.h"
+#include "engine/ui/png_decode.h"
 
 namespace eng {
 
@@ -41,6 +42,17 @@ TextureId SpriteCatalog::texture(std::string_view name) {
     s.texture = renderer_->load_texture(name);
   }
   return s.texture;
+}
+
+const Picture* SpriteCatalog::pixels(std::string_view name) {
+  auto it = pixels_.find(name);
+  if (it == pixels_.end()) {
+    std::string why;
+    std::optional<Picture> pic = decode_png(file(name), &why);
+    if (!pic) log_.error(fmt::format("sprite \"{}\": {}", name, why));
+    it = pixels_.emplace(std::string(name), std::move(pic)).first;
+  }
+  return it->second ? &*it->second : nullptr;
 }
 
 TextureId SpriteCatalog::white() {

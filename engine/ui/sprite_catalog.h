@@ -3,6 +3,7 @@
 #pragma once
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,8 @@ class SpriteCatalog {
   const SpriteInfo& info(std::string_view name);
   TextureId texture(std::string_view name);
   TextureId white();  // a plain white texture for fills and fades
+  // The sprite's pixels, decoded once; null when it cannot be read (logged).
+  const Picture* pixels(std::string_view name);
   std::filesystem::path file(std::string_view name) const;
 
  private:
@@ -35,6 +38,7 @@ class SpriteCatalog {
   Log& log_;
   std::map<std::string, SpriteInfo, std::less<>> sprites_;
   TextureId white_ = 0;
+  std::map<std::string, std::optional<Picture>, std::less<>> pixels_;
 };
 
 // Reads width and height from a PNG file's header; false when it is not a PNG.
