@@ -66,9 +66,9 @@ TEST_F(TweenTest, CompletesOnTheExactStepWithItsExactEndValue) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.seconds << " s at " << c.dt);
     Probe p;
-    linear(p, c.seconds, 3.7f, 11.3f);
+    linear(p, c.seconds, 3.7f, 0.3f);
     EXPECT_EQ(steps_to_complete(p, c.dt), c.step);
-    EXPECT_EQ(p.value, 11.3f);  // exactly the end value, not 11.299999
+    EXPECT_EQ(p.value, 0.3f);  // exactly the end value, not 0.29999995
     EXPECT_EQ(p.completes, 1);
     EXPECT_EQ(p.updates, c.step);
     tweens.step(c.dt);
