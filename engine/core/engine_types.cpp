@@ -1,12 +1,14 @@
 // Registers the engine's own component types with reflection.
 #include "engine/core/registry.h"
 #include "engine/physics/collider.h"
+#include "engine/tween/named_tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/hit_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_types.h"
 
 namespace eng {
 
@@ -19,6 +21,8 @@ void register_engine_types(Registry& r) {
   r.add<PointerHitGroup>();
   r.add<CircleCollider2D>();
   r.add<BoxCollider2D>();
+  register_tween_types(r);
+  register_ui_types(r);
 }
 
 }  // namespace eng
