@@ -1,0 +1,19 @@
+// Registers the animator, particle effect, scroll view and sound player with reflection.
+#include "engine/ui/ui_types.h"
+
+#include "engine/core/registry.h"
+#include "engine/ui/animator.h"
+#include "engine/ui/particle_effect.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/sound_player.h"
+
+namespace eng {
+
+void register_ui_types(Registry& r) {
+  r.add<Animator>();
+  r.add<ParticleEffect>();
+  r.add<ScrollView>();
+  r.add<SoundPlayer>();
+}
+
+}  // namespace eng
