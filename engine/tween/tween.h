@@ -63,8 +63,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
 
   // Fluent setters; set them before the tween starts (in the same frame as it is made).
   Tween& set_ease(Ease e);
-  // count: times to play (1 = once), -1 plays for ever. Yoyo plays every second loop
-  // backwards.
+  // count: times to play (1 = once, 0 counts as 1), -1 plays for ever. Yoyo plays every
+  // second loop backwards.
   Tween& set_loops(int count, LoopType type = LoopType::Restart);
   Tween& set_snapping(bool snap = true);  // round driven values to whole units
   Tween& set_delay(float seconds);
@@ -75,7 +75,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
 
   // Running: not completed, not killed, and its target still exists (also while delayed).
   bool active() const;
-  // Stops the tween. complete = true first applies its final value and runs completion.
+  // Stops the tween. complete = true first applies its final value (for endless loops: the
+  // end of the loop it is in) and runs completion; a tween still in its delay starts first.
   void kill(bool complete = false);
 
   const std::string& id() const { return id_; }
@@ -86,9 +87,6 @@ class Tween : public std::enable_shared_from_this<Tween> {
   int loops() const { return loops_; }
   LoopType loop_type() const { return loop_type_; }
   bool snapping() const { return snap_; }
-  bool started() const { return started_; }
-  // Loops finished so far.
-  long long completed_loops() const { return loop_; }
 
  private:
   friend class TweenManager;
