@@ -1,0 +1,260 @@
+// App: wiring the services and the backend into the world, and the frame loop.
+#include "app/app.h"
+
+#include <SDL.h>
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+#include "engine/input/input.h"
+#include "engine/scene/scene_library.h"
+#include "engine/services/fixed_culture.h"
+#include "engine/services/std_random.h"
+#include "engine/services/system_clock.h"
+#include "game/register.h"
+#include "platform/desktop/desktop_ads.h"
+#include "platform/desktop/desktop_gallery.h"
+#include "platform/desktop/desktop_permissions.h"
+#include "platform/desktop/desktop_reachability.h"
+#include "platform/headless/headless_video.h"
+#include "platform/headless/silent_audio.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_renderer.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/store/sqlite_store.h"
+
+namespace app {
+
+namespace {
+constexpr double kFixedStep = 1.0 / 60.0;
+constexpr double kLongestStep = 0.1;
+}  // namespace
+
+std::filesystem::path program_folder() {
+  char* base = SDL_GetBasePath();
+  if (!base) return {};
+  std::filesystem::path p(base);
+  SDL_free(base);
+  return p;
+}
+
+App::Sdl::~Sdl() {
+  if (on) SDL_Quit();
+}
+
+App::App(Options options) : options_(std::move(options)), started_(std::chrono::steady_clock::now()) {}
+
+App::~App() = default;
+
+eng::Renderer& App::renderer() { return *renderer_; }
+
+// ---- start ----------------------------------------------------------------------------------
+
+int App::start() {
+  if (options_.assets_dir.empty()) options_.assets_dir = program_folder() / "assets";
+  std::error_code ec;
+  if (!std::filesystem::is_directory(options_.assets_dir / "scenes", ec)) {
+    std::fprintf(stderr, "salon: no game assets in %s (expected a scenes folder there; see --assets)\n",
+                 options_.assets_dir.string().c_str());
+    return 1;
+  }
+  if (int code = open_video()) return code;
+  open_services();
+
+  eng::register_engine_types(registry_);
+  salon::register_game_types(registry_);
+  eng::Services services;
+  services.store = store_.get();
+  services.clock = clock_.get();
+  services.culture = culture_.get();
+  services.random = random_.get();
+  services.audio = audio_.get();
+  services.ads = ads_.get();
+  services.net = net_.get();
+  services.gallery = gallery_.get();
+  services.permissions = permissions_.get();
+  services.renderer = renderer_.get();
+  eng::WorldConfig config;
+  config.assets_dir = options_.assets_dir;
+  config.screen_size = options_.size;
+  world_ = std::make_unique<eng::World>(services, registry_, config);
+
+  const auto& scenes = world_->scenes().names();
+  if (scenes.empty()) {
+    std::fprintf(stderr, "salon: the scene index %s lists no scenes\n",
+                 (options_.assets_dir / "scenes" / "index.json").string().c_str());
+    return 1;
+  }
+  if (!world_->load_scene_now(scenes.front())) {
+    std::fprintf(stderr, "salon: the first scene \"%s\" does not load (the log above says why)\n",
+                 scenes.front().c_str());
+    return 1;
+  }
+  return 0;
+}
+
+int App::open_video() {
+  if (options_.headless) eng::use_headless_drivers();
+  if (SDL_Init(0) != 0) {
+    std::fprintf(stderr, "salon: SDL does not start: %s\n", SDL_GetError());
+    return 1;
+  }
+  sdl_.on = true;
+  if (options_.headless) {
+    headless_ = eng::HeadlessVideo::open(options_.size);
+    if (!headless_) {
+      std::fprintf(stderr, "salon: cannot make the %dx%d frame in memory\n", options_.size.x, options_.size.y);
+      return 1;
+    }
+    renderer_ = std::make_unique<eng::SdlRenderer>(headless_->renderer(), options_.assets_dir, options_.size,
+                                                   eng::SdlRenderer::Target::Output);
+    return 0;
+  }
+  std::string why;
+  window_ = eng::SdlWindow::open(options_.size, "Salon", why);
+  if (!window_) {
+    std::fprintf(stderr, "salon: %s; run with --headless to play without a window\n", why.c_str());
+    return 1;
+  }
+  renderer_ = std::make_unique<eng::SdlRenderer>(window_->renderer(), options_.assets_dir, options_.size,
+                                                 eng::SdlRenderer::Target::Offscreen);
+  return 0;
+}
+
+void App::open_services() {
+  std::filesystem::path data = options_.data_dir;
+  if (data.empty()) {
+    if (char* pref = SDL_GetPrefPath("", "salon")) {
+      data = pref;
+      SDL_free(pref);
+    } else {
+      spdlog::warn("no per-user data folder ({}); saving progress in the current folder", SDL_GetError());
+      data = ".";
+    }
+  }
+  const std::filesystem::path db = data / "progress.db";
+  if (options_.fresh) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(db.string() + suffix, ec);
+  }
+  store_ = std::make_unique<eng::SqliteStore>(db);
+
+  // Scripts and the demo get a clock that moves only when told, so they play the same each time.
+  const bool scripted = options_.demo || !options_.script.empty();
+  if (scripted) {
+    auto manual = std::make_unique<eng::ManualClock>(eng::SystemClock().utc_now());
+    manual_clock_ = manual.get();
+    clock_ = std::move(manual);
+  } else {
+    clock_ = std::make_unique<eng::SystemClock>();
+  }
+  culture_ = std::make_unique<eng::FixedCulture>();
+  if (options_.seed) {
+    random_ = std::make_unique<eng::StdRandom>(*options_.seed);
+  } else {
+    auto r = std::make_unique<eng::StdRandom>();
+    spdlog::info("random seed {} (play this run again with --seed {})", r->seed(), r->seed());
+    random_ = std::move(r);
+  }
+
+  // Scripts read what was played, so they get the recording audio even in a window.
+  if (options_.headless || !options_.script.empty()) {
+    audio_ = std::make_unique<eng::SilentAudio>(options_.assets_dir);
+  } else {
+    audio_ = eng::open_desktop_audio(options_.assets_dir);
+  }
+  mixer_ = dynamic_cast<eng::MixerAudio*>(audio_.get());
+  silent_audio_ = dynamic_cast<eng::SilentAudio*>(audio_.get());
+
+  ads_ = std::make_unique<eng::DesktopAds>(options_.ads_ready);
+  net_ = std::make_unique<eng::DesktopReachability>(options_.offline);
+  gallery_ = std::make_unique<eng::DesktopGallery>(options_.gallery_dir);
+  permissions_ = std::make_unique<eng::DesktopPermissions>();
+}
+
+// ---- loop -----------------------------------------------------------------------------------
+
+int App::run() {
+  while (!options_.frames || frames_done_ < *options_.frames)
+    if (!step_frame()) break;
+  return 0;
+}
+
+void App::route(const eng::WindowPointer& p) {
+  using Kind = eng::WindowPointer::Kind;
+  const unsigned bit = p.id >= 0 && p.id < 32 ? 1u << p.id : 0;
+  if (p.kind == Kind::Down && ads_->handle_pointer_down(p.pos, renderer_->screen_size())) {
+    swallowed_ |= bit;
+    return;
+  }
+  if (swallowed_ & bit) {
+    if (p.kind == Kind::Up) swallowed_ &= ~bit;
+    return;
+  }
+  eng::Input& in = world_->input();
+  switch (p.kind) {
+    case Kind::Down: in.pointer_down(p.id, p.pos); break;
+    case Kind::Move: in.pointer_move(p.id, p.pos); break;
+    case Kind::Up: in.pointer_up(p.id, p.pos); break;
+  }
+}
+
+double App::next_dt() {
+  const auto now = std::chrono::steady_clock::now();
+  const double dt = last_frame_ ? std::chrono::duration<double>(now - *last_frame_).count() : kFixedStep;
+  last_frame_ = now;
+  return std::clamp(dt, 0.0, kLongestStep);
+}
+
+bool App::step_frame() {
+  double dt = kFixedStep;
+  if (window_) {
+    pointers_.clear();
+    window_->pump(*renderer_, pointers_);
+    if (window_->paused() && !window_->quit()) {
+      if (mixer_) mixer_->set_paused(true);
+      while (window_->paused() && !window_->quit()) {
+        if (window_->take_redraw()) renderer_->present();
+        window_->pump(*renderer_, pointers_, 100);
+      }
+      if (mixer_) mixer_->set_paused(false);
+      last_frame_.reset();  // the time away is not game time
+    }
+    if (window_->quit()) return false;
+    for (const auto& p : pointers_) route(p);
+    dt = next_dt();
+  }
+  const auto frame_start = std::chrono::steady_clock::now();
+  run_frame(dt);
+  if (window_ && !window_->vsync()) {
+    // Without vsync, do not spin: hold the frame to about 60 per second.
+    std::this_thread::sleep_until(frame_start + std::chrono::microseconds(16667));
+  }
+  return !world_->quit_requested();
+}
+
+bool App::scripted_frame(double dt) {
+  if (window_) {
+    pointers_.clear();
+    window_->pump(*renderer_, pointers_);
+    if (window_->quit()) return false;
+  }
+  run_frame(dt);
+  return true;
+}
+
+void App::run_frame(double dt) {
+  if (window_) window_->take_redraw();  // a new frame is drawn anyway
+  world_->frame(dt);
+  ads_->advance(dt);
+  ads_->draw(*renderer_, renderer_->screen_size());
+  if (window_) renderer_->present();
+  if (++frames_done_ == 1)
+    spdlog::info("first frame drawn {} ms after start",
+                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count());
+}
+
+}  // namespace app

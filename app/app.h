@@ -1,0 +1,103 @@
+// App: one run of `salon`. Builds the services, the backend (a window, or a frame drawn in
+// memory when headless), the registry and the world; loads the first scene of the index;
+// steps frames until the window closes, the game quits or --frames is reached.
+//
+// Frame time: the real elapsed time in a window (clamped to 0.1 s, nothing while paused),
+// a fixed 1/60 s headless. The advertisement placeholder is advanced, drawn over the frame
+// and takes the presses while it shows.
+#pragma once
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
+
+namespace eng {
+class SdlWindow;
+class SdlRenderer;
+class HeadlessVideo;
+class MixerAudio;
+class SilentAudio;
+class DesktopAds;
+class DesktopReachability;
+class DesktopGallery;
+class ManualClock;
+struct WindowPointer;
+}  // namespace eng
+
+namespace app {
+
+class App {
+ public:
+  explicit App(Options options);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // Opens everything and loads the first scene. Non-zero exit code on failure (said why).
+  int start();
+  // Steps frames until the end; the exit code.
+  int run();
+  // One frame at the app's pace (window: events, real time, shown; headless: 1/60 s).
+  // False once the window was closed or the game asked to quit.
+  bool step_frame();
+  // One frame of dt chosen by a script: window events are handled but the player's pointer
+  // is ignored (the script drives it) and nothing pauses. False once the window was closed.
+  bool scripted_frame(double dt);
+
+  const Options& options() const { return options_; }
+  eng::World& world() { return *world_; }
+  eng::Renderer& renderer();
+  eng::DesktopAds& ads() { return *ads_; }
+  eng::DesktopReachability& net() { return *net_; }
+  eng::DesktopGallery& gallery() { return *gallery_; }
+  eng::ManualClock* manual_clock() { return manual_clock_; }     // scripts and the demo only
+  eng::SilentAudio* recorded_audio() { return silent_audio_; }   // null while real audio plays
+  long long frames_done() const { return frames_done_; }
+
+ private:
+  int open_video();
+  void open_services();
+  double next_dt();
+  void route(const eng::WindowPointer& p);
+  void run_frame(double dt);  // the world's frame, the ad panel over it, shown
+
+  Options options_;
+  std::chrono::steady_clock::time_point started_;
+  struct Sdl {
+    bool on = false;
+    ~Sdl();
+  } sdl_;  // first member: SDL is shut down last
+  std::unique_ptr<eng::SdlWindow> window_;
+  std::unique_ptr<eng::HeadlessVideo> headless_;
+  std::unique_ptr<eng::SdlRenderer> renderer_;
+  std::unique_ptr<eng::ProgressStore> store_;
+  std::unique_ptr<eng::Clock> clock_;
+  eng::ManualClock* manual_clock_ = nullptr;
+  std::unique_ptr<eng::Culture> culture_;
+  std::unique_ptr<eng::Random> random_;
+  std::unique_ptr<eng::AudioService> audio_;
+  eng::MixerAudio* mixer_ = nullptr;
+  eng::SilentAudio* silent_audio_ = nullptr;
+  std::unique_ptr<eng::DesktopAds> ads_;
+  std::unique_ptr<eng::DesktopReachability> net_;
+  std::unique_ptr<eng::DesktopGallery> gallery_;
+  std::unique_ptr<eng::Permissions> permissions_;
+  eng::Registry registry_;
+  std::unique_ptr<eng::World> world_;
+
+  std::vector<eng::WindowPointer> pointers_;  // reused every frame
+  unsigned swallowed_ = 0;                    // pointer ids (bits) whose press the ad panel took
+  std::optional<std::chrono::steady_clock::time_point> last_frame_;
+  long long frames_done_ = 0;
+};
+
+// The folder holding the program ("" when SDL cannot tell).
+std::filesystem::path program_folder();
+
+}  // namespace app

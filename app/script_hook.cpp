@@ -1,0 +1,69 @@
+// The app's side of the automation language.
+#include "app/script_hook.h"
+
+#include <spdlog/spdlog.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "app/app.h"
+#include "engine/script/script_runner.h"
+#include "engine/script/script_values.h"
+#include "engine/services/system_clock.h"
+#include "platform/desktop/desktop_ads.h"
+#include "platform/desktop/desktop_reachability.h"
+#include "platform/headless/screenshot.h"
+
+namespace app {
+
+bool AppScriptHost::screenshot(const std::string& file) {
+  std::string error;
+  if (eng::write_png(app_.renderer().read_screen(), file, eng::PngChannels::Rgb, &error)) return true;
+  spdlog::error("screenshot: {}", error);
+  return false;
+}
+
+void AppScriptHost::ads_ready(bool ready) { app_.ads().set_ready(ready); }
+
+void AppScriptHost::ads_reward() {
+  if (app_.ads().grant_now()) app_.ads().close();
+}
+
+void AppScriptHost::ads_close() { app_.ads().close(); }
+int AppScriptHost::ads_interstitials() { return app_.ads().interstitials_requested(); }
+int AppScriptHost::ads_rewarded() { return app_.ads().rewarded_requested(); }
+void AppScriptHost::net(bool on) { app_.net().set_offline(!on); }
+
+bool AppScriptHost::clock_set(eng::SysSeconds utc) {
+  if (!app_.manual_clock()) return false;
+  app_.manual_clock()->set(utc);
+  return true;
+}
+
+void AppScriptHost::clock_advance(std::chrono::seconds by) {
+  if (app_.manual_clock()) app_.manual_clock()->advance(by);
+}
+
+int run_script(App& app, std::istream& in, const std::string& label) {
+  AppScriptHost host(app);
+  eng::ScriptRunner runner(app.world(), host);
+  runner.set_frame_function([&app](double dt) {
+    if (!app.scripted_frame(dt)) throw eng::ScriptError("the window was closed");
+  });
+  return runner.run(in, label);
+}
+
+int run_script_option(App& app) {
+  const Options& o = app.options();
+  if (o.script == "-") return run_script(app, std::cin, "standard input");
+  const std::filesystem::path file = o.demo ? o.assets_dir / "demo.salon" : std::filesystem::path(o.script);
+  std::ifstream in(file);
+  if (!in) {
+    std::fprintf(stderr, "salon: cannot read the script %s\n", file.string().c_str());
+    return 1;
+  }
+  return run_script(app, in, file.filename().string());
+}
+
+}  // namespace app

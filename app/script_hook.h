@@ -1,0 +1,43 @@
+// The app's side of the automation language: `--script FILE` and `--demo`.
+//
+// The language (parsing, selectors, commands, queries) is eng::ScriptRunner in
+// engine/script. AppScriptHost gives it what only the app knows: screenshots of the drawn
+// frame, the advertisement placeholder, the network switch and the script clock. Frames run
+// through the app (the ad panel advances and draws; in a window events are handled and the
+// frame is shown); closing the window stops the script with a failure.
+#pragma once
+#include <iosfwd>
+#include <string>
+
+#include "engine/script/script_host.h"
+
+namespace app {
+
+class App;
+
+class AppScriptHost final : public eng::ScriptHost {
+ public:
+  explicit AppScriptHost(App& app) : app_(app) {}
+
+  bool screenshot(const std::string& file) override;  // 24-bit RGB PNG of the last frame
+  void ads_ready(bool ready) override;
+  void ads_reward() override;  // pays the rewarded video on show and closes it
+  void ads_close() override;
+  int ads_interstitials() override;
+  int ads_rewarded() override;
+  void net(bool on) override;
+  bool clock_set(eng::SysSeconds utc) override;
+  void clock_advance(std::chrono::seconds by) override;
+
+ private:
+  App& app_;
+};
+
+// Runs the script read from in (label names it in messages) on the started app. 0 when every
+// line ran and every expectation held; otherwise the first failure is reported and it is 1.
+int run_script(App& app, std::istream& in, const std::string& label);
+
+// --script FILE ("-": standard input) or --demo (the assets' demo.salon).
+int run_script_option(App& app);
+
+}  // namespace app

@@ -1,0 +1,455 @@
+// SdlRenderer: textures, quads as geometry, cached text, the frame target and read-back.
+#include "platform/sdl/sdl_renderer.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+namespace eng {
+
+namespace {
+
+constexpr size_t kTextCacheSize = 160;  // text textures kept; the oldest unused one goes first
+constexpr size_t kFontCacheSize = 16;   // open fonts (size and weight)
+
+// Text textures are looked up by a view, so a hit builds no string.
+struct TextKeyView {
+  std::string_view text;
+  int px;
+  bool bold;
+  int wrap;
+  int align;
+  auto tie() const { return std::tie(text, px, bold, wrap, align); }
+};
+
+struct TextKey {
+  std::string text;
+  int px;
+  bool bold;
+  int wrap;
+  int align;
+  auto tie() const { return std::tie(text, px, bold, wrap, align); }
+  TextKeyView view() const { return {text, px, bold, wrap, align}; }
+};
+
+struct TextKeyLess {
+  using is_transparent = void;
+  static TextKeyView v(const TextKey& k) { return k.view(); }
+  static TextKeyView v(const TextKeyView& k) { return k; }
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const { return v(a).tie() < v(b).tie(); }
+};
+
+struct TextEntry {
+  SDL_Texture* texture = nullptr;  // null: rendering failed (logged once)
+  int w = 0, h = 0;
+  unsigned long long last_used = 0;
+};
+
+struct FontEntry {
+  TTF_Font* font = nullptr;
+  unsigned long long last_used = 0;
+};
+
+struct Texture {
+  SDL_Texture* texture = nullptr;
+  int w = 0, h = 0;
+  bool streaming = false;
+  bool opaque = false;  // no alpha channel: drawn without blending unless faded
+};
+
+Uint8 to_byte(float c) { return static_cast<Uint8>(std::lround(clamp01(c) * 255.0f)); }
+
+// Fonts are opened at few sizes: exact up to 32 px, then in steps that a scale tween
+// cannot multiply without bound. The drawn size is exact; the geometry scales the rest.
+int font_step(float px) {
+  if (px < 0.5f) return 0;
+  if (px <= 32) return static_cast<int>(std::lround(px));
+  const int step = px <= 64 ? 2 : px <= 128 ? 4 : 8;
+  return static_cast<int>(std::lround(px / step)) * step;
+}
+
+}  // namespace
+
+struct SdlRenderer::State {
+  SDL_Renderer* r = nullptr;
+  std::filesystem::path assets;
+  Vec2i logical;
+  Target target_kind = Target::Output;
+  SDL_Texture* target = nullptr;   // Offscreen only
+  Vec2i output{};                  // output size the layout was made for
+  SDL_Rect viewport{};             // letterboxed area, output pixels
+  float scale = 1;                 // drawn pixels per logical pixel
+  float origin_x = 0, origin_y = 0;  // where logical (0, top) lands in the drawn surface
+
+  std::unordered_map<TextureId, Texture> textures;
+  TextureId next_id = 1;
+  std::map<TextKey, TextEntry, TextKeyLess> texts;
+  std::map<std::pair<int, bool>, FontEntry> fonts;
+  bool font_error_logged[2] = {false, false};
+  unsigned long long frame = 1;
+  int text_renders = 0;
+  bool own_ttf = false, own_img = false;
+
+  void layout();
+  void draw_geometry(SDL_Texture* tex, bool opaque, const Vec2 corners[4], const Vec2 uv[4], Color color);
+  TTF_Font* font(int px, bool bold);
+  const TextEntry& text(const TextDraw& d, int px, int wrap, int align);
+};
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path assets_dir, Vec2i logical_size, Target target)
+    : s_(std::make_unique<State>()) {
+  s_->r = renderer;
+  s_->assets = std::move(assets_dir);
+  s_->logical = logical_size;
+  s_->target_kind = target;
+  if (target == Target::Offscreen && !SDL_RenderTargetSupported(renderer)) {
+    spdlog::warn("renderer: no render targets here; drawing straight to the window (screen reads "
+                 "are only valid before the frame is shown)");
+    s_->target_kind = Target::Output;
+  }
+  if (!TTF_WasInit()) {
+    if (TTF_Init() == 0) s_->own_ttf = true;
+    else spdlog::error("renderer: SDL_ttf did not start: {}", TTF_GetError());
+  }
+  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) spdlog::error("renderer: SDL_image has no PNG: {}", IMG_GetError());
+  else s_->own_img = true;
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  s_->layout();
+}
+
+SdlRenderer::~SdlRenderer() {
+  for (auto& [id, t] : s_->textures) SDL_DestroyTexture(t.texture);
+  for (auto& [k, e] : s_->texts)
+    if (e.texture) SDL_DestroyTexture(e.texture);
+  for (auto& [k, f] : s_->fonts) TTF_CloseFont(f.font);
+  if (s_->target) {
+    SDL_SetRenderTarget(s_->r, nullptr);
+    SDL_DestroyTexture(s_->target);
+  }
+  if (s_->own_ttf) TTF_Quit();
+  if (s_->own_img) IMG_Quit();
+}
+
+// ---- layout: letterbox the logical size into the output ------------------------------------
+
+void SdlRenderer::State::layout() {
+  Vec2i out{};
+  SDL_GetRendererOutputSize(r, &out.x, &out.y);  // the window's or surface's, whatever the target
+  if (out == output && (target || target_kind == Target::Output)) return;
+  output = out;
+  const float fit = std::min(out.x / static_cast<float>(logical.x), out.y / static_cast<float>(logical.y));
+  const int w = std::max(1, static_cast<int>(std::lround(logical.x * fit)));
+  const int h = std::max(1, static_cast<int>(std::lround(logical.y * fit)));
+  viewport = {(out.x - w) / 2, (out.y - h) / 2, w, h};
+  scale = h / static_cast<float>(logical.y);
+  if (target_kind == Target::Output) {
+    origin_x = static_cast<float>(viewport.x);
+    origin_y = static_cast<float>(viewport.y);
+    return;
+  }
+  origin_x = origin_y = 0;
+  if (target) SDL_DestroyTexture(target);
+  target = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!target) {
+    spdlog::error("renderer: cannot make a {}x{} frame texture ({}); drawing straight to the window", w, h,
+                  SDL_GetError());
+    target_kind = Target::Output;
+    origin_x = static_cast<float>(viewport.x);
+    origin_y = static_cast<float>(viewport.y);
+    return;
+  }
+  SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
+  SDL_SetRenderTarget(r, target);
+}
+
+Vec2i SdlRenderer::screen_size() { return s_->logical; }
+
+Vec2 SdlRenderer::output_to_screen(Vec2 p) const {
+  const float x = (p.x - s_->viewport.x) / s_->scale;
+  const float y = (p.y - s_->viewport.y) / s_->scale;
+  return {x, s_->logical.y - y};
+}
+
+// ---- textures -------------------------------------------------------------------------------
+
+TextureId SdlRenderer::load_texture(std::string_view sprite_name) {
+  const std::filesystem::path file = s_->assets / "art" / (std::string(sprite_name) + ".png");
+  SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+  if (!rw) {
+    spdlog::error("renderer: sprite \"{}\": cannot open {}", sprite_name, file.string());
+    return 0;
+  }
+  SDL_Surface* surface = IMG_Load_RW(rw, 1);
+  if (!surface) {
+    spdlog::error("renderer: sprite \"{}\": {} does not decode: {}", sprite_name, file.string(), IMG_GetError());
+    return 0;
+  }
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(s_->r, surface);
+  const int w = surface->w, h = surface->h;
+  const bool opaque = surface->format->Amask == 0 && SDL_HasColorKey(surface) == SDL_FALSE;
+  SDL_FreeSurface(surface);
+  if (!tex) {
+    spdlog::error("renderer: sprite \"{}\": no texture: {}", sprite_name, SDL_GetError());
+    return 0;
+  }
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  const TextureId id = s_->next_id++;
+  s_->textures[id] = {tex, w, h, false, opaque};
+  return id;
+}
+
+TextureId SdlRenderer::create_texture(int width, int height) {
+  if (width <= 0 || height <= 0) return 0;
+  SDL_Texture* tex = SDL_CreateTexture(s_->r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (!tex) {
+    spdlog::error("renderer: cannot make a {}x{} texture: {}", width, height, SDL_GetError());
+    return 0;
+  }
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) == 0) {
+    for (int y = 0; y < height; ++y) std::memset(static_cast<uint8_t*>(pixels) + y * pitch, 0, width * 4);
+    SDL_UnlockTexture(tex);
+  }
+  const TextureId id = s_->next_id++;
+  s_->textures[id] = {tex, width, height, true, false};
+  return id;
+}
+
+void SdlRenderer::update_texture(TextureId id, RectI region, const uint8_t* rgba, int pitch_bytes) {
+  auto it = s_->textures.find(id);
+  if (it == s_->textures.end() || !rgba) return;
+  const Texture& t = it->second;
+  const int x0 = std::max(region.x, 0), y0 = std::max(region.y, 0);
+  const int x1 = std::min(region.x + region.w, t.w), y1 = std::min(region.y + region.h, t.h);
+  if (x1 <= x0 || y1 <= y0) return;
+  const uint8_t* src = rgba + (y0 - region.y) * pitch_bytes + (x0 - region.x) * 4;
+  const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+  if (!t.streaming) {
+    SDL_UpdateTexture(t.texture, &rect, src, pitch_bytes);
+    return;
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(t.texture, &rect, &pixels, &pitch) != 0) return;
+  for (int y = 0; y < rect.h; ++y)
+    std::memcpy(static_cast<uint8_t*>(pixels) + y * pitch, src + y * pitch_bytes, rect.w * 4);
+  SDL_UnlockTexture(t.texture);
+}
+
+void SdlRenderer::destroy_texture(TextureId id) {
+  auto it = s_->textures.find(id);
+  if (it == s_->textures.end()) return;
+  SDL_DestroyTexture(it->second.texture);
+  s_->textures.erase(it);
+}
+
+Vec2i SdlRenderer::texture_size(TextureId id) {
+  auto it = s_->textures.find(id);
+  return it == s_->textures.end() ? Vec2i{} : Vec2i{it->second.w, it->second.h};
+}
+
+// ---- frame ----------------------------------------------------------------------------------
+
+void SdlRenderer::begin_frame(Color clear) {
+  ++s_->frame;
+  s_->layout();
+  const SDL_Rect& v = s_->viewport;
+  const bool bars = !s_->target && (v.w != s_->output.x || v.h != s_->output.y);
+  if (bars) {
+    SDL_SetRenderDrawColor(s_->r, 0, 0, 0, 255);
+    SDL_RenderClear(s_->r);
+  }
+  SDL_SetRenderDrawColor(s_->r, to_byte(clear.r), to_byte(clear.g), to_byte(clear.b), 255);
+  if (bars) SDL_RenderFillRect(s_->r, &v);
+  else SDL_RenderClear(s_->r);
+}
+
+void SdlRenderer::end_frame() {}
+
+void SdlRenderer::present() {
+  if (!s_->target) {
+    SDL_RenderPresent(s_->r);
+    return;
+  }
+  SDL_SetRenderTarget(s_->r, nullptr);
+  SDL_SetRenderDrawColor(s_->r, 0, 0, 0, 255);
+  SDL_RenderClear(s_->r);
+  SDL_RenderCopy(s_->r, s_->target, nullptr, &s_->viewport);
+  SDL_RenderPresent(s_->r);
+  SDL_SetRenderTarget(s_->r, s_->target);
+}
+
+Picture SdlRenderer::read_screen() {
+  Picture p;
+  const SDL_Rect rect = s_->target ? SDL_Rect{0, 0, s_->viewport.w, s_->viewport.h} : s_->viewport;
+  p.width = rect.w;
+  p.height = rect.h;
+  p.rgba.resize(static_cast<size_t>(rect.w) * rect.h * 4);
+  if (SDL_RenderReadPixels(s_->r, &rect, SDL_PIXELFORMAT_RGBA32, p.rgba.data(), rect.w * 4) != 0) {
+    spdlog::error("renderer: cannot read the screen: {}", SDL_GetError());
+    return {};
+  }
+  return p;
+}
+
+namespace {
+bool near(float a, float b) { return std::fabs(a - b) < 1e-3f; }
+
+// An upright, unmirrored rectangle with upright texture coordinates: a plain copy does it,
+// and the software renderer's blitter is many times faster than its triangle filler.
+bool upright(const Vec2 c[4], const Vec2 uv[4]) {
+  return near(c[0].y, c[1].y) && near(c[1].x, c[2].x) && near(c[2].y, c[3].y) && near(c[3].x, c[0].x) &&
+         c[1].x > c[0].x && c[3].y > c[0].y && near(uv[0].x, uv[3].x) && near(uv[1].x, uv[2].x) &&
+         near(uv[0].y, uv[1].y) && near(uv[2].y, uv[3].y) && uv[1].x > uv[0].x && uv[0].y > uv[3].y;
+}
+}  // namespace
+
+void SdlRenderer::State::draw_geometry(SDL_Texture* tex, bool opaque, const Vec2 corners[4], const Vec2 uv[4],
+                                       Color color) {
+  const SDL_Color c{to_byte(color.r), to_byte(color.g), to_byte(color.b), to_byte(color.a)};
+  SDL_SetTextureBlendMode(tex, opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  if (upright(corners, uv)) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    const SDL_Rect src{static_cast<int>(std::lround(uv[0].x * tw)), static_cast<int>(std::lround(uv[3].y * th)),
+                       static_cast<int>(std::lround((uv[1].x - uv[0].x) * tw)),
+                       static_cast<int>(std::lround((uv[0].y - uv[3].y) * th))};
+    const SDL_FRect dst{origin_x + corners[0].x * scale, origin_y + (logical.y - corners[3].y) * scale,
+                        (corners[1].x - corners[0].x) * scale, (corners[3].y - corners[0].y) * scale};
+    if (src.w <= 0 || src.h <= 0) return;
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    SDL_RenderCopyF(r, tex, &src, &dst);
+    return;
+  }
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i) {
+    v[i].position = {origin_x + corners[i].x * scale, origin_y + (logical.y - corners[i].y) * scale};
+    v[i].color = c;
+    v[i].tex_coord = {uv[i].x, uv[i].y};
+  }
+  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(r, tex, v, 4, kIndices, 6);
+}
+
+void SdlRenderer::draw_quad(TextureId id, const Vec2 corners[4], const Vec2 uv[4], Color color) {
+  auto it = s_->textures.find(id);
+  if (it == s_->textures.end() || color.a <= 0) return;
+  s_->draw_geometry(it->second.texture, it->second.opaque, corners, uv, color);
+}
+
+// ---- text -----------------------------------------------------------------------------------
+
+TTF_Font* SdlRenderer::State::font(int px, bool bold) {
+  const auto key = std::make_pair(px, bold);
+  if (auto it = fonts.find(key); it != fonts.end()) {
+    it->second.last_used = frame;
+    return it->second.font;
+  }
+  if (fonts.size() >= kFontCacheSize) {
+    auto oldest = fonts.begin();
+    for (auto it = fonts.begin(); it != fonts.end(); ++it)
+      if (it->second.last_used < oldest->second.last_used) oldest = it;
+    TTF_CloseFont(oldest->second.font);
+    fonts.erase(oldest);
+  }
+  const std::filesystem::path file = assets / "fonts" / (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
+  SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+  TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
+  if (!f) {
+    if (!font_error_logged[bold]) {
+      font_error_logged[bold] = true;
+      spdlog::error("renderer: cannot open the font {}: {}", file.string(), rw ? TTF_GetError() : SDL_GetError());
+    }
+    return nullptr;
+  }
+  fonts.emplace(key, FontEntry{f, frame});
+  return f;
+}
+
+const TextEntry& SdlRenderer::State::text(const TextDraw& d, int px, int wrap, int align) {
+  const TextKeyView view{d.text, px, d.bold, wrap, align};
+  if (auto it = texts.find(view); it != texts.end()) {
+    it->second.last_used = frame;
+    return it->second;
+  }
+  if (texts.size() >= kTextCacheSize) {
+    // The oldest entry not drawn this frame; a frame with more texts than the cache grows it.
+    auto oldest = texts.end();
+    for (auto it = texts.begin(); it != texts.end(); ++it)
+      if (it->second.last_used < frame && (oldest == texts.end() || it->second.last_used < oldest->second.last_used))
+        oldest = it;
+    if (oldest != texts.end()) {
+      if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
+      texts.erase(oldest);
+    }
+  }
+  TextEntry e;
+  e.last_used = frame;
+  if (TTF_Font* f = font(px, d.bold)) {
+    TTF_SetFontWrappedAlign(f, align);
+    ++text_renders;
+    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(f, d.text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
+    if (!surface) {
+      spdlog::error("renderer: text \"{}\" does not render: {}", d.text, TTF_GetError());
+    } else {
+      e.texture = SDL_CreateTextureFromSurface(r, surface);
+      e.w = surface->w;
+      e.h = surface->h;
+      SDL_FreeSurface(surface);
+      if (e.texture) {
+        SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+      }
+    }
+  }
+  return texts.emplace(TextKey{d.text, px, d.bold, wrap, align}, e).first->second;
+}
+
+void SdlRenderer::draw_text(const TextDraw& d) {
+  if (d.text.empty() || d.color.a <= 0) return;
+  const float wanted = d.font_px * s_->scale;  // drawn pixels
+  const int px = font_step(wanted);
+  if (px <= 0) return;
+  const float k = wanted / px;  // geometry scale of the texture
+
+  // The box's own axes, so a rotated box gets rotated text.
+  const Vec2 bl = d.corners[0];
+  Vec2 ex = d.corners[1] - bl, ey = d.corners[3] - bl;
+  const float box_w = ex.length(), box_h = ey.length();
+  ex = box_w > 0 ? ex * (1 / box_w) : Vec2{1, 0};
+  ey = box_h > 0 ? ey * (1 / box_h) : Vec2{0, 1};
+
+  const int wrap = box_w > 0 ? std::max(1, static_cast<int>(box_w * s_->scale / k)) : 0;
+  const int align = std::clamp(d.align_h, 0, 2);  // TTF_WRAPPED_ALIGN_LEFT, CENTER, RIGHT
+  const TextEntry& e = s_->text(d, px, wrap, align);
+  if (!e.texture) return;
+
+  const float tw = e.w * k / s_->scale, th = e.h * k / s_->scale;  // logical pixels
+  const float x = align == 0 ? 0 : align == 1 ? (box_w - tw) / 2 : box_w - tw;
+  const int av = std::clamp(d.align_v, 0, 2);
+  const float top = box_h - (av == 0 ? 0 : av == 1 ? (box_h - th) / 2 : box_h - th);  // from the bottom
+  auto at = [&](float u, float v) { return bl + ex * u + ey * v; };
+  const Vec2 corners[4] = {at(x, top - th), at(x + tw, top - th), at(x + tw, top), at(x, top)};
+  static const Vec2 kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  s_->draw_geometry(e.texture, false, corners, kUv, d.color);
+}
+
+int SdlRenderer::cached_texts() const { return static_cast<int>(s_->texts.size()); }
+int SdlRenderer::text_renders() const { return s_->text_renders; }
+
+}  // namespace eng

@@ -1,0 +1,84 @@
+// SdlRenderer: the engine's Renderer over an SDL_Renderer, for a window or a software
+// renderer on a memory surface (headless). Draws in logical pixels (1080 x 1920 or the
+// --size), origin bottom-left, letterboxed into whatever the output is.
+//
+// What it does
+//  [x] Sprites: load_texture("name") reads <assets>/art/name.png with SDL2_image through
+//      SDL_RWops; a missing or broken file is logged once and gives 0.
+//  [x] Updatable RGBA textures (streaming): update_texture copies only the given region.
+//  [x] draw_quad: any four corners (rotated, skewed) as two triangles of SDL_RenderGeometry,
+//      tinted by the colour, alpha-blended, linear filtering.
+//  [x] draw_text: DejaVuSans / DejaVuSans-Bold from <assets>/fonts through SDL2_ttf. Fonts
+//      are cached per rounded pixel size, text textures per (text, size, bold, wrap width,
+//      line alignment) in a small LRU; they are rendered white and tinted by the vertex
+//      colour, so a colour change costs nothing. '\n' breaks lines, words wrap to the box
+//      width, the block is aligned in the box and drawn as geometry on the box's axes, so
+//      rotated boxes get rotated text. A frame whose texts were all seen before allocates
+//      nothing.
+//  [x] The frame is drawn into one of two places, chosen at construction:
+//      - Target::Output: straight into the renderer's output. For a software renderer on a
+//        memory surface, which keeps its pixels, so read_screen works at any time.
+//      - Target::Offscreen: into a texture at the output's letterboxed resolution; present()
+//        copies it to the window. A window's back buffer is undefined after a present, the
+//        texture is not: read_screen gives the last frame at any time, and sprites and text
+//        are drawn at the display's real resolution (high-DPI stays sharp), unlike a fixed
+//        logical-size back buffer. Mapping logical pixels to the texture is one scale factor.
+//  [x] read_screen: the last frame, RGBA rows top to bottom, at the drawn resolution (the
+//      --size headless; the letterboxed window area in a window).
+//  [x] output_to_screen: maps output pixels (window events) to logical screen pixels.
+//  [ ] No batching: one SDL_RenderGeometry call per quad.
+//  [ ] No recovery of textures after a lost device (SDL_RENDER_DEVICE_RESET); Linux GL and
+//      the software renderer do not lose them.
+//  [ ] Text is not clipped to its box; a box of zero width does not wrap.
+//
+// The SDL_Renderer is borrowed: destroy the SdlRenderer first (it frees its textures).
+#pragma once
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/services/services.h"
+
+namespace eng {
+
+class SdlRenderer final : public Renderer {
+ public:
+  enum class Target { Output, Offscreen };
+
+  SdlRenderer(SDL_Renderer* renderer, std::filesystem::path assets_dir, Vec2i logical_size, Target target);
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  Vec2i screen_size() override;  // the logical size
+  TextureId load_texture(std::string_view sprite_name) override;
+  TextureId create_texture(int width, int height) override;  // starts transparent
+  // region in texture pixels, rows top to bottom; rgba points at the region's top-left
+  // pixel and pitch_bytes is the distance between its rows. Clipped to the texture.
+  void update_texture(TextureId tex, RectI region, const uint8_t* rgba, int pitch_bytes) override;
+  void destroy_texture(TextureId tex) override;
+  Vec2i texture_size(TextureId tex) override;
+  void begin_frame(Color clear) override;
+  void draw_quad(TextureId tex, const Vec2 corners[4], const Vec2 uv[4], Color color) override;
+  void draw_text(const TextDraw& text) override;
+  void end_frame() override;
+  Picture read_screen() override;
+
+  // Shows the last frame (Offscreen: letterboxed in black; Output: SDL_RenderPresent).
+  // Called by the window loop after each frame, and again when the window is exposed.
+  void present();
+  // Output pixels (window events scaled to the output) to logical screen pixels, origin
+  // bottom-left. Points in the letterbox bars fall outside 0..size.
+  Vec2 output_to_screen(Vec2 output_px) const;
+
+  // For tests: how many text textures are cached, and how many were ever rendered.
+  int cached_texts() const;
+  int text_renders() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
+
+}  // namespace eng

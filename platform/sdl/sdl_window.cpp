@@ -1,0 +1,222 @@
+// SdlWindow: window and renderer creation, and events turned into one pointer stream.
+#include "platform/sdl/sdl_window.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/sdl/sdl_renderer.h"
+
+namespace eng {
+
+struct SdlWindow::State {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  bool own_video = false;
+  bool vsync = false;
+  bool quit = false;
+  bool shown = true, minimized = false, focused = true, background = false;
+  bool redraw = false;
+  bool mouse_down = false;
+  Vec2 mouse_pos{};
+  struct Finger {
+    int id;
+    Vec2 pos;
+  };
+  std::map<SDL_FingerID, Finger> fingers;
+
+  bool paused() const { return !shown || minimized || !focused || background; }
+  Vec2 window_to_screen(const SdlRenderer& mapping, float x, float y) const;
+  Vec2 finger_to_screen(const SdlRenderer& mapping, float nx, float ny) const;
+  int free_finger_id() const;
+  void release_all(std::vector<WindowPointer>& out);
+  void handle(const SDL_Event& e, const SdlRenderer& mapping, std::vector<WindowPointer>& out);
+};
+
+SdlWindow::SdlWindow() : s_(std::make_unique<State>()) {}
+
+SdlWindow::~SdlWindow() {
+  if (s_->renderer) SDL_DestroyRenderer(s_->renderer);
+  if (s_->window) SDL_DestroyWindow(s_->window);
+  if (s_->own_video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::open(Vec2i logical, const std::string& title, std::string& why) {
+  // One pointer stream: touches come as finger events only, the mouse as mouse events only.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  std::unique_ptr<SdlWindow> w(new SdlWindow());
+  State& s = *w->s_;
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      why = std::string("no display to open a window on (") + SDL_GetError() + ")";
+      return nullptr;
+    }
+    s.own_video = true;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) {
+    why = std::string("no display to open a window on (SDL video driver \"") + driver + "\")";
+    return nullptr;
+  }
+
+  // Most of the usable desktop height, keeping the logical aspect.
+  SDL_Rect usable{0, 0, 0, 0};
+  int height = 960;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
+    height = std::max(320, static_cast<int>(usable.h * 0.92f));
+  int width = static_cast<int>(height * logical.x / static_cast<float>(logical.y));
+  if (usable.w > 0 && width > usable.w) {
+    width = usable.w;
+    height = static_cast<int>(width * logical.y / static_cast<float>(logical.x));
+  }
+  s.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!s.window) {
+    why = std::string("cannot open a window (") + SDL_GetError() + ")";
+    return nullptr;
+  }
+  s.renderer = SDL_CreateRenderer(s.window, -1,
+                                  SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  if (!s.renderer) {
+    spdlog::warn("window: no accelerated renderer ({}); drawing in software", SDL_GetError());
+    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!s.renderer) {
+    why = std::string("cannot draw in the window (") + SDL_GetError() + ")";
+    return nullptr;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(s.renderer, &info) == 0) {
+    s.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    spdlog::info("window: {}x{} on \"{}\" with the {} renderer{}", width, height, driver ? driver : "?", info.name,
+                 s.vsync ? ", vsync" : "");
+  }
+  const Uint32 flags = SDL_GetWindowFlags(s.window);
+  s.minimized = (flags & SDL_WINDOW_MINIMIZED) != 0;
+  s.shown = (flags & SDL_WINDOW_HIDDEN) == 0;
+  return w;
+}
+
+SDL_Window* SdlWindow::window() const { return s_->window; }
+SDL_Renderer* SdlWindow::renderer() const { return s_->renderer; }
+bool SdlWindow::vsync() const { return s_->vsync; }
+bool SdlWindow::quit() const { return s_->quit; }
+bool SdlWindow::paused() const { return s_->paused(); }
+
+bool SdlWindow::take_redraw() {
+  const bool r = s_->redraw;
+  s_->redraw = false;
+  return r;
+}
+
+// ---- coordinates ----------------------------------------------------------------------------
+
+Vec2 SdlWindow::State::window_to_screen(const SdlRenderer& mapping, float x, float y) const {
+  int ww = 1, wh = 1, ow = 1, oh = 1;
+  SDL_GetWindowSize(window, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer, &ow, &oh);
+  return mapping.output_to_screen({x * ow / std::max(ww, 1), y * oh / std::max(wh, 1)});
+}
+
+Vec2 SdlWindow::State::finger_to_screen(const SdlRenderer& mapping, float nx, float ny) const {
+  int ow = 1, oh = 1;
+  SDL_GetRendererOutputSize(renderer, &ow, &oh);
+  return mapping.output_to_screen({nx * ow, ny * oh});
+}
+
+int SdlWindow::State::free_finger_id() const {
+  for (int id = 0;; ++id) {
+    bool taken = false;
+    for (auto& [f, finger] : fingers) taken = taken || finger.id == id;
+    if (!taken) return id;
+  }
+}
+
+void SdlWindow::State::release_all(std::vector<WindowPointer>& out) {
+  if (mouse_down) out.push_back({WindowPointer::Kind::Up, 0, mouse_pos});
+  mouse_down = false;
+  for (auto& [f, finger] : fingers) out.push_back({WindowPointer::Kind::Up, finger.id, finger.pos});
+  fingers.clear();
+}
+
+// ---- events ---------------------------------------------------------------------------------
+
+void SdlWindow::pump(const SdlRenderer& mapping, std::vector<WindowPointer>& out, int wait_ms) {
+  SDL_Event e;
+  if (wait_ms > 0) {
+    if (!SDL_WaitEventTimeout(&e, wait_ms)) return;
+    s_->handle(e, mapping, out);
+  }
+  while (SDL_PollEvent(&e)) s_->handle(e, mapping, out);
+}
+
+void SdlWindow::State::handle(const SDL_Event& e, const SdlRenderer& mapping, std::vector<WindowPointer>& out) {
+  using Kind = WindowPointer::Kind;
+  const bool was_paused = paused();
+  switch (e.type) {
+    case SDL_QUIT:
+      quit = true;
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      background = true;
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      background = false;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: quit = true; break;
+        case SDL_WINDOWEVENT_HIDDEN: shown = false; break;
+        case SDL_WINDOWEVENT_SHOWN: shown = true; redraw = true; break;
+        case SDL_WINDOWEVENT_MINIMIZED: minimized = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: minimized = false; redraw = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: redraw = true; break;
+        default: break;
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || paused()) break;
+      mouse_down = true;
+      mouse_pos = window_to_screen(mapping, e.button.x, e.button.y);
+      out.push_back({Kind::Down, 0, mouse_pos});
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID || !mouse_down) break;
+      mouse_pos = window_to_screen(mapping, e.motion.x, e.motion.y);
+      out.push_back({Kind::Move, 0, mouse_pos});
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouse_down) break;
+      mouse_down = false;
+      mouse_pos = window_to_screen(mapping, e.button.x, e.button.y);
+      out.push_back({Kind::Up, 0, mouse_pos});
+      break;
+    case SDL_FINGERDOWN: {
+      if (paused()) break;
+      const Finger f{free_finger_id(), finger_to_screen(mapping, e.tfinger.x, e.tfinger.y)};
+      fingers[e.tfinger.fingerId] = f;
+      out.push_back({Kind::Down, f.id, f.pos});
+      break;
+    }
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      auto it = fingers.find(e.tfinger.fingerId);
+      if (it == fingers.end()) break;
+      it->second.pos = finger_to_screen(mapping, e.tfinger.x, e.tfinger.y);
+      out.push_back({e.type == SDL_FINGERUP ? Kind::Up : Kind::Move, it->second.id, it->second.pos});
+      if (e.type == SDL_FINGERUP) fingers.erase(it);
+      break;
+    }
+    default:
+      break;
+  }
+  if (!was_paused && paused()) release_all(out);
+}
+
+}  // namespace eng

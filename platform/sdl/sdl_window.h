@@ -1,0 +1,67 @@
+// SdlWindow: the game's desktop window and its event pump.
+//
+// What it does
+//  [x] Starts SDL's video part and opens a resizable, high-DPI aware window whose first size
+//      keeps the logical aspect (9:16) and fills most of the desktop's usable height, with
+//      an accelerated renderer (vsync when offered; software when nothing else works).
+//  [x] No display (no X or Wayland, or only SDL's dummy and offscreen drivers): open() says
+//      so through `why` and returns null.
+//  [x] One pointer stream from mouse and touch: mouse events SDL made from touches
+//      (which == SDL_TOUCH_MOUSEID) are dropped, finger events are used instead. The left
+//      button is pointer 0; each finger takes the lowest free id, so the first touch is 0.
+//      Positions are logical screen pixels, origin bottom-left (through the renderer's
+//      letterbox mapping); mouse moves are reported only while the button is down.
+//  [x] Pause: hidden, minimized, unfocused or sent to the background, the window is paused
+//      (the app stops stepping frames and pauses audio); pointers held at that moment are
+//      released where they were, so no press stays stuck.
+//  [x] Reports quit (window closed, SDL_QUIT) and when the window needs showing again.
+//  [ ] No keyboard, text input, gamepad or mouse wheel: the game is played by touch.
+//  [ ] No right or middle button, no hover.
+#pragma once
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace eng {
+
+class SdlRenderer;
+
+struct WindowPointer {
+  enum class Kind { Down, Move, Up };
+  Kind kind;
+  int id;
+  Vec2 pos;  // logical screen pixels, origin bottom-left
+};
+
+class SdlWindow {
+ public:
+  // Null when there is no display or the window cannot be made; why says which.
+  static std::unique_ptr<SdlWindow> open(Vec2i logical_size, const std::string& title, std::string& why);
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  SDL_Window* window() const;
+  SDL_Renderer* renderer() const;
+  bool vsync() const;  // presents wait for the display
+
+  // Handles every pending event, waiting up to wait_ms for the first one (0: no wait).
+  // Pointer events are appended to out, mapped through the renderer.
+  void pump(const SdlRenderer& mapping, std::vector<WindowPointer>& out, int wait_ms = 0);
+  bool quit() const;
+  bool paused() const;
+  // True once after the window was exposed or resized: the last frame should be shown again.
+  bool take_redraw();
+
+ private:
+  SdlWindow();
+  struct State;
+  std::unique_ptr<State> s_;
+};
+
+}  // namespace eng
