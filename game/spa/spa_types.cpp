@@ -2,9 +2,28 @@
 #include "game/spa/spa_types.h"
 
 #include "engine/core/registry.h"
+#include "engine/mask/scratch_layer.h"
+#include "game/spa/bottom_bar.h"
+#include "game/spa/drag_script.h"
+#include "game/spa/fruits.h"
+#include "game/spa/scratch_tools.h"
+#include "game/spa/tissue.h"
 
 namespace salon {
 
-void register_spa_types(eng::Registry& registry) { (void)registry; }
+void register_spa_types(eng::Registry& registry) {
+  // The erasable mask is an engine component that only the spa uses; it is registered here
+  // until the engine's own list takes it.
+  if (!registry.find(eng::ScratchMask::kTypeName)) eng::register_mask_types(registry);
+  registry.add<DragScript>();
+  registry.add<BottomBar>();
+  registry.add<Cleaner>();
+  registry.add<Scrub>();
+  registry.add<Mask>();
+  registry.add<Shinner>();
+  registry.add<Shower>();
+  registry.add<Tissue>();
+  registry.add<Fruits>();
+}
 
 }  // namespace salon

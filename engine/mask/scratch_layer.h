@@ -1,0 +1,118 @@
+// The erasable mask as scene components: a picture layer that the player rubs away (erase
+// mode) or paints back (restore mode) by dragging, built on ScratchSurface.
+//
+//   {"name": "Foam", "rect": {"size": [760, 900]}, "components": [
+//     {"type": "ScratchLayer", "sprite": "layer_foam", "brush_radius": 70},
+//     {"type": "ScratchMask", "mode": 1}]}
+//
+// ScratchLayer is the layer itself: it draws the picture with what is left of it, and while
+// its input is on and a pointer is down it brushes where the primary pointer is, mapped
+// through the main camera onto its node's box (its rectangle, else the sprite's native size)
+// and shifted by the drag point. Only the part that changed is uploaded to the renderer.
+// After every frame in which a stroke touched the layer it measures its progress; without
+// strokes the value stays as it was. It tells pointer drivers where it works (WorkArea).
+//
+// ScratchMask is the controller the tools talk to: the mode setter, the progress value, the
+// drag point and the new-stroke request. It drives the layer on its own node unless `layer`
+// names another. When it starts it applies its configured mode through the mode setter.
+//
+// Mode setter: the progress reads 0 at once; 0.001 s later the layer is reset (erase: whole,
+// brush scale 0.9; restore: fully removed, brush scale 1), its input is switched off and the
+// next input starts a new stroke.
+//
+// Drag point: a node whose local position (x, y) shifts the working point by x picture
+// pixels to the right and y picture pixels up from the pointer.
+#pragma once
+#include <memory>
+#include <optional>
+
+#include "engine/core/value.h"
+#include "engine/input/work_point.h"
+#include "engine/mask/scratch_surface.h"
+#include "engine/services/services.h"
+#include "engine/ui/graphic.h"
+
+namespace eng {
+
+class Camera;
+
+class ScratchLayer : public Graphic, public WorkArea {
+  ENG_COMPONENT(ScratchLayer)
+ public:
+  ScratchLayer() { raycast_target = false; }
+  ~ScratchLayer() override;
+
+  Sprite sprite;              // the layer's picture
+  float brush_radius = 60;    // picture pixels, at brush scale 1
+  Ref<Node> drag_point;       // set by the controller; empty: no shift
+
+  // ---- input switch and strokes ---------------------------------------------------------
+  void set_input(bool on) { input_ = on; }
+  bool input() const { return input_; }
+  // The next input starts a new stroke instead of joining the previous one.
+  void new_stroke();
+
+  // ---- state, for the controller and tests --------------------------------------------------
+  // Whole (erase) or fully removed (restore) with the brush scale, measured; progress reads 0.
+  void reset(ScratchMode mode, float brush_scale);
+  float progress() const { return progress_; }
+  void clear_progress() { progress_ = 0; }
+  // Brushes at a point in picture pixels (y down) as a frame of input would, then measures.
+  void stroke_at(Vec2 picture_px);
+  // Null when the picture could not be read (logged at awake).
+  ScratchSurface* surface() { return surface_ ? &*surface_ : nullptr; }
+  // Picture pixels (y down) under a world point.
+  Vec2 world_to_picture(Vec2 world_point) const;
+  // The drag point's shift, in picture pixels (y down).
+  Vec2 drag_shift() const;
+
+  // WorkArea: the drag point's shift in screen pixels.
+  Vec2 work_offset_screen() const override;
+
+  void on_awake() override;
+  void on_update() override;
+  void on_destroy() override;
+  void draw(DrawContext& ctx) override;
+  static void reflect(TypeBuilder<ScratchLayer>& t);
+
+ private:
+  // The node-space box the picture fills: x0, y0 bottom-left, x1, y1 top-right.
+  void local_box(float& x0, float& y0, float& x1, float& y1) const;
+  Camera* camera();
+  void measure_if_touched();
+
+  std::optional<ScratchSurface> surface_;
+  bool input_ = false;
+  float progress_ = 0;
+  Ref<Camera> camera_;  // the main camera, looked up again only when it goes away
+  Renderer* texture_owner_ = nullptr;
+  TextureId texture_ = 0;
+};
+
+class ScratchMask : public Component {
+  ENG_COMPONENT(ScratchMask)
+ public:
+  int mode = 0;               // configured mode: 0 erase, 1 restore
+  Ref<ScratchLayer> layer;    // empty: the layer on this node
+
+  // The mode setter (0 or 1; anything else is logged and ignored).
+  void set_mode(int new_mode);
+  int current_mode() const { return mode_; }
+  // 0..1 in whole steps of 1/255; grows as the tool does its work in either mode.
+  float progress() const;
+  void set_drag_point(Ref<Node> point);
+  Node* drag_point() const;
+  void new_stroke();
+
+  void on_start() override { set_mode(mode); }
+  static void reflect(TypeBuilder<ScratchMask>& t);
+
+ private:
+  ScratchLayer* target() const;
+  int mode_ = 0;
+};
+
+// Registers ScratchLayer and ScratchMask.
+void register_mask_types(Registry& registry);
+
+}  // namespace eng

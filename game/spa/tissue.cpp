@@ -1,0 +1,53 @@
+// The tissue's contact rule with the water drops.
+#include "game/spa/tissue.h"
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "game/spa/bottom_bar.h"
+#include "game/spa/drag_script.h"
+#include "game/spa/spa_sound.h"
+
+namespace salon {
+
+namespace {
+constexpr int kWipeCue = 3;
+}
+
+void Tissue::on_awake() {
+  eng::Node* bar = Slider ? Slider->child(0) : nullptr;
+  fill = eng::Ref<eng::Image>(bar ? bar->get_component<eng::Image>() : nullptr);
+  if (Slider) Slider->set_active(true);
+}
+
+void Tissue::on_disable() { spa_sound::stop_single(); }
+
+void Tissue::on_trigger_enter(eng::Collider2D& other) {
+  eng::Node& drop = other.node();
+  if (drop.name() != "Drop") return;
+  auto* img = drop.get_component<eng::Image>();
+  if (!img) return;
+  const float a = img->get_color().a;
+  if (a > 0) {
+    img->set_color({1, 1, 1, a - kFade});
+    if (fill) fill->set_fill_amount(fill->fill_amount() + kFillPerFade);
+    spa_sound::cue(kWipeCue, true);
+    return;
+  }
+  drop.set_active(false);
+  if (++i != kDropsPerWipe) return;
+  if (Drag) Drag->set_enabled(false);
+  i = 0;
+  if (Slider) Slider->set_active(false);
+  world().log().info("Enter");
+  if (Bar) {
+    Bar->EnableItems();
+    Bar->Next(true);
+  }
+}
+
+void Tissue::reflect(eng::TypeBuilder<Tissue>& t) {
+  t.field("Bar", &Tissue::Bar).field("Slider", &Tissue::Slider).field("Drag", &Tissue::Drag).field("fill", &Tissue::fill).field("i", &Tissue::i);
+}
+
+}  // namespace salon
