@@ -1,5 +1,5 @@
-// The desktop gallery: the Pictures folder lookup, name cleaning, PNG through libpng's
-// simplified API, the box-filter scale, and the pending pick.
+// The desktop gallery: the Pictures folder lookup, name cleaning, PNG writing through libpng's
+// row API and reading through its simplified API, the box-filter scale, and the pending pick.
 #include "platform/desktop/desktop_gallery.h"
 
 #include <fmt/format.h>
@@ -7,6 +7,7 @@
 #include <pwd.h>
 #include <spdlog/spdlog.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -43,22 +44,59 @@ fs::path home_folder() {
   return {};
 }
 
-// Writes the RGB rows to `path` as PNG and flushes them to the disk.
-bool write_rgb_png(const fs::path& path, int width, int height, const std::vector<uint8_t>& rgb,
-                   std::string& error) {
+struct PngError {
+  char message[256] = "";
+};
+
+void on_png_error(png_structp png, png_const_charp message) {
+  auto* error = static_cast<PngError*>(png_get_error_ptr(png));
+  std::snprintf(error->message, sizeof error->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void on_png_warning(png_structp, png_const_charp) {}
+
+// Encodes the picture as 8-bit RGB, libpng dropping each pixel's fourth byte. libpng reports
+// errors by a long jump back to the setjmp here, so this function keeps only plain locals.
+// The fastest zlib level: a photo saves about four times faster than at the default level
+// for a file some ten per cent larger.
+bool encode_rgb_png(FILE* out, const Picture& pic, PngError& error) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_png_error,
+                                            on_png_warning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    std::snprintf(error.message, sizeof error.message, "out of memory");
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, out);
+  png_set_compression_level(png, Z_BEST_SPEED);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(pic.width), static_cast<png_uint_32>(pic.height),
+               8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_set_filler(png, 0, PNG_FILLER_AFTER);
+  for (int y = 0; y < pic.height; ++y)
+    png_write_row(png, pic.rgba.data() + static_cast<size_t>(y) * pic.width * 4);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+// Writes the picture to `path` as PNG and flushes it to the disk.
+bool write_rgb_png(const fs::path& path, const Picture& pic, std::string& error) {
   FILE* out = std::fopen(path.c_str(), "wb");
   if (!out) {
     error = std::strerror(errno);
     return false;
   }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB;
-  bool ok = png_image_write_to_stdio(&image, out, 0, rgb.data(), width * 3, nullptr) != 0;
-  if (!ok) error = image.message;
-  png_image_free(&image);
+  PngError png_error;
+  bool ok = encode_rgb_png(out, pic, png_error);
+  if (!ok) error = png_error.message;
   if (ok && (std::fflush(out) != 0 || fsync(fileno(out)) != 0)) {
     ok = false;
     error = std::strerror(errno);
@@ -211,19 +249,9 @@ std::string DesktopGallery::save_png(std::string_view album, std::string_view fi
     spdlog::error("gallery: cannot make the album folder {}: {}", folder.string(), ec.message());
     return {};
   }
-  std::vector<uint8_t> rgb;
-  try {
-    rgb.resize(static_cast<size_t>(pic.width) * pic.height * 3);
-  } catch (const std::bad_alloc&) {
-    spdlog::error("gallery: not saving {}: out of memory", target.string());
-    return {};
-  }
-  for (size_t i = 0, n = static_cast<size_t>(pic.width) * pic.height; i < n; ++i)
-    std::copy_n(&pic.rgba[i * 4], 3, &rgb[i * 3]);
-
   const fs::path temp = folder / fmt::format(".{}.{}.tmp", name, getpid());
   std::string error;
-  if (!write_rgb_png(temp, pic.width, pic.height, rgb, error)) {
+  if (!write_rgb_png(temp, pic, error)) {
     spdlog::error("gallery: cannot write {}: {}", target.string(), error);
     fs::remove(temp, ec);
     return {};
