@@ -1,5 +1,6 @@
 // The services the engine and the game reach through their base class, never as globals.
-// Interfaces only: platform/ implements them, tests use the doubles in engine/services/fakes.h.
+// Interfaces only: engine/services/ and platform/ implement them; tests/support/game_world.h
+// puts test-friendly ones together.
 #pragma once
 #include <chrono>
 #include <cstdint>
