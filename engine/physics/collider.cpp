@@ -107,7 +107,8 @@ void TriggerSystem::step(World& world) {
       float rk;
       b->bounds(ck, rk);
       if ((ci - ck).length() > ri + rk || !a->overlaps(*b)) continue;
-      auto key = std::minmax(a->id(), b->id());
+      const unsigned long long ia = a->id(), ib = b->id();
+      const std::pair<unsigned long long, unsigned long long> key{std::min(ia, ib), std::max(ia, ib)};
       now_.insert(key);
       if (!touching_.count(key)) began.emplace_back(a, b);
     }
