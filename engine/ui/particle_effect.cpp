@@ -12,6 +12,8 @@ namespace eng {
 namespace {
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 constexpr int kMaxPool = 10000;
+// Frame times add up with rounding: a life of 0.5 s stepped at 1/60 s ends on frame 30.
+constexpr float kEpsilon = 1e-5f;
 
 Color lerp(Color a, Color b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -69,7 +71,7 @@ void ParticleEffect::on_update() {
   for (size_t i = 0; i < live_;) {
     Particle& p = pool_[i];
     p.age += dt;
-    if (p.age >= lifetime) {
+    if (p.age >= lifetime - kEpsilon) {
       p = pool_[--live_];  // the last live one takes its place
       continue;
     }
@@ -83,7 +85,7 @@ void ParticleEffect::on_update() {
   const double whole = std::floor(rate_carry_);
   rate_carry_ -= whole;
   emit(static_cast<int>(std::min(whole, static_cast<double>(kMaxPool))));
-  if (duration > 0 && elapsed_ >= duration) {
+  if (duration > 0 && elapsed_ >= duration - kEpsilon) {
     if (looping) {
       elapsed_ = std::fmod(elapsed_, static_cast<double>(duration));
       emit(burst);
