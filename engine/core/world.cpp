@@ -450,23 +450,26 @@ void World::stop_routines_of(const Component& owner) {
 // ---- render ---------------------------------------------------------------------------------
 
 namespace {
-void collect(Node& n, std::vector<std::pair<int, Graphic*>>& out, int order) {
+// Graphics under a canvas sort by its order, others by their own.
+void collect(Node& n, std::vector<std::pair<int, Graphic*>>& out, int order, bool under_canvas) {
   if (!n.active_in_hierarchy() || n.destroy_pending()) return;
-  for (auto& c : n.components()) {
-    if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->enabled()) order = canvas->sort_order;
-  }
+  for (auto& c : n.components())
+    if (auto* canvas = dynamic_cast<Canvas*>(c.get())) {
+      order = canvas->sort_order;
+      under_canvas = true;
+    }
   for (auto& c : n.components())
     if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && !g->destroy_pending())
-      out.emplace_back(canvas_of(n) ? order : g->sorting_order, g);
-  for (auto& ch : n.children()) collect(*ch, out, order);
+      out.emplace_back(under_canvas ? order : g->sorting_order, g);
+  for (auto& ch : n.children()) collect(*ch, out, order, under_canvas);
 }
 }  // namespace
 
 void World::collect_graphics(std::vector<Graphic*>& out) {
   auto& keyed = keyed_graphics_;
   keyed.clear();
-  collect(*scene_root_, keyed, 0);
-  collect(*kept_root_, keyed, 0);
+  collect(*scene_root_, keyed, 0, false);
+  collect(*kept_root_, keyed, 0, false);
   std::stable_sort(keyed.begin(), keyed.end(), [](auto& a, auto& b) { return a.first < b.first; });
   out.clear();
   for (auto& [k, g] : keyed) out.push_back(g);
