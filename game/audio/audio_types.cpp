@@ -2,9 +2,14 @@
 #include "game/audio/audio_types.h"
 
 #include "engine/core/registry.h"
+#include "game/audio/sound_manager.h"
+#include "game/audio/sound_settings.h"
 
 namespace salon {
 
-void register_audio_types(eng::Registry& registry) { (void)registry; }
+void register_audio_types(eng::Registry& registry) {
+  registry.add<SoundManager>();
+  registry.add<SounOnOff>();
+}
 
 }  // namespace salon

@@ -2,9 +2,17 @@
 #include "game/shell/shell_types.h"
 
 #include "engine/core/registry.h"
+#include "game/shell/game_manager.h"
+#include "game/shell/scene_flow.h"
 
 namespace salon {
 
-void register_shell_types(eng::Registry& registry) { (void)registry; }
+void register_shell_types(eng::Registry& registry) {
+  registry.add<GameManager>();
+  registry.add<GotoScene>();
+  registry.add<Splash>();
+  registry.add<Loading>();
+  registry.add<LoadScene>();
+}
 
 }  // namespace salon

@@ -1,0 +1,23 @@
+// The cue numbers every part of the game requests sounds by. The clips behind them are set in
+// the scene that carries the SoundManager (SoundClips and ToolSoundClips, in this order).
+#pragma once
+
+namespace salon::cue {
+
+// Single cues, played as overlapping one-shots (SoundManager::PlaySingleSound).
+inline constexpr int Click = 0;      // buttons
+inline constexpr int Coin = 1;       // a coin animation lands
+inline constexpr int WheelTick = 2;  // the prize wheel turns past a piece
+inline constexpr int Wipe = 3;       // the tissue fades a drop
+inline constexpr int Popup = 4;      // a popup opens, a paged view moves on
+inline constexpr int StepDone = 5;   // a spa step is done
+inline constexpr int Shutter = 6;    // a screen capture
+inline constexpr int Sparkle = 7;    // a particle effect is shown
+inline constexpr int kSingleCount = 8;
+
+// Tool loops, one at a time on the tool player (SoundManager::PlayToolSound).
+inline constexpr int ToolScratch = 0;  // Cleaner, Scrub, Mask, Shinner
+inline constexpr int ToolShower = 1;   // Shower
+inline constexpr int kToolCount = 2;
+
+}  // namespace salon::cue

@@ -1,0 +1,86 @@
+// SoundManager: cue requests, tool loops and the music mute.
+#include "game/audio/sound_manager.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "game/shell/keys.h"
+#include "game/shell/persistent.h"
+
+namespace salon {
+
+eng::Ref<SoundManager> SoundManager::Instance;
+
+void SoundManager::on_awake() { claim_instance(*this, Instance); }
+
+bool SoundManager::SoundCheck(bool isSound) {
+  eng::ProgressStore* store = services().store;
+  if (!store) return true;
+  return store->get_int(isSound ? keys::Sound : keys::Music) == keys::kSwitchOn;
+}
+
+void SoundManager::PlaySingleSound(int i, bool CompPlay) {
+  if (!SoundCheck(true)) return;
+  eng::SoundPlayer* other = audio_src_Other.get();
+  if (!other) return;
+  if (CompPlay && other->is_playing()) return;
+  if (i < 0 || i >= static_cast<int>(SoundClips.size())) {
+    world().log().warn(fmt::format("SoundManager: no single cue {} (the scene sets {})", i, SoundClips.size()));
+    return;
+  }
+  other->play_one_shot(SoundClips[i]);
+  cues_played_.push_back(i);
+}
+
+void SoundManager::PlayToolSound(int i, bool isPlay) {
+  if (!SoundCheck(true)) return;
+  eng::SoundPlayer* tool = audio_src_Tool.get();
+  if (!tool) return;
+  if (!isPlay) {
+    tool->stop();
+    tool_cue_ = -1;
+    return;
+  }
+  if (i < 0 || i >= static_cast<int>(ToolSoundClips.size())) {
+    world().log().warn(fmt::format("SoundManager: no tool cue {} (the scene sets {})", i, ToolSoundClips.size()));
+    return;
+  }
+  tool->clip = ToolSoundClips[i];
+  tool->play();
+  tool_cue_ = i;
+}
+
+void SoundManager::StopSingleSound() {
+  if (eng::SoundPlayer* other = audio_src_Other.get()) other->stop();
+}
+
+void SoundManager::BGSound() {
+  if (eng::SoundPlayer* bg = audio_src_Bg.get()) bg->set_mute(!SoundCheck(false));
+}
+
+int SoundManager::tool_cue() const {
+  const eng::SoundPlayer* tool = audio_src_Tool.get();
+  return tool && tool->is_playing() ? tool_cue_ : -1;
+}
+
+bool SoundManager::music_muted() const {
+  const eng::SoundPlayer* bg = audio_src_Bg.get();
+  return bg && bg->mute;
+}
+
+void SoundManager::reflect(eng::TypeBuilder<SoundManager>& t) {
+  t.field("SoundClips", &SoundManager::SoundClips)
+      .field("ToolSoundClips", &SoundManager::ToolSoundClips)
+      .field("audio_src_Bg", &SoundManager::audio_src_Bg)
+      .field("audio_src_Tool", &SoundManager::audio_src_Tool)
+      .field("audio_src_Other", &SoundManager::audio_src_Other)
+      .method("StopSingleSound", &SoundManager::StopSingleSound)
+      .method("BGSound", &SoundManager::BGSound);
+}
+
+void play_cue(int i, bool CompPlay) {
+  if (SoundManager* sm = SoundManager::Instance.get()) sm->PlaySingleSound(i, CompPlay);
+}
+
+}  // namespace salon

@@ -1,0 +1,60 @@
+// SoundManager: the run-wide home of every sound. Single cues by number on audio_src_Other
+// (one-shots that overlap), tool loops on audio_src_Tool (one at a time), and the background
+// music on audio_src_Bg, which plays all the time and is only muted or unmuted by the music
+// switch. The switches are read from the progress store on every request (keys "Sound" and
+// "Music"); nothing is cached.
+//
+// Also answers what automation scripts ask: the cues played so far, the tool loop sounding,
+// whether the music is muted.
+#pragma once
+#include <vector>
+
+#include "engine/core/registry.h"
+#include "engine/core/value.h"
+#include "engine/ui/sound_player.h"
+
+namespace salon {
+
+class SoundManager : public eng::Component {
+  ENG_COMPONENT(SoundManager)
+ public:
+  static eng::Ref<SoundManager> Instance;
+
+  std::vector<eng::Clip> SoundClips;      // single cues, by cue number (game/audio/cues.h)
+  std::vector<eng::Clip> ToolSoundClips;  // tool loops, by tool cue number
+  eng::Ref<eng::SoundPlayer> audio_src_Bg;
+  eng::Ref<eng::SoundPlayer> audio_src_Tool;
+  eng::Ref<eng::SoundPlayer> audio_src_Other;
+
+  // True when the stored switch ("Sound" if isSound, else "Music") holds 0.
+  bool SoundCheck(bool isSound);
+  // Plays cue i, unless sound is off, or CompPlay and a single cue is still playing.
+  void PlaySingleSound(int i, bool CompPlay);
+  // Starts tool cue i from its beginning (isPlay) or stops the tool player. Both are ignored
+  // while sound is off.
+  void PlayToolSound(int i, bool isPlay);
+  // Silences every single cue still playing.
+  void StopSingleSound();
+  // Mutes the music when the music switch is off, unmutes it when on.
+  void BGSound();
+
+  // ---- for automation scripts -------------------------------------------------------------
+  // Single cue numbers actually started so far, oldest first (dropped requests are not here).
+  const std::vector<int>& cues_played() const { return cues_played_; }
+  // The tool cue sounding on the tool player, or -1 when it is silent.
+  int tool_cue() const;
+  bool music_muted() const;
+
+  void on_awake() override;
+  void on_enable() override { BGSound(); }
+  static void reflect(eng::TypeBuilder<SoundManager>& t);
+
+ private:
+  std::vector<int> cues_played_;
+  int tool_cue_ = -1;
+};
+
+// Requests cue i from the run-wide sound manager; nothing happens when there is none.
+void play_cue(int i, bool CompPlay);
+
+}  // namespace salon

@@ -1,0 +1,93 @@
+// SounOnOff: the settings panel's switches, its gear and its exit button.
+#include "game/audio/sound_settings.h"
+
+#include "engine/core/world.h"
+#include "game/audio/cues.h"
+#include "game/audio/sound_manager.h"
+#include "game/shell/game_manager.h"
+#include "game/shell/keys.h"
+
+namespace salon {
+
+void SounOnOff::on_start() {
+  eng::ProgressStore* store = services().store;
+  s_val = !store || store->get_int(keys::Sound) == keys::kSwitchOn;
+  m_val = !store || store->get_int(keys::Music) == keys::kSwitchOn;
+  SoundsSet(s_val);
+  MusicSet(m_val);
+}
+
+void SounOnOff::store_switch(std::string_view key, bool on) {
+  if (eng::ProgressStore* store = services().store) store->set_int(key, on ? keys::kSwitchOn : keys::kSwitchOff);
+}
+
+void SounOnOff::show_switch(eng::Image* image, const std::vector<eng::Sprite>& sprites, bool on) {
+  const size_t i = on ? 1 : 0;
+  if (image && i < sprites.size()) image->set_sprite(sprites[i]);
+}
+
+void SounOnOff::SoundsSet(bool val) {
+  store_switch(keys::Sound, val);
+  show_switch(Sound.get(), s_Button, val);
+}
+
+void SounOnOff::MusicSet(bool val) {
+  store_switch(keys::Music, val);
+  show_switch(Music.get(), m_Button, val);
+  if (SoundManager* sm = SoundManager::Instance.get()) sm->BGSound();
+}
+
+void SounOnOff::SoundOnOff() {
+  const bool was_on = s_val;
+  s_val = !s_val;
+  // The click still sounds when switching off: the new state is not stored yet.
+  if (was_on) play_cue(cue::Click, false);
+  SoundsSet(s_val);
+}
+
+void SounOnOff::MusicOnOff() {
+  m_val = !m_val;
+  play_cue(cue::Click, false);
+  MusicSet(m_val);
+}
+
+void SounOnOff::Settings() {
+  if (!isDone) return;
+  isDone = false;
+  play_cue(cue::Click, false);
+  start_routine(wait());
+  const bool was_shown = setting;
+  setting = !setting;
+  const char* id = was_shown ? "Out" : "In";
+  for (auto& b : Btns)
+    if (eng::NamedTweens* t = b.get()) t->restart(id);
+}
+
+eng::Routine SounOnOff::wait() {
+  co_await eng::Seconds(0.3);
+  isDone = true;
+}
+
+void SounOnOff::Exit() {
+  if (GameManager* gm = GameManager::Instance.get()) gm->OpenPopup(3);
+}
+
+void SounOnOff::reflect(eng::TypeBuilder<SounOnOff>& t) {
+  t.field("Btns", &SounOnOff::Btns)
+      .field("s_Button", &SounOnOff::s_Button)
+      .field("Sound", &SounOnOff::Sound)
+      .field("m_Button", &SounOnOff::m_Button)
+      .field("Music", &SounOnOff::Music)
+      .field("s_val", &SounOnOff::s_val)
+      .field("m_val", &SounOnOff::m_val)
+      .field("setting", &SounOnOff::setting)
+      .field("isDone", &SounOnOff::isDone)
+      .method("SoundOnOff", &SounOnOff::SoundOnOff)
+      .method("MusicOnOff", &SounOnOff::MusicOnOff)
+      .method("Settings", &SounOnOff::Settings)
+      .method("Exit", &SounOnOff::Exit)
+      .method("SoundsSet", &SounOnOff::SoundsSet)
+      .method("MusicSet", &SounOnOff::MusicSet);
+}
+
+}  // namespace salon

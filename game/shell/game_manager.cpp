@@ -1,0 +1,82 @@
+// GameManager and GotoScene: popups, exit, the free-spin count and scene changes.
+#include "game/shell/game_manager.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/tween/named_tweens.h"
+#include "game/audio/cues.h"
+#include "game/audio/sound_manager.h"
+#include "game/shell/keys.h"
+#include "game/shell/persistent.h"
+
+namespace salon {
+
+eng::Ref<GameManager> GameManager::Instance;
+
+void GameManager::on_awake() { claim_instance(*this, Instance); }
+
+void GameManager::OpenPopup(int i) {
+  play_cue(cue::Click, false);
+  play_cue(cue::Popup, false);
+  eng::Node* p = i >= 0 && i < static_cast<int>(Popups.size()) ? Popups[i].get() : nullptr;
+  if (!p) {
+    world().log().warn(fmt::format("GameManager: there is no popup {}", i));
+    return;
+  }
+  p->set_active(true);
+  if (eng::Node* first = p->child(0))
+    if (auto* tweens = first->get_component<eng::NamedTweens>()) tweens->restart("Open");
+  if (i == popup::Exit && world().active_scene_name() == scene::MainMenu && services().ads)
+    services().ads->show_interstitial();
+}
+
+void GameManager::Exit() {
+  play_cue(cue::Click, false);
+  if (world().active_scene_name() != scene::MainMenu) {
+    if (auto* go = get_component<GotoScene>()) go->LoadSceneWithAd(std::string(scene::MainMenu));
+  } else {
+    world().quit();
+  }
+}
+
+void GameManager::PlayBtn() { play_cue(cue::Click, false); }
+
+int GameManager::SpinChance() const { return services().store ? services().store->get_int(keys::SpinChance) : 0; }
+
+void GameManager::SpinChance(int value) {
+  if (services().store) services().store->set_int(keys::SpinChance, value);
+}
+
+void GameManager::reflect(eng::TypeBuilder<GameManager>& t) {
+  t.field("LoadSceneName", &GameManager::LoadSceneName)
+      .field("isLoadAd", &GameManager::isLoadAd)
+      .field("Popups", &GameManager::Popups)
+      .method("OpenPopup", &GameManager::OpenPopup)
+      .method("Exit", &GameManager::Exit)
+      .method("PlayBtn", &GameManager::PlayBtn);
+}
+
+// ---- GotoScene ------------------------------------------------------------------------------
+
+void GotoScene::go(const std::string& Scenename, bool with_ad) {
+  play_cue(cue::Click, true);
+  GameManager* gm = GameManager::Instance.get();
+  if (!gm) {
+    world().log().warn(fmt::format("GotoScene: no GameManager to carry \"{}\"; staying here", Scenename));
+    return;
+  }
+  gm->LoadSceneName = Scenename;
+  if (with_ad) gm->isLoadAd = true;
+  world().load_scene(scene::Loading);
+}
+
+void GotoScene::LoadScene(std::string Scenename) { go(Scenename, false); }
+void GotoScene::LoadSceneWithAd(std::string Scenename) { go(Scenename, true); }
+
+void GotoScene::reflect(eng::TypeBuilder<GotoScene>& t) {
+  t.method("LoadScene", &GotoScene::LoadScene).method("LoadSceneWithAd", &GotoScene::LoadSceneWithAd);
+}
+
+}  // namespace salon

@@ -1,0 +1,93 @@
+// The one catalogue of what the game remembers between launches: every key of the progress
+// store, the rules that form keys at run time, the values and defaults, and the date-time
+// text that the claim times are kept in. Every part of the game names its keys from here.
+//
+// Defaults: the store reads an absent integer as 0 and an absent string as "", and every key
+// below means "nothing stored yet" by that value; no key needs creating before first use.
+//
+// Sections: fixed keys, keys formed at run time, item-choice keys, switch values, date-time.
+#pragma once
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/services/services.h"
+
+namespace eng {
+class Component;
+}
+
+namespace salon::keys {
+
+// ---- fixed keys ------------------------------------------------------------------------------
+// int: 0 = sound effects on, 1 = off (default on). Written by the settings switch.
+inline constexpr std::string_view Sound = "Sound";
+// int: 0 = music on, 1 = off (default on). Written by the settings switch.
+inline constexpr std::string_view Music = "Music";
+// int: free wheel spins held, 0 or more.
+inline constexpr std::string_view SpinChance = "SpinChance";
+// int: play scenes marked as played, 0 to ScenesPlayMax.
+inline constexpr std::string_view ScenesPlay = "ScenesPlay";
+inline constexpr int ScenesPlayMax = 8;
+// int: 1 after a progress reset (opens the selection screen's eighth button).
+inline constexpr std::string_view isFirstTime = "isFirstTime";
+// int: the coin balance that counts.
+inline constexpr std::string_view CoinCounter = "CoinCounter";
+// int: the coin count on show, catching up with CoinCounter as coin animations land.
+inline constexpr std::string_view Coins = "Coins";
+// int: 1 = the next daily gift's amount is drawn and kept in GiftAmount.
+inline constexpr std::string_view giftClaim = "giftClaim";
+// int: amount of the next daily gift, GiftAmountMin to GiftAmountMax once drawn.
+inline constexpr std::string_view GiftAmount = "GiftAmount";
+inline constexpr int GiftAmountMin = 200, GiftAmountMax = 499;
+// int: index of the next daily streak day to claim (0 .. streak length - 1).
+inline constexpr std::string_view currentStreak = "currentStreak";
+// date-time text: the last daily streak claim; absent = none on record.
+inline constexpr std::string_view lastClaimTime = "lastClaimTime";
+// string: the base name of screenshots, as set on the capture component.
+inline constexpr std::string_view ImageName = "ImageName";
+
+inline constexpr std::array<std::string_view, 12> kFixed = {
+    Sound, Music, SpinChance, ScenesPlay, isFirstTime, CoinCounter,
+    Coins, giftClaim, GiftAmount, currentStreak, lastClaimTime, ImageName};
+
+// ---- keys formed at run time -----------------------------------------------------------------
+// int: 1 = the item is unlocked. "Unlock_Item" and the id in full decimal digits, so items 1
+// and 12 never share a key (Unlock_Item1, Unlock_Item12).
+std::string unlock_item(int item_id);
+// date-time text: a cooldown timer's last claim, its TimerForWhat text and "lastClaimTime"
+// ("Spin" gives SpinlastClaimTime). An empty name gives "lastClaimTime" itself, shared with the
+// daily streak.
+std::string timer_claim(std::string_view timer_for_what);
+// int: 1 = the scene has been marked as played; the key is the scene's own name.
+inline std::string scene_played(std::string_view scene_name) { return std::string(scene_name); }
+// The play scenes whose played mark a progress reset clears.
+inline constexpr std::array<std::string_view, 6> kResetScenes = {
+    "SpaScene", "NailArtScene", "MenSpaScene", "MenDressingScene", "MakeUpScene", "DressingScene"};
+
+// ---- item-choice keys ------------------------------------------------------------------------
+// int: index of the chosen item in a picker's list (0 = first). A picker's key is its own
+// configured name; the final look reads these.
+inline constexpr std::array<std::string_view, 9> kMakeupChoices = {
+    "Blush", "EyesBrows", "EyeBall", "EyeLashes", "EyeShades", "Lipstick", "Hairs", "Earings", "Necklace"};
+inline constexpr std::array<std::string_view, 11> kDressChoices = {
+    "GirlDress", "GirlBottom", "Girlbag", "GirlShoe", "GirlFlowers", "MenBotom",
+    "MenShirt",  "MenCoats",   "MenHairs", "MenShoes", "MenEyeBall"};
+
+// ---- switch values ("Sound", "Music") -------------------------------------------------------
+inline constexpr int kSwitchOn = 0;
+inline constexpr int kSwitchOff = 1;
+
+// ---- date-time text --------------------------------------------------------------------------
+// A UTC time kept as the culture service's general date-time text, without a zone mark, and
+// read back with the same culture. Reached through the component that asks, so that each
+// world uses its own store, culture and log.
+//
+// Absent or empty: nullopt. A text that does not parse reads as nullopt too, with a log line
+// naming the key and the text; the game goes on as if nothing were stored.
+std::optional<eng::SysSeconds> read_time(const eng::Component& asker, std::string_view key);
+// Writes the time as text; nullopt deletes the key.
+void write_time(const eng::Component& asker, std::string_view key, std::optional<eng::SysSeconds> utc);
+
+}  // namespace salon::keys

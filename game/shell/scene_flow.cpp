@@ -1,0 +1,87 @@
+// Splash, Loading and LoadScene: the timed bars and the scene hand-offs.
+#include "game/shell/scene_flow.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/scene/scene_library.h"
+#include "engine/tween/tween.h"
+#include "game/shell/game_manager.h"
+
+namespace salon {
+
+void grow_segment(eng::Node& segment) {
+  segment.world().tweens().scale(segment, {1, 1, 0}, 0.5f).set_ease(eng::Ease::OutBack);
+}
+
+// ---- Splash ---------------------------------------------------------------------------------
+
+eng::Routine Splash::Load() {
+  co_await eng::Seconds(0.1);
+  for (size_t i = 0; i < Slider.size(); ++i) {
+    co_await eng::Seconds(1.0);
+    if (eng::Node* s = Slider[i].get()) grow_segment(*s);
+  }
+  if (eng::Node* ads = Ads.get()) ads->set_active(true);
+  co_await eng::Seconds(0.2);
+  world().load_scene(scene::MainMenu);
+}
+
+void Splash::reflect(eng::TypeBuilder<Splash>& t) { t.field("Slider", &Splash::Slider).field("Ads", &Splash::Ads); }
+
+// ---- Loading --------------------------------------------------------------------------------
+
+void Loading::on_start() {
+  const GameManager* gm = GameManager::Instance.get();
+  if (eng::Node* notice = LoadinAd.get()) notice->set_active(gm && gm->isLoadAd);
+  start_routine(Load());
+}
+
+std::string Loading::destination() {
+  const GameManager* gm = GameManager::Instance.get();
+  std::string name = gm ? gm->LoadSceneName : std::string();
+  if (name.empty() || name == scene::Loading || world().scenes().index_of(name) < 0) {
+    world().log().warn(fmt::format("Loading: \"{}\" is not a scene to go to; going to \"{}\"", name, scene::MainMenu));
+    name = std::string(scene::MainMenu);
+  }
+  return name;
+}
+
+eng::Routine Loading::Load() {
+  co_await eng::Seconds(0.1);
+  for (size_t i = 0; i < Slider.size(); ++i) {
+    if (eng::Node* s = Slider[i].get()) grow_segment(*s);
+    co_await eng::Seconds(0.5);
+    GameManager* gm = GameManager::Instance.get();
+    if (gm && gm->isLoadAd && i >= 2) {
+      gm->isLoadAd = false;
+      if (services().ads) services().ads->show_interstitial();
+      world().log().info("Load Inter Ad");
+      if (eng::Node* notice = LoadinAd.get()) notice->set_active(false);
+    }
+  }
+  co_await eng::Seconds(0.2);
+  const std::string to = destination();
+  world().load_scene(to);
+  // A loaded scene ends this routine with its screen. Still here a frame later: the file
+  // did not load (the world logged why).
+  co_await eng::NextFrame();
+  if (to == scene::MainMenu) co_return;
+  world().log().warn(fmt::format("Loading: \"{}\" did not load; going to \"{}\"", to, scene::MainMenu));
+  world().load_scene(scene::MainMenu);
+}
+
+void Loading::reflect(eng::TypeBuilder<Loading>& t) {
+  t.field("Slider", &Loading::Slider).field("LoadinAd", &Loading::LoadinAd);
+}
+
+// ---- LoadScene ------------------------------------------------------------------------------
+
+void LoadScene::Load() { world().load_scene(sceneName); }
+
+void LoadScene::reflect(eng::TypeBuilder<LoadScene>& t) {
+  t.field("sceneName", &LoadScene::sceneName).method("Load", &LoadScene::Load);
+}
+
+}  // namespace salon
