@@ -261,6 +261,10 @@ const std::string& Animator::current_clip() const {
 
 void Animator::compile() {
   if (clips == compiled_from_) return;
+  // The clip playing may have changed or gone: it stops where it is.
+  ++generation_;
+  playing_ = false;
+  current_ = -1;
   compiled_.clear();
   compiled_from_ = clips;
   for (size_t i = 0; i < clips.size(); ++i) {

@@ -256,4 +256,17 @@ TEST_F(AnimatorTest, AnAnimatorMadeInCodePlaysItsDefaultClipFromItsFirstFrame) {
   EXPECT_NEAR(n->local_rotation(), 90.0f, 1e-3f);
 }
 
+TEST_F(AnimatorTest, ClipTextChangedInCodeIsReadAgainBeforeItPlays) {
+  Node* n = ew.w().create_node("N");
+  n->set_active(false);
+  auto& a = n->add_component<Animator>();
+  a.clips = {"Grow: 1; scale 1 -> 2", "Turn: 1 loop; rotation 0 -> 90"};
+  a.default_clip = "Turn";
+  n->set_active(true);  // plays the second clip
+  a.clips = {"Turn: 1 loop; rotation 0 -> 180"};
+  ew.step(30);  // its first frame reads the new text and starts Turn again
+  EXPECT_EQ(a.current_clip(), "Turn");
+  EXPECT_NEAR(n->local_rotation(), 90.0f, 1e-3f);
+}
+
 }  // namespace
