@@ -60,9 +60,11 @@ TEST_P(SplashTiming, GrowsOneSegmentASecondThenGoesToTheMenu) {
     // menu loads).
     const double starts = 0.1 + (k + 1) * 1.0;
     gw.run(starts - 2 * kFrame - gw.w().time());
+    ASSERT_EQ(gw.scene(), "Splash") << "left before segment " << k << " grew";
     EXPECT_NEAR(splash->Slider[k]->local_scale().x, 0.2f, 1e-4) << "segment " << k << " grew early";
     EXPECT_FALSE(ads->active_self());
     gw.run(starts + 0.1 - gw.w().time());
+    ASSERT_EQ(gw.scene(), "Splash");
     EXPECT_GT(splash->Slider[k]->local_scale().x, 0.5f) << "segment " << k << " is not growing";
     if (k > 0) EXPECT_NEAR(splash->Slider[k - 1]->local_scale().x, 1.0f, 1e-4) << "segment " << k - 1;
   }
@@ -70,6 +72,7 @@ TEST_P(SplashTiming, GrowsOneSegmentASecondThenGoesToTheMenu) {
   gw.run(ads_at - 2 * kFrame - gw.w().time());
   if (n == 0) EXPECT_FALSE(ads->active_self());
   gw.run(ads_at + 2 * kFrame - gw.w().time());
+  ASSERT_EQ(gw.scene(), "Splash");
   EXPECT_TRUE(ads->active_self());
 
   const double total = 0.1 + n * 1.0 + 0.2;
@@ -116,9 +119,11 @@ TEST_P(LoadingTiming, GrowsHalfASecondASegmentAndShowsTheAdAfterTheThird) {
   const double ad_at = t0 + 1.6;
   if (n >= 3) {
     gw.run(ad_at - 2 * kFrame - gw.w().time());
+    ASSERT_EQ(gw.scene(), "Loading");
     EXPECT_EQ(gw.ads.interstitials_requested(), 0);
     EXPECT_EQ(notice->active_self(), ad);
     gw.run(ad_at + 2 * kFrame - gw.w().time());
+    ASSERT_EQ(gw.scene(), "Loading");
   }
   EXPECT_EQ(gw.ads.interstitials_requested(), shows_ad ? 1 : 0);
   EXPECT_EQ(gw.logged("Load Inter Ad"), shows_ad);

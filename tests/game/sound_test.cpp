@@ -1,0 +1,226 @@
+// The sound manager and the settings panel on the real menu scene: cue requests and CompPlay,
+// the sound switch silencing cues and tool loops, the music mute following its stored key
+// across scenes, and the panel's gear lock.
+#include <gtest/gtest.h>
+
+#include "engine/tween/named_tweens.h"
+#include "engine/ui/image.h"
+#include "game/audio/sound_manager.h"
+#include "game/audio/sound_settings.h"
+#include "game/shell/game_manager.h"
+#include "tests/support/game_world.h"
+
+namespace {
+
+using salon::SoundManager;
+using salon::SounOnOff;
+
+int count_plays(const test::GameWorld& gw, std::string_view clip) {
+  int n = 0;
+  for (auto& p : gw.audio.plays()) n += p.clip == clip;
+  return n;
+}
+
+struct Menu {
+  test::GameWorld gw;
+  SoundManager* sm = nullptr;
+  SounOnOff* panel = nullptr;
+
+  explicit Menu(std::function<void(eng::MemoryStore&)> before = {}) {
+    if (before) before(gw.store);
+    EXPECT_TRUE(gw.load("MainMenu"));
+    gw.step();
+    sm = SoundManager::Instance.get();
+    panel = gw.get<SounOnOff>("/Canvas/Settings");
+  }
+  eng::Node& node(std::string_view path) {
+    eng::Node* n = gw.node(path);
+    EXPECT_NE(n, nullptr) << path;
+    return *n;
+  }
+  std::string sprite(std::string_view path) { return gw.get<eng::Image>(path)->sprite.name; }
+  // Taps the gear and waits for the buttons to slide in and the gear to rest.
+  void open_panel() {
+    gw.tap(node("/Canvas/Settings/Gear"));
+    gw.run(0.5);
+  }
+};
+
+// ---- single cues ----------------------------------------------------------------------------
+
+struct CompPlayCase {
+  bool first, second;
+  size_t heard;
+};
+
+class CompPlay : public ::testing::TestWithParam<CompPlayCase> {};
+
+// A cue with CompPlay is dropped while another single cue still plays; without, it overlaps.
+TEST_P(CompPlay, DropsACueOnlyWhileAnotherStillPlays) {
+  const auto [first, second, heard] = GetParam();
+  Menu m;
+  m.sm->PlaySingleSound(0, first);
+  m.gw.step();
+  m.sm->PlaySingleSound(0, second);
+  EXPECT_EQ(m.sm->cues_played().size(), heard);
+  EXPECT_EQ(count_plays(m.gw, "click"), static_cast<int>(heard));
+
+  ASSERT_TRUE(m.gw.run_until([&] { return !m.sm->audio_src_Other->is_playing(); }, 3));
+  m.sm->PlaySingleSound(0, true);
+  EXPECT_EQ(m.sm->cues_played().size(), heard + 1) << "once silent, a CompPlay cue sounds";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CompPlay,
+                         ::testing::Values(CompPlayCase{false, true, 1}, CompPlayCase{true, true, 1},
+                                           CompPlayCase{true, false, 2}, CompPlayCase{false, false, 2}),
+                         [](const auto& info) {
+                           return std::string(info.param.first ? "Comp" : "Plain") + "Then" +
+                                  (info.param.second ? "Comp" : "Plain");
+                         });
+
+TEST(SingleCues, EachCueNumberPlaysItsClip) {
+  Menu m;
+  const std::vector<std::string> clips = {"click", "coin", "tick", "wipe", "popup", "step_done", "shutter", "sparkle"};
+  for (int i = 0; i < static_cast<int>(clips.size()); ++i) {
+    m.sm->PlaySingleSound(i, false);
+    EXPECT_EQ(m.gw.audio.plays().back().clip, clips[i]) << "cue " << i;
+  }
+  m.sm->PlaySingleSound(8, false);  // past the table: a log line, nothing played
+  EXPECT_EQ(m.sm->cues_played().size(), clips.size());
+}
+
+TEST(SingleCues, StopSilencesEveryCueStillPlaying) {
+  Menu m;
+  m.sm->PlaySingleSound(7, false);
+  m.sm->PlaySingleSound(5, false);
+  ASSERT_TRUE(m.sm->audio_src_Other->is_playing());
+  m.sm->StopSingleSound();
+  EXPECT_FALSE(m.sm->audio_src_Other->is_playing());
+  EXPECT_EQ(m.gw.audio.playing_voices().size(), 1u) << "only the music is left";
+}
+
+// ---- tool loops -----------------------------------------------------------------------------
+
+TEST(ToolSound, ALaterLoopReplacesTheRunningOne) {
+  Menu m;
+  EXPECT_EQ(m.sm->tool_cue(), -1);
+  m.sm->PlayToolSound(0, true);
+  EXPECT_EQ(m.sm->tool_cue(), 0);
+  EXPECT_EQ(m.gw.audio.plays().back().clip, "tool_scrub");
+  m.sm->PlayToolSound(1, true);
+  EXPECT_EQ(m.sm->tool_cue(), 1);
+  EXPECT_EQ(m.gw.audio.playing_voices().size(), 2u) << "music and the shower, the scrub loop stopped";
+  m.sm->PlayToolSound(0, false);
+  EXPECT_EQ(m.sm->tool_cue(), -1);
+}
+
+// With sound off nothing starts, and a stop is ignored too: a loop started before keeps on.
+TEST(ToolSound, SoundOffIgnoresStartsAndStops) {
+  Menu m;
+  m.sm->PlayToolSound(1, true);
+  m.gw.store.set_int("Sound", 1);
+  m.sm->PlayToolSound(1, false);
+  EXPECT_EQ(m.sm->tool_cue(), 1);
+  m.sm->PlayToolSound(0, true);
+  EXPECT_EQ(m.sm->tool_cue(), 1);
+  for (bool comp : {false, true}) m.sm->PlaySingleSound(0, comp);
+  EXPECT_TRUE(m.sm->cues_played().empty());
+  EXPECT_FALSE(m.sm->music_muted()) << "music has its own switch";
+  m.gw.store.set_int("Sound", 0);
+  m.sm->PlayToolSound(0, false);
+  EXPECT_EQ(m.sm->tool_cue(), -1);
+}
+
+// ---- the settings panel ---------------------------------------------------------------------
+
+// Off writes "Sound" = 1 at once with one last click; on writes 0 and plays nothing.
+TEST(SoundSwitch, OffClicksOnceAndSilencesOnComesBackQuietly) {
+  Menu m;
+  m.open_panel();
+  const size_t before = m.sm->cues_played().size();  // the gear's click
+  eng::Node& button = m.node("/Canvas/Settings/SoundBtn");
+
+  m.gw.tap(button);
+  EXPECT_EQ(m.gw.store.get_int("Sound"), 1);
+  EXPECT_EQ(m.sm->cues_played().size(), before + 1);
+  EXPECT_FALSE(m.panel->s_val);
+  EXPECT_EQ(m.sprite("/Canvas/Settings/SoundBtn"), "icon_sound_off");
+  salon::GameManager::Instance->PlayBtn();
+  EXPECT_EQ(m.sm->cues_played().size(), before + 1) << "sound is off";
+
+  m.gw.tap(button);
+  EXPECT_EQ(m.gw.store.get_int("Sound"), 0);
+  EXPECT_EQ(m.sm->cues_played().size(), before + 1) << "switching on plays nothing";
+  EXPECT_EQ(m.sprite("/Canvas/Settings/SoundBtn"), "icon_sound_on");
+}
+
+TEST(SoundSwitch, TheStoredSwitchIsReadWhenThePanelStarts) {
+  Menu m([](eng::MemoryStore& s) { s.set_int("Sound", 1); });
+  EXPECT_FALSE(m.panel->s_val);
+  EXPECT_TRUE(m.panel->m_val);
+  EXPECT_EQ(m.sprite("/Canvas/Settings/SoundBtn"), "icon_sound_off");
+  EXPECT_EQ(m.gw.store.get_int("Sound"), 1);
+  EXPECT_TRUE(m.sm->cues_played().empty());
+}
+
+// The music mute follows "Music": from the start, at the switch, and across scene changes.
+TEST(MusicSwitch, MuteFollowsTheKeyAcrossScenes) {
+  Menu m([](eng::MemoryStore& s) { s.set_int("Music", 1); });
+  EXPECT_TRUE(m.sm->music_muted());
+  EXPECT_EQ(m.sprite("/Canvas/Settings/MusicBtn"), "icon_music_off");
+
+  m.open_panel();
+  m.gw.tap(m.node("/Canvas/Settings/MusicBtn"));
+  EXPECT_EQ(m.gw.store.get_int("Music"), 0);
+  EXPECT_FALSE(m.sm->music_muted());
+  EXPECT_EQ(m.gw.audio.plays().back().clip, "click") << "the music switch clicks while sound is on";
+
+  m.gw.tap(m.node("/Canvas/Settings/MusicBtn"));
+  EXPECT_EQ(m.gw.store.get_int("Music"), 1);
+  EXPECT_TRUE(m.sm->music_muted());
+
+  m.gw.get<salon::GotoScene>("/Canvas")->LoadScene("MainMenu");
+  ASSERT_TRUE(m.gw.run_until([&] { return m.gw.scene() == "Loading"; }, 1));
+  EXPECT_TRUE(m.sm->music_muted());
+  ASSERT_TRUE(m.gw.run_until([&] { return m.gw.scene() == "MainMenu"; }, 4));
+  m.gw.step();
+  EXPECT_EQ(SoundManager::Instance.get(), m.sm);
+  EXPECT_TRUE(m.sm->music_muted());
+  EXPECT_FALSE(m.gw.get<SounOnOff>("/Canvas/Settings")->m_val);
+  EXPECT_EQ(count_plays(m.gw, "music"), 1) << "the music plays on across scenes";
+}
+
+// The gear rests for 0.3 s after each use; the buttons slide in once, then out.
+TEST(SettingsGear, ASecondTapWithinTheRestIsIgnored) {
+  Menu m;
+  eng::Node& gear = m.node("/Canvas/Settings/Gear");
+  auto* sound_btn = m.gw.get<eng::NamedTweens>("/Canvas/Settings/SoundBtn");
+  m.gw.tap(gear);
+  EXPECT_TRUE(m.panel->setting);
+  EXPECT_FALSE(m.panel->isDone);
+  EXPECT_TRUE(sound_btn->is_playing("In"));
+  m.gw.tap(gear);
+  EXPECT_TRUE(m.panel->setting) << "ignored while the gear rests";
+  EXPECT_EQ(m.sm->cues_played().size(), 1u);
+
+  m.gw.run(0.3);
+  EXPECT_TRUE(m.panel->isDone);
+  m.gw.run(0.2);
+  EXPECT_NEAR(m.node("/Canvas/Settings/SoundBtn").local_scale().x, 1.0f, 1e-3) << "slid in";
+  m.gw.tap(gear);
+  EXPECT_FALSE(m.panel->setting);
+  EXPECT_TRUE(sound_btn->is_playing("Out"));
+  m.gw.run(0.4);
+  EXPECT_NEAR(m.node("/Canvas/Settings/SoundBtn").local_scale().x, 0.0f, 1e-3) << "slid out";
+}
+
+TEST(SettingsPanel, ExitButtonOpensTheExitPopupWithAnAdInTheMenu) {
+  Menu m;
+  m.open_panel();
+  m.gw.tap(m.node("/Canvas/Settings/ExitBtn"));
+  EXPECT_TRUE(salon::GameManager::Instance->Popups[3]->active_self());
+  EXPECT_EQ(m.gw.ads.interstitials_requested(), 1);
+  EXPECT_FALSE(m.gw.w().quit_requested()) << "the panel asks first";
+}
+
+}  // namespace
