@@ -8,7 +8,7 @@
 
 namespace eng {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 json value_json(const Value& value) {
   struct Visitor {

@@ -12,11 +12,11 @@ class Node;
 
 // A field value: numbers, bools and strings as themselves, vectors and colours as arrays,
 // references by path ("/A/B", "/A/B@Type") or null, lists as arrays.
-nlohmann::json value_json(const Value& value);
+nlohmann::ordered_json value_json(const Value& value);
 // {"name", "path", "active", "active_in_hierarchy", "position", "screen", "rect",
 //  "components": [{"type", "enabled", "fields": {...}}], "children": [...]}
-nlohmann::json node_json(World& world, const Node& node);
+nlohmann::ordered_json node_json(World& world, const Node& node);
 // {"scene", "frame", "nodes": [...], "kept": [...]}
-nlohmann::json world_json(World& world);
+nlohmann::ordered_json world_json(World& world);
 
 }  // namespace eng
