@@ -1,6 +1,7 @@
 // Erasable layer speed on a 1024 x 1024 picture with a 40 px brush: one stamp, one drag frame
-// (a 60 px stroke segment, then measure()) and a full recount of the layer, run together so
-// the cost of a frame can be set against counting the whole layer.
+// (a 60 px stroke segment, measure(), and the output brought up to date for the renderer)
+// and a full recount of the layer, run together so the cost of a frame can be set against
+// counting the whole layer.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -20,8 +21,8 @@ void flip_mode(eng::ScratchSurface& s) {
   s.set_mode(s.mode() == eng::ScratchMode::erase ? eng::ScratchMode::restore : eng::ScratchMode::erase);
 }
 
-// One stamp in the middle of the layer; the mode flips every time so each stamp changes the
-// whole brush disc.
+// One stamp in the middle of the layer (coverage, count and dirty bounds; the output alpha
+// waits for pixels()). The mode flips every time so each stamp changes the whole disc.
 void BM_Stamp(benchmark::State& state) {
   auto s = make_layer();
   for (auto _ : state) {
@@ -33,8 +34,10 @@ void BM_Stamp(benchmark::State& state) {
 }
 BENCHMARK(BM_Stamp);
 
-// The drag snakes across the layer in 60 px moves, rows 80 px apart, one move and one
-// measure() per frame. Each pass over the layer flips the mode so the brush keeps working.
+// The drag snakes across the layer in 60 px moves, rows 80 px apart. A frame is what the mask
+// component does: one move, measure(), then the dirty rectangle and up-to-date pixels for the
+// upload (the upload itself is not timed). Each pass over the layer flips the mode so the
+// brush keeps working.
 void BM_DragFrame(benchmark::State& state) {
   auto s = make_layer();
   s.set_brush_scale(0.9f);
@@ -57,6 +60,8 @@ void BM_DragFrame(benchmark::State& state) {
     s.stroke_to({x, y});
     s.measure();
     benchmark::DoNotOptimize(s.progress());
+    benchmark::DoNotOptimize(s.take_dirty_rect());
+    benchmark::DoNotOptimize(s.pixels());
   }
 }
 BENCHMARK(BM_DragFrame);

@@ -3,8 +3,11 @@
 #include "engine/mask/scratch_surface.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 #include <spdlog/spdlog.h>
 
@@ -18,6 +21,68 @@ constexpr double kFarAway = 1.0e6;    // points further out than this are nonsen
 
 uint8_t scaled_alpha(uint8_t alpha, uint8_t coverage) {
   return static_cast<uint8_t>((alpha * coverage + 127) / 255);
+}
+
+// Runs of pixels go in chunks of kChunk, so the inner loops have a fixed length the
+// compiler vectorises. A run's last chunk may overlap the one before it; every chunk
+// operation here gives the same result when done twice, so the overlap is harmless.
+constexpr int kChunk = 16;
+using FullChunk = std::integral_constant<int, kChunk>;
+
+// Calls f(first, count) over a run of `length` pixels; count is a FullChunk where it can be.
+template <class F>
+void for_each_chunk(int length, F f) {
+  if (length < kChunk) {
+    if (length > 0) f(0, length);
+    return;
+  }
+  int first = 0;
+  for (; first + kChunk <= length; first += kChunk) f(first, FullChunk{});
+  if (first < length) f(length - kChunk, FullChunk{});
+}
+
+struct ChunkChange {
+  int64_t removed_delta = 0;
+  int first = 0, last = -1;  // changed pixels within the chunk; none when last < 0
+};
+
+// Applies the brush to one chunk of coverage. Brushing the same pixels again with the same
+// kernel changes nothing, which is what makes overlapping chunks safe.
+template <class Count, class Limit>
+ChunkChange brush_chunk(uint8_t* cov, const uint8_t* alpha, const uint8_t* kernel, Count count,
+                        Limit limit) {
+  uint8_t before[kChunk], after[kChunk];
+  std::memcpy(before, cov, count);
+  uint8_t differs = 0;
+  uint32_t was_removed = 0, now_removed = 0;
+  for (int i = 0; i < count; ++i) {
+    const uint8_t was = before[i], now = limit(was, kernel[i]);
+    after[i] = now;
+    differs |= was ^ now;
+    const uint32_t counted = alpha[i] >= ScratchSurface::kCountedAlpha;
+    was_removed += counted & (was < ScratchSurface::kRemovedBelow);
+    now_removed += counted & (now < ScratchSurface::kRemovedBelow);
+  }
+  ChunkChange change;
+  if (differs == 0) return change;
+  std::memcpy(cov, after, count);
+  change.removed_delta = static_cast<int64_t>(now_removed) - was_removed;
+  change.last = count - 1;
+  while (before[change.first] == after[change.first]) ++change.first;
+  while (before[change.last] == after[change.last]) --change.last;
+  return change;
+}
+
+// Writes the output alpha of one chunk, a whole RGBA pixel at a time.
+template <class Count>
+void show_chunk(const uint8_t* alpha, const uint8_t* cov, uint8_t* out, Count count) {
+  constexpr int kAlphaShift = std::endian::native == std::endian::little ? 24 : 0;
+  constexpr uint32_t kColour = ~(uint32_t{0xFF} << kAlphaShift);
+  uint32_t rgba[kChunk];
+  std::memcpy(rgba, out, count * 4);
+  for (int i = 0; i < count; ++i)
+    rgba[i] = (rgba[i] & kColour) | (uint32_t{scaled_alpha(alpha[i], cov[i])} << kAlphaShift);
+  std::memcpy(out, rgba, count * 4);
 }
 
 // Clips the segment from + t * delta, t in [t0, t1], to the box; false when nothing is left.
@@ -67,7 +132,7 @@ ScratchSurface::ScratchSurface(int width, int height, std::span<const uint8_t> r
     spdlog::error("erasable layer: brush radius {} is not a positive size; using 1 pixel", brush_radius);
   }
   build_kernel();
-  mark_dirty(0, 0, width_ - 1, height_ - 1);
+  dirty_.add(0, 0, width_ - 1, height_ - 1);  // the output starts as the picture itself
   measure();
 }
 
@@ -82,9 +147,8 @@ void ScratchSurface::reset_removed() { fill_coverage(0); }
 
 void ScratchSurface::fill_coverage(uint8_t value) {
   std::fill(coverage_.begin(), coverage_.end(), value);
-  for (size_t i = 0; i < alpha_.size(); ++i) output_[i * 4 + 3] = scaled_alpha(alpha_[i], value);
   removed_ = value < kRemovedBelow ? counted_ : 0;
-  mark_dirty(0, 0, width_ - 1, height_ - 1);
+  mark_changed(0, 0, width_ - 1, height_ - 1);
   measure();
 }
 
@@ -195,33 +259,30 @@ void ScratchSurface::stamp_with(int cx, int cy, Limit limit) {
     const int ky = y - cy + half;
     const KernelRow row = kernel_rows_[ky];
     const int x_lo = std::max(cx + row.first, 0), x_hi = std::min(cx + row.last, width_ - 1);
-    const size_t line = static_cast<size_t>(y) * width_;
-    const uint8_t* kernel = &kernel_[static_cast<size_t>(ky) * side];
-    uint8_t* cov = &coverage_[line];
-    const uint8_t* alpha = &alpha_[line];
-    uint8_t* out = &output_[line * 4];
+    if (x_lo > x_hi) continue;
+    // The run of this row under the brush, from x_lo.
+    const size_t at = static_cast<size_t>(y) * width_ + x_lo;
+    uint8_t* cov = &coverage_[at];
+    const uint8_t* alpha = &alpha_[at];
+    const uint8_t* kernel = &kernel_[static_cast<size_t>(ky) * side + (x_lo - cx + half)];
     int row_x0 = INT_MAX, row_x1 = -1;
-    for (int x = x_lo; x <= x_hi; ++x) {
-      const uint8_t was = cov[x];
-      const uint8_t now = limit(was, kernel[x - cx + half]);
-      if (now == was) continue;
-      cov[x] = now;
-      out[x * 4 + 3] = scaled_alpha(alpha[x], now);
-      if (alpha[x] >= kCountedAlpha)
-        removed_delta += static_cast<int>(now < kRemovedBelow) - static_cast<int>(was < kRemovedBelow);
-      row_x0 = std::min(row_x0, x);
-      row_x1 = x;
-    }
+    for_each_chunk(x_hi - x_lo + 1, [&](int first, auto count) {
+      const ChunkChange change = brush_chunk(cov + first, alpha + first, kernel + first, count, limit);
+      if (change.last < 0) return;
+      removed_delta += change.removed_delta;
+      row_x0 = std::min(row_x0, first + change.first);
+      row_x1 = std::max(row_x1, first + change.last);
+    });
     if (row_x1 < 0) continue;
-    x0 = std::min(x0, row_x0);
-    x1 = std::max(x1, row_x1);
+    x0 = std::min(x0, x_lo + row_x0);
+    x1 = std::max(x1, x_lo + row_x1);
     y0 = std::min(y0, y);
     y1 = y;
   }
   if (x1 < 0) return;
   removed_ += removed_delta;
   touched_ = true;
-  mark_dirty(x0, y0, x1, y1);
+  mark_changed(x0, y0, x1, y1);
 }
 
 // ---- progress -------------------------------------------------------------------------------
@@ -239,31 +300,65 @@ void ScratchSurface::measure() {
 }
 
 int64_t ScratchSurface::full_recount() const {
+  const uint8_t* alpha = alpha_.data();
+  const uint8_t* cov = coverage_.data();
+  const size_t count = coverage_.size();
+  auto removed_at = [&](size_t i) {
+    return static_cast<uint32_t>((alpha[i] >= kCountedAlpha) & (cov[i] < kRemovedBelow));
+  };
+  // Fixed-size blocks so the compiler vectorises the count even at -O2.
+  constexpr size_t kBlock = 64;
   int64_t removed = 0;
-  for (size_t i = 0; i < coverage_.size(); ++i)
-    removed += (alpha_[i] >= kCountedAlpha) & (coverage_[i] < kRemovedBelow);
+  size_t i = 0;
+  for (; i + kBlock <= count; i += kBlock) {
+    uint32_t block = 0;
+    for (size_t k = 0; k < kBlock; ++k) block += removed_at(i + k);
+    removed += block;
+  }
+  for (; i < count; ++i) removed += removed_at(i);
   return removed;
 }
 
 // ---- output ---------------------------------------------------------------------------------
 
-void ScratchSurface::mark_dirty(int x0, int y0, int x1, int y1) {
-  if (x1 < x0 || y1 < y0) return;
-  if (dirty_x1_ < dirty_x0_) {
-    dirty_x0_ = x0, dirty_y0_ = y0, dirty_x1_ = x1, dirty_y1_ = y1;
+void ScratchSurface::ChangeBox::add(int ax0, int ay0, int ax1, int ay1) {
+  if (ax1 < ax0 || ay1 < ay0) return;
+  if (x1 < x0) {
+    x0 = ax0, y0 = ay0, x1 = ax1, y1 = ay1;
     return;
   }
-  dirty_x0_ = std::min(dirty_x0_, x0);
-  dirty_y0_ = std::min(dirty_y0_, y0);
-  dirty_x1_ = std::max(dirty_x1_, x1);
-  dirty_y1_ = std::max(dirty_y1_, y1);
+  x0 = std::min(x0, ax0);
+  y0 = std::min(y0, ay0);
+  x1 = std::max(x1, ax1);
+  y1 = std::max(y1, ay1);
 }
 
-RectI ScratchSurface::take_dirty_rect() {
-  if (dirty_x1_ < dirty_x0_) return {};
-  const RectI rect{dirty_x0_, dirty_y0_, dirty_x1_ - dirty_x0_ + 1, dirty_y1_ - dirty_y0_ + 1};
-  dirty_x0_ = 0, dirty_y0_ = 0, dirty_x1_ = -1, dirty_y1_ = -1;
+RectI ScratchSurface::ChangeBox::take() {
+  if (x1 < x0) return {};
+  const RectI rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  *this = ChangeBox{};
   return rect;
+}
+
+void ScratchSurface::mark_changed(int x0, int y0, int x1, int y1) {
+  dirty_.add(x0, y0, x1, y1);
+  stale_.add(x0, y0, x1, y1);
+}
+
+RectI ScratchSurface::take_dirty_rect() { return dirty_.take(); }
+
+const uint8_t* ScratchSurface::pixels() {
+  const RectI stale = stale_.take();
+  for (int y = stale.y; y < stale.y + stale.h; ++y) {
+    const size_t at = static_cast<size_t>(y) * width_ + stale.x;
+    const uint8_t* alpha = &alpha_[at];
+    const uint8_t* cov = &coverage_[at];
+    uint8_t* out = &output_[at * 4];
+    for_each_chunk(stale.w, [&](int first, auto count) {
+      show_chunk(alpha + first, cov + first, out + first * 4, count);
+    });
+  }
+  return output_.data();
 }
 
 }  // namespace eng

@@ -1,7 +1,8 @@
 // The data and maths of an erasable layer: a picture the player rubs away (erase mode) or
 // paints back (restore mode) with a round brush, and how much of it is done.
 // No nodes and no drawing here: the mask component owns one of these, feeds it the pointer
-// in layer pixels, uploads `pixels()` inside `take_dirty_rect()` and reads `progress()`.
+// in layer pixels, uploads the part of `pixels()` inside `take_dirty_rect()` and reads
+// `progress()`.
 //
 // Sections: construction and state, brush and strokes, progress, output for the renderer.
 //
@@ -12,14 +13,16 @@
 //   transparent margins around a face oval never have to be rubbed.
 // - A pixel is "removed" while its coverage is < kRemovedBelow (half way).
 // - The brush is soft: full strength out to 70% of its radius, then a smooth fall-off to
-//   nothing at the radius. A stamp sets coverage to at most (erase) or at least (restore)
-//   255 - strength / strength, so rubbing the same spot again never digs past the brush
-//   shape, and pixels count as removed out to about 85% of the radius.
+//   nothing at the radius. An erase stamp lowers coverage to at most 255 - strength, a
+//   restore stamp raises it to at least strength, so rubbing the same spot again never
+//   goes past the brush shape; pixels count as removed out to about 85% of the radius.
 // - A layer with no counted pixels reports progress 0 whatever happens to it: it is a mistake
 //   in the scene, and a layer that could never be finished shows it.
 // - Every buffer is allocated at construction. The brush kernel is rebuilt only when the
 //   brush scale changes, and only grows its storage when the scale goes above any used
 //   before. Stamps, strokes and measure() allocate nothing; a stamp costs the brush area.
+// - Stamps update coverage and the count; the output alpha is brought up to date when
+//   pixels() is asked for, over the area changed since, so once a frame, not once a stamp.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -37,7 +40,8 @@ class ScratchSurface {
   static constexpr uint8_t kRemovedBelow = 128;  // coverage below it counts as removed
 
   // `rgba` holds width * height pixels, 4 bytes each, rows top to bottom. A picture whose
-  // size does not match its data is logged and treated as an empty (0 x 0) layer.
+  // size does not match its data is logged and treated as an empty (0 x 0) layer; a brush
+  // radius that is not finite and positive is logged and 1 px is used.
   // Starts in erase mode, every pixel present, brush scale 1, the whole layer dirty.
   ScratchSurface(int width, int height, std::span<const uint8_t> rgba, float brush_radius);
 
@@ -82,8 +86,10 @@ class ScratchSurface {
   int64_t full_recount() const;  // the same number counted over the whole layer
 
   // ---- output for the renderer --------------------------------------------------------
-  const uint8_t* pixels() const { return output_.data(); }  // RGBA, rows top to bottom
-  int pitch() const { return width_ * 4; }                   // bytes per row
+  // RGBA, rows top to bottom, brought up to date first (costs the area changed since the
+  // last call). The pointer stays the same for the life of the surface.
+  const uint8_t* pixels();
+  int pitch() const { return width_ * 4; }  // bytes per row
   std::span<const uint8_t> coverage() const { return coverage_; }  // width * height values
   // Bounding box of the pixels whose coverage changed since the last call; clears it.
   RectI take_dirty_rect();
@@ -92,13 +98,19 @@ class ScratchSurface {
   struct KernelRow {
     int first = 0, last = -1;  // columns with non-zero strength, offsets from the centre
   };
+  // Bounding box of changed pixels, inclusive; empty when x1 < x0.
+  struct ChangeBox {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    void add(int ax0, int ay0, int ax1, int ay1);
+    RectI take();
+  };
 
   void build_kernel();
   void stamp(Vec2 at);
   template <class Limit>
   void stamp_with(int cx, int cy, Limit limit);
   void fill_coverage(uint8_t value);
-  void mark_dirty(int x0, int y0, int x1, int y1);  // inclusive bounds
+  void mark_changed(int x0, int y0, int x1, int y1);  // inclusive bounds
 
   int width_ = 0, height_ = 0;
   std::vector<uint8_t> alpha_;     // picture alpha
@@ -119,7 +131,8 @@ class ScratchSurface {
   float progress_ = 0;
   bool touched_ = false;
 
-  int dirty_x0_ = 0, dirty_y0_ = 0, dirty_x1_ = -1, dirty_y1_ = -1;  // inclusive, empty when x1 < x0
+  ChangeBox dirty_;  // for take_dirty_rect()
+  ChangeBox stale_;  // output alpha not yet brought up to date
 };
 
 }  // namespace eng

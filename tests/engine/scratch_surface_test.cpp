@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
@@ -33,6 +34,19 @@ std::vector<uint8_t> opaque(int w, int h) {
 
 uint8_t coverage_at(const ScratchSurface& s, int x, int y) {
   return s.coverage()[static_cast<size_t>(y) * s.width() + x];
+}
+
+// The output is the picture with its alpha scaled by coverage, everywhere.
+void expect_output_follows_coverage(ScratchSurface& s, const std::vector<uint8_t>& rgba) {
+  const uint8_t* pixels = s.pixels();
+  for (int y = 0; y < s.height(); ++y)
+    for (int x = 0; x < s.width(); ++x) {
+      const size_t i = static_cast<size_t>(y) * s.width() + x;
+      const uint8_t* out = pixels + static_cast<size_t>(y) * s.pitch() + x * 4;
+      const long expected_alpha = std::lround(rgba[i * 4 + 3] * s.coverage()[i] / 255.0);
+      ASSERT_EQ(out[3], expected_alpha) << "alpha at " << x << "," << y;
+      ASSERT_EQ(0, std::memcmp(out, &rgba[i * 4], 3)) << "colour at " << x << "," << y;
+    }
 }
 
 // Puts the surface in `mode` from its starting state, with the brush scale the mask
@@ -246,18 +260,12 @@ TEST(ScratchSurfaceCount, RunningCountEqualsFullRecountAfterRandomStrokes) {
   }
 
   int64_t removed = 0;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      const size_t i = static_cast<size_t>(y) * kW + x;
-      const uint8_t c = s.coverage()[i], a = rgba[i * 4 + 3];
-      removed += a >= ScratchSurface::kCountedAlpha && c < ScratchSurface::kRemovedBelow;
-      const uint8_t* out = s.pixels() + static_cast<size_t>(y) * s.pitch() + x * 4;
-      ASSERT_EQ(out[3], std::lround(a * c / 255.0)) << x << "," << y;
-      ASSERT_EQ(out[0], rgba[i * 4]);
-    }
+  for (size_t i = 0; i < s.coverage().size(); ++i)
+    removed += rgba[i * 4 + 3] >= ScratchSurface::kCountedAlpha && s.coverage()[i] < ScratchSurface::kRemovedBelow;
   EXPECT_EQ(s.full_recount(), removed);
   EXPECT_GT(removed, 0);
   EXPECT_LT(removed, s.counted_pixels());
+  expect_output_follows_coverage(s, rgba);
 }
 
 // ---- brush shape ---------------------------------------------------------------------------
@@ -381,7 +389,8 @@ RectI changed_box(std::span<const uint8_t> before, std::span<const uint8_t> afte
 
 struct DirtyCase {
   const char* name;
-  std::vector<Vec2> stamps;  // each one its own stroke
+  std::vector<Vec2> stamps;   // each one its own stroke
+  std::vector<Vec2> earlier = {};  // brushed and taken before, so some pixels are already done
 };
 
 TEST(ScratchSurfaceDirty, CoversExactlyTheChangedPixelsAndEmptiesWhenTaken) {
@@ -392,12 +401,20 @@ TEST(ScratchSurfaceDirty, CoversExactlyTheChangedPixelsAndEmptiesWhenTaken) {
       {"bottom right corner", {{kW - 0.5f, kH - 0.5f}}},
       {"two stamps far apart", {{10, 50}, {70, 8}}},
       {"outside, out of reach", {{-20, 30}, {40, kH + 20.0f}}},
+      {"overlapping an earlier stamp", {{36, 31}}, {{30, 30}}},
+      {"between two earlier stamps", {{40, 30}}, {{33, 30}, {47, 30}}},
   };
   for (const DirtyCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ScratchSurface s(kW, kH, opaque(kW, kH), 7);
+    const auto rgba = opaque(kW, kH);
+    ScratchSurface s(kW, kH, rgba, 7);
     EXPECT_EQ(s.take_dirty_rect(), (RectI{0, 0, kW, kH})) << "a new layer needs a full upload";
     EXPECT_TRUE(s.take_dirty_rect().empty()) << "idle take";
+    for (Vec2 p : c.earlier) {
+      s.begin_stroke();
+      s.stroke_to(p);
+    }
+    s.take_dirty_rect();
 
     const std::vector<uint8_t> before(s.coverage().begin(), s.coverage().end());
     for (Vec2 p : c.stamps) {
@@ -406,6 +423,8 @@ TEST(ScratchSurfaceDirty, CoversExactlyTheChangedPixelsAndEmptiesWhenTaken) {
     }
     EXPECT_EQ(s.take_dirty_rect(), changed_box(before, s.coverage(), kW));
     EXPECT_TRUE(s.take_dirty_rect().empty()) << "idle take";
+    // Taking the rectangle first, as the renderer does, leaves the pixels to show fresh.
+    expect_output_follows_coverage(s, rgba);
 
     // The same stamps again change nothing.
     for (Vec2 p : c.stamps) {
@@ -416,13 +435,16 @@ TEST(ScratchSurfaceDirty, CoversExactlyTheChangedPixelsAndEmptiesWhenTaken) {
   }
 }
 
-TEST(ScratchSurfaceDirty, ResetsDirtyTheWholeLayer) {
-  ScratchSurface s(30, 20, opaque(30, 20), 4);
+TEST(ScratchSurfaceDirty, ResetsDirtyAndRedrawTheWholeLayer) {
+  const auto rgba = picture(30, 20, [](int x, int y) { return uint8_t(x * 8 + y); });
+  ScratchSurface s(30, 20, rgba, 4);
   s.take_dirty_rect();
   s.reset_removed();
   EXPECT_EQ(s.take_dirty_rect(), (RectI{0, 0, 30, 20}));
+  expect_output_follows_coverage(s, rgba);
   s.reset_whole();
   EXPECT_EQ(s.take_dirty_rect(), (RectI{0, 0, 30, 20}));
+  expect_output_follows_coverage(s, rgba);
 }
 
 }  // namespace
