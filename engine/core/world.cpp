@@ -341,10 +341,20 @@ bool World::load_scene_now(std::string_view name) {
   return true;
 }
 
-Camera* World::main_camera() {
-  for (Camera* c : find_all<Camera>())
-    if (c->is_active_and_enabled()) return c;
+namespace {
+Camera* first_camera(const Node& n) {
+  if (!n.active_in_hierarchy() || n.destroy_pending()) return nullptr;
+  for (auto& c : n.components())
+    if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->enabled()) return cam;
+  for (auto& ch : n.children())
+    if (Camera* cam = first_camera(*ch)) return cam;
   return nullptr;
+}
+}  // namespace
+
+Camera* World::main_camera() {
+  if (Camera* c = first_camera(*scene_root_)) return c;
+  return first_camera(*kept_root_);
 }
 
 // ---- routines -------------------------------------------------------------------------------
@@ -470,9 +480,14 @@ void World::collect_graphics(std::vector<Graphic*>& out) {
   keyed.clear();
   collect(*scene_root_, keyed, 0, false);
   collect(*kept_root_, keyed, 0, false);
-  std::stable_sort(keyed.begin(), keyed.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  // Stable by scene order without stable_sort's buffer: the walk order breaks ties.
+  order_.resize(keyed.size());
+  for (size_t i = 0; i < keyed.size(); ++i) order_[i] = i;
+  std::sort(order_.begin(), order_.end(), [&keyed](size_t a, size_t b) {
+    return keyed[a].first != keyed[b].first ? keyed[a].first < keyed[b].first : a < b;
+  });
   out.clear();
-  for (auto& [k, g] : keyed) out.push_back(g);
+  for (size_t i : order_) out.push_back(keyed[i].second);
 }
 
 void World::render() {

@@ -156,6 +156,7 @@ class World {
   std::vector<Component*> update_list_;   // reused every frame
   std::vector<Graphic*> draw_list_;       // reused every frame
   std::vector<std::pair<int, Graphic*>> keyed_graphics_;
+  std::vector<size_t> order_;
   std::vector<Canvas*> canvases_;
   std::vector<std::unique_ptr<RoutineSlot>> routines_;
   unsigned long long next_routine_id_ = 1;
