@@ -130,6 +130,21 @@ bool floats(const json& j, LoadContext& ctx, float* out, size_t min_n, size_t ma
   return true;
 }
 
+// Resolves a node path once every node of the file exists; a missing node is an error at
+// the place the path was read.
+void defer_node(LoadContext& ctx, std::string path, std::function<void(Node*)> resolve) {
+  ctx.defer([c = &ctx, base = ctx.current_node, where = ctx.pointer, path = std::move(path), resolve = std::move(resolve)] {
+    Node* n = c->find_node(base, path);
+    if (!n) {
+      const std::string keep = c->pointer;
+      c->pointer = where;
+      c->error(fmt::format("no node at path \"{}\"", path));
+      c->pointer = keep;
+    }
+    resolve(n);
+  });
+}
+
 int hex(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -223,20 +238,7 @@ void read_value(Ref<Node>& out, const json& j, LoadContext& ctx) {
     return;
   }
   Ref<Node>* slot = &out;
-  std::string path = j.get<std::string>();
-  std::string where = ctx.pointer;
-  LoadContext* c = &ctx;
-  Node* base = ctx.current_node;
-  ctx.defer([slot, path, where, c, base] {
-    Node* n = c->find_node(base, path);
-    if (!n) {
-      const std::string keep = c->pointer;
-      c->pointer = where;
-      c->error(fmt::format("no node at path \"{}\"", path));
-      c->pointer = keep;
-    }
-    *slot = Ref<Node>(n);
-  });
+  defer_node(ctx, j.get<std::string>(), [slot](Node* n) { *slot = Ref<Node>(n); });
 }
 
 void read_component_ref(const json& j, LoadContext& ctx, std::function<void(Node*)> resolve) {
@@ -251,19 +253,7 @@ void read_component_ref(const json& j, LoadContext& ctx, std::function<void(Node
     ctx.error(fmt::format("expected a node path for a component reference, found {}", j.type_name()));
     return;
   }
-  std::string where = ctx.pointer;
-  LoadContext* c = &ctx;
-  Node* base = ctx.current_node;
-  ctx.defer([resolve = std::move(resolve), path, where, c, base] {
-    Node* n = c->find_node(base, path);
-    if (!n) {
-      const std::string keep = c->pointer;
-      c->pointer = where;
-      c->error(fmt::format("no node at path \"{}\"", path));
-      c->pointer = keep;
-    }
-    resolve(n);
-  });
+  defer_node(ctx, std::move(path), std::move(resolve));
 }
 
 void read_value(Event& out, const json& j, LoadContext& ctx) {

@@ -413,9 +413,7 @@ void World::resume_routines(bool end_of_frame) {
     RoutineSlot& s = *routines_[i];
     if (s.dead) continue;
     if (!s.owner_ref) {
-      s.handle.destroy();
-      s.handle = {};
-      s.dead = true;
+      cancel(s);
       continue;
     }
     bool due = false;
@@ -431,30 +429,26 @@ void World::resume_routines(bool end_of_frame) {
   std::erase_if(routines_, [](const std::unique_ptr<RoutineSlot>& s) { return s->dead; });
 }
 
-void World::stop_routine(RoutineId id) {
-  for (auto& s : routines_) {
-    if (s->id.value != id.value || s->dead) continue;
-    if (s->running) {
-      s->cancel = true;
-    } else {
-      s->handle.destroy();
-      s->handle = {};
-      s->dead = true;
-    }
+// A routine that is running right now (it stops itself or its node) ends at its next wait.
+void World::cancel(RoutineSlot& s) {
+  if (s.dead) return;
+  if (s.running) {
+    s.cancel = true;
+    return;
   }
+  s.handle.destroy();
+  s.handle = {};
+  s.dead = true;
+}
+
+void World::stop_routine(RoutineId id) {
+  for (auto& s : routines_)
+    if (s->id.value == id.value) cancel(*s);
 }
 
 void World::stop_routines_of(const Component& owner) {
-  for (auto& s : routines_) {
-    if (s->owner != &owner || s->dead) continue;
-    if (s->running) {
-      s->cancel = true;
-    } else {
-      s->handle.destroy();
-      s->handle = {};
-      s->dead = true;
-    }
-  }
+  for (auto& s : routines_)
+    if (s->owner == &owner) cancel(*s);
 }
 
 // ---- render ---------------------------------------------------------------------------------

@@ -125,6 +125,7 @@ class World {
   void run_updates();
   void resume_routines(bool end_of_frame);
   void resume(RoutineSlot& slot);
+  void cancel(RoutineSlot& slot);
   void render();
   void apply_destroys();
   void apply_scene_load();
