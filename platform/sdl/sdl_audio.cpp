@@ -23,6 +23,7 @@ constexpr int kMostChannels = 128;
 struct MixerAudio::State {
   std::filesystem::path assets;
   bool own_subsystem = false;
+  bool opened = false;  // the device is open: the mixer is ours to close
   struct ClipData {
     std::string name;
     Mix_Chunk* chunk = nullptr;
@@ -63,10 +64,9 @@ std::unique_ptr<MixerAudio> MixerAudio::open(std::filesystem::path assets_dir) {
   }
   if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     spdlog::warn("audio: no sound device: {}", Mix_GetError());
-    if (s.own_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    s.own_subsystem = false;
     return nullptr;
   }
+  s.opened = true;
   int freq = 0, channels = 0;
   Uint16 format = 0;
   Mix_QuerySpec(&freq, &format, &channels);
@@ -76,9 +76,11 @@ std::unique_ptr<MixerAudio> MixerAudio::open(std::filesystem::path assets_dir) {
 }
 
 MixerAudio::~MixerAudio() {
-  Mix_HaltChannel(-1);
-  for (auto& c : s_->clips) Mix_FreeChunk(c.chunk);
-  Mix_CloseAudio();
+  if (s_->opened) {
+    Mix_HaltChannel(-1);
+    for (auto& c : s_->clips) Mix_FreeChunk(c.chunk);
+    Mix_CloseAudio();
+  }
   if (s_->own_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

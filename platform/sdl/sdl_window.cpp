@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/sdl/sdl_renderer.h"
@@ -46,6 +47,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(Vec2i logical, const std::string& tit
   // One pointer stream: touches come as finger events only, the mouse as mouse events only.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // With no display named and no driver asked for there is nothing to try; SDL would only
+  // probe every driver (and the Wayland library prints its own complaint on the way).
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+    why = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return nullptr;
+  }
   std::unique_ptr<SdlWindow> w(new SdlWindow());
   State& s = *w->s_;
   if (!SDL_WasInit(SDL_INIT_VIDEO)) {

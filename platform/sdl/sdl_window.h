@@ -4,8 +4,9 @@
 //  [x] Starts SDL's video part and opens a resizable, high-DPI aware window whose first size
 //      keeps the logical aspect (9:16) and fills most of the desktop's usable height, with
 //      an accelerated renderer (vsync when offered; software when nothing else works).
-//  [x] No display (no X or Wayland, or only SDL's dummy and offscreen drivers): open() says
-//      so through `why` and returns null.
+//  [x] No display (neither DISPLAY nor WAYLAND_DISPLAY set and no SDL_VIDEODRIVER asked for,
+//      or SDL finds only its dummy and offscreen drivers): open() says so through `why` and
+//      returns null.
 //  [x] One pointer stream from mouse and touch: mouse events SDL made from touches
 //      (which == SDL_TOUCH_MOUSEID) are dropped, finger events are used instead. The left
 //      button is pointer 0; each finger takes the lowest free id, so the first touch is 0.

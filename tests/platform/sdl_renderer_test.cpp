@@ -1,0 +1,347 @@
+// SdlRenderer on a software renderer over a memory surface (SDL_VIDEODRIVER=dummy): where
+// quads land, blending, texture updates, text and the letterbox.
+#include "platform/sdl/sdl_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_video.h"
+#include "platform/headless/screenshot.h"
+#include "tests/support/files.h"
+
+namespace {
+
+using eng::Color;
+using eng::Picture;
+using eng::SdlRenderer;
+using eng::TextureId;
+using eng::Vec2;
+using eng::Vec2i;
+
+struct Rgb {
+  int r, g, b;
+};
+
+// The pixel at screen point (x, y), origin bottom-left.
+Rgb at(const Picture& p, int x, int y) {
+  const size_t i = (static_cast<size_t>(p.height - 1 - y) * p.width + x) * 4;
+  return {p.rgba[i], p.rgba[i + 1], p.rgba[i + 2]};
+}
+
+::testing::AssertionResult near(Rgb seen, Rgb want, int tolerance = 2) {
+  if (std::abs(seen.r - want.r) <= tolerance && std::abs(seen.g - want.g) <= tolerance &&
+      std::abs(seen.b - want.b) <= tolerance)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "saw (" << seen.r << "," << seen.g << "," << seen.b << "), wanted ("
+                                       << want.r << "," << want.g << "," << want.b << ")";
+}
+
+const Vec2 kFullUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+const Color kBlack{0, 0, 0, 1};
+
+class SdlRendererTest : public ::testing::Test {
+ protected:
+  SdlRendererTest() {
+    std::filesystem::create_directories(assets_.path() / "art");
+    std::filesystem::create_directory_symlink(std::filesystem::path(SALON_BINARY_DIR) / "assets" / "fonts",
+                                              assets_.path() / "fonts");
+  }
+  void open(Vec2i logical, Vec2i surface) {
+    renderer_.reset();
+    video_.reset();
+    video_ = eng::HeadlessVideo::open(surface);
+    ASSERT_TRUE(video_);
+    renderer_ = std::make_unique<SdlRenderer>(video_->renderer(), assets_.path(), logical, SdlRenderer::Target::Output);
+  }
+  void SetUp() override { open({64, 64}, {64, 64}); }
+
+  TextureId white() {
+    const TextureId t = renderer_->create_texture(4, 4);
+    const std::vector<uint8_t> px(4 * 4 * 4, 255);
+    renderer_->update_texture(t, {0, 0, 4, 4}, px.data(), 16);
+    return t;
+  }
+  // Writes art/<name>.png of one colour.
+  void write_sprite(const std::string& name, int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a,
+                    eng::PngChannels channels) {
+    Picture p;
+    p.width = w;
+    p.height = h;
+    for (int i = 0; i < w * h; ++i) p.rgba.insert(p.rgba.end(), {r, g, b, a});
+    ASSERT_TRUE(eng::write_png(p, assets_.path() / "art" / (name + ".png"), channels));
+  }
+  Picture frame(Color clear, const std::function<void()>& draw) {
+    renderer_->begin_frame(clear);
+    draw();
+    renderer_->end_frame();
+    return renderer_->read_screen();
+  }
+  static void rect(Vec2 out[4], float x0, float y0, float x1, float y1) {
+    out[0] = {x0, y0};
+    out[1] = {x1, y0};
+    out[2] = {x1, y1};
+    out[3] = {x0, y1};
+  }
+
+  test::TempDir assets_{"salon-renderer"};
+  std::unique_ptr<eng::HeadlessVideo> video_;
+  std::unique_ptr<SdlRenderer> renderer_;
+};
+
+// ---- where quads land -----------------------------------------------------------------------
+
+struct QuadCase {
+  const char* name;
+  Vec2 corners[4];
+  std::vector<Vec2> inside, outside;
+};
+
+TEST_F(SdlRendererTest, QuadCoversItsCornersWithTheOriginAtTheBottomLeft) {
+  const QuadCase cases[] = {
+      // Upright: drawn by the plain copy. (16, 52) is where it would land if y were not flipped.
+      {"upright", {{8, 4}, {24, 4}, {24, 20}, {8, 20}}, {{16, 12}, {9, 5}, {23, 19}}, {{16, 52}, {16, 22}, {30, 12}, {6, 12}}},
+      // A diamond (rotated 45 degrees): drawn as triangles.
+      {"rotated", {{40, 30}, {50, 40}, {40, 50}, {30, 40}}, {{40, 40}, {40, 33}, {47, 40}}, {{32, 32}, {48, 48}, {40, 24}}},
+      // Mirrored left to right: triangles too, still covering the same box.
+      {"mirrored", {{24, 4}, {8, 4}, {8, 20}, {24, 20}}, {{16, 12}, {9, 5}}, {{16, 52}, {30, 12}}},
+  };
+  const TextureId tex = white();
+  for (const QuadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Picture p = frame(kBlack, [&] { renderer_->draw_quad(tex, c.corners, kFullUv, {1, 0, 0, 1}); });
+    ASSERT_EQ(p.width, 64);
+    ASSERT_EQ(p.height, 64);
+    for (Vec2 q : c.inside) EXPECT_TRUE(near(at(p, int(q.x), int(q.y)), {255, 0, 0})) << "at " << q.x << "," << q.y;
+    for (Vec2 q : c.outside) EXPECT_TRUE(near(at(p, int(q.x), int(q.y)), {0, 0, 0})) << "at " << q.x << "," << q.y;
+  }
+}
+
+// ---- blending -------------------------------------------------------------------------------
+
+TEST_F(SdlRendererTest, HalfAlphaBlendsOverTheBackgroundOnBothDrawingPaths) {
+  const TextureId tex = white();
+  Vec2 upright[4];
+  rect(upright, 0, 0, 32, 32);
+  const Vec2 rotated[4] = {{48, 36}, {60, 48}, {48, 60}, {36, 48}};
+  const Picture p = frame({0, 0, 1, 1}, [&] {
+    renderer_->draw_quad(tex, upright, kFullUv, {1, 0, 0, 0.5f});
+    renderer_->draw_quad(tex, rotated, kFullUv, {1, 0, 0, 0.5f});
+  });
+  EXPECT_TRUE(near(at(p, 16, 16), {128, 0, 127}));
+  EXPECT_TRUE(near(at(p, 48, 48), {128, 0, 127}));
+  EXPECT_TRUE(near(at(p, 48, 16), {0, 0, 255}));
+}
+
+TEST_F(SdlRendererTest, SpritesBlendByTheirOwnAlphaAndOpaqueOnesStillFade) {
+  write_sprite("solid", 8, 8, 255, 255, 0, 255, eng::PngChannels::Rgb);  // no alpha channel
+  write_sprite("clear", 8, 8, 255, 255, 0, 0, eng::PngChannels::Rgba);   // fully transparent
+  const TextureId solid = renderer_->load_texture("solid");
+  const TextureId clear = renderer_->load_texture("clear");
+  ASSERT_NE(solid, 0);
+  ASSERT_NE(clear, 0);
+  EXPECT_EQ(renderer_->texture_size(solid), (Vec2i{8, 8}));
+  Vec2 left[4], middle[4], right[4];
+  rect(left, 0, 0, 16, 16);
+  rect(middle, 24, 0, 40, 16);
+  rect(right, 48, 0, 64, 16);
+  const Picture p = frame({0, 0, 1, 1}, [&] {
+    renderer_->draw_quad(solid, left, kFullUv, {1, 1, 1, 1});
+    renderer_->draw_quad(solid, middle, kFullUv, {1, 1, 1, 0.5f});
+    renderer_->draw_quad(clear, right, kFullUv, {1, 1, 1, 1});
+  });
+  EXPECT_TRUE(near(at(p, 8, 8), {255, 255, 0}));
+  EXPECT_TRUE(near(at(p, 32, 8), {128, 128, 127}));
+  EXPECT_TRUE(near(at(p, 56, 8), {0, 0, 255}));
+  // The same opaque sprite at full alpha again: fading it did not leave it blending.
+  const Picture again = frame({0, 0, 1, 1}, [&] { renderer_->draw_quad(solid, middle, kFullUv, {1, 1, 1, 1}); });
+  EXPECT_TRUE(near(at(again, 32, 8), {255, 255, 0}));
+}
+
+TEST_F(SdlRendererTest, MissingOrBrokenSpritesGiveNoTexture) {
+  std::ofstream(assets_.path() / "art" / "broken.png") << "not a picture";
+  EXPECT_EQ(renderer_->load_texture("nowhere"), 0);
+  EXPECT_EQ(renderer_->load_texture("broken"), 0);
+  EXPECT_EQ(renderer_->texture_size(0), (Vec2i{0, 0}));
+  Vec2 c[4];
+  rect(c, 0, 0, 64, 64);
+  const Picture p = frame(kBlack, [&] { renderer_->draw_quad(0, c, kFullUv, {1, 1, 1, 1}); });
+  EXPECT_TRUE(near(at(p, 32, 32), {0, 0, 0}));
+}
+
+// ---- texture updates ------------------------------------------------------------------------
+
+TEST_F(SdlRendererTest, UpdateTextureChangesOnlyTheGivenRegion) {
+  const TextureId tex = renderer_->create_texture(8, 8);  // starts transparent
+  // A source 5 pixels wide of which the region uses 3 columns: the pitch must be honoured.
+  std::vector<uint8_t> green(5 * 2 * 4, 0);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) {
+      uint8_t* px = &green[(y * 5 + x) * 4];
+      px[1] = 255;
+      px[3] = 255;
+    }
+  renderer_->update_texture(tex, {2, 1, 3, 2}, green.data(), 5 * 4);
+  const uint8_t red[4 * 4 * 4] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255,
+                                  255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255,
+                                  255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255,
+                                  255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+  renderer_->update_texture(tex, {6, 6, 4, 4}, red, 16);  // hangs over the corner: clipped
+
+  // Texture pixel (x, row) lands on screen (x, 63 - row).
+  Vec2 c[4];
+  rect(c, 0, 56, 8, 64);
+  const Picture p = frame(kBlack, [&] { renderer_->draw_quad(tex, c, kFullUv, {1, 1, 1, 1}); });
+  auto texel = [&](int x, int row) { return at(p, x, 63 - row); };
+  for (int row = 1; row <= 2; ++row)
+    for (int x = 2; x <= 4; ++x) EXPECT_TRUE(near(texel(x, row), {0, 255, 0})) << x << "," << row;
+  for (auto [x, row] : {std::pair{1, 1}, {5, 1}, {2, 0}, {2, 3}, {0, 0}, {5, 5}})
+    EXPECT_TRUE(near(texel(x, row), {0, 0, 0})) << x << "," << row;
+  for (auto [x, row] : {std::pair{6, 6}, {7, 7}}) EXPECT_TRUE(near(texel(x, row), {255, 0, 0})) << x << "," << row;
+}
+
+// ---- text -----------------------------------------------------------------------------------
+
+struct Ink {
+  int count = 0, outside = 0;
+  int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;  // bounding box of the ink, screen pixels
+};
+
+Ink ink(const Picture& p, int bx0, int by0, int bx1, int by1) {
+  Ink k;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const Rgb c = at(p, x, y);
+      if (c.r + c.g + c.b < 60) continue;
+      const bool in = x >= bx0 && x < bx1 && y >= by0 && y < by1;
+      (in ? k.count : k.outside)++;
+      k.x0 = std::min(k.x0, x), k.x1 = std::max(k.x1, x), k.y0 = std::min(k.y0, y), k.y1 = std::max(k.y1, y);
+    }
+  return k;
+}
+
+class SdlTextTest : public SdlRendererTest {
+ protected:
+  void SetUp() override { open({240, 160}, {240, 160}); }
+  eng::TextDraw text(std::string s, float px, float x0, float y0, float x1, float y1) {
+    eng::TextDraw d;
+    d.text = std::move(s);
+    d.font_px = px;
+    d.color = {1, 1, 1, 1};
+    rect(d.corners, x0, y0, x1, y1);
+    return d;
+  }
+  Picture draw(const eng::TextDraw& d) { return frame(kBlack, [&] { renderer_->draw_text(d); }); }
+};
+
+TEST_F(SdlTextTest, TextInksInsideItsBoxOnly) {
+  const Ink k = ink(draw(text("Hello", 28, 40, 40, 200, 120)), 40, 40, 200, 120);
+  EXPECT_GT(k.count, 50);
+  EXPECT_EQ(k.outside, 0);
+}
+
+TEST_F(SdlTextTest, AlignmentPlacesTheTextInTheBox) {
+  struct Case {
+    int h, v;
+    bool near_left, near_right, near_top, near_bottom;
+  };
+  const Case cases[] = {{0, 0, true, false, true, false}, {2, 2, false, true, false, true}, {1, 1, false, false, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "align " << c.h << "," << c.v);
+    eng::TextDraw d = text("Hi", 24, 20, 20, 220, 140);
+    d.align_h = c.h;
+    d.align_v = c.v;
+    const Ink k = ink(draw(d), 20, 20, 220, 140);
+    ASSERT_GT(k.count, 0);
+    EXPECT_EQ(k.outside, 0);
+    EXPECT_EQ(k.x0 < 20 + 12, c.near_left);
+    EXPECT_EQ(k.x1 > 220 - 12, c.near_right);
+    EXPECT_EQ(k.y1 > 140 - 12, c.near_top);
+    EXPECT_EQ(k.y0 < 20 + 12, c.near_bottom);
+  }
+}
+
+TEST_F(SdlTextTest, LineBreaksAndWordWrapMakeMoreLinesWithinTheWidth) {
+  const Ink one = ink(draw(text("one", 20, 0, 0, 240, 160)), 0, 0, 240, 160);
+  const Ink broken = ink(draw(text("one\ntwo\nsix", 20, 0, 0, 240, 160)), 0, 0, 240, 160);
+  const Ink wrapped = ink(draw(text("many words that cannot fit on one line here", 20, 60, 0, 180, 160)), 60, 0, 180, 160);
+  const int line = one.y1 - one.y0;
+  EXPECT_GT(broken.y1 - broken.y0, 2 * line);
+  EXPECT_GT(wrapped.y1 - wrapped.y0, 2 * line);
+  EXPECT_EQ(wrapped.outside, 0);  // every line within the 120 pixel width
+}
+
+TEST_F(SdlTextTest, TextInARotatedBoxIsRotated) {
+  // The box turned a quarter to the left: its bottom edge runs up the screen.
+  eng::TextDraw d = text("WIDE WORD", 20, 0, 0, 1, 1);
+  d.corners[0] = {140, 10};
+  d.corners[1] = {140, 150};
+  d.corners[2] = {100, 150};
+  d.corners[3] = {100, 10};
+  const Ink k = ink(draw(d), 100, 10, 140, 150);
+  ASSERT_GT(k.count, 0);
+  EXPECT_EQ(k.outside, 0);
+  EXPECT_GT(k.y1 - k.y0, 2 * (k.x1 - k.x0));
+}
+
+TEST_F(SdlTextTest, SeenTextIsNotRenderedAgainWhateverItsColour) {
+  eng::TextDraw d = text("Coins: 120", 24, 0, 0, 240, 160);
+  draw(d);
+  const int after_first = renderer_->text_renders();
+  draw(d);
+  d.color = {1, 0.5f, 0, 0.7f};
+  const Picture tinted = draw(d);
+  EXPECT_EQ(renderer_->text_renders(), after_first);
+  const Ink k = ink(tinted, 0, 0, 240, 160);
+  ASSERT_GT(k.count, 0);
+  d.text = "Coins: 125";
+  draw(d);
+  EXPECT_EQ(renderer_->text_renders(), after_first + 1);
+}
+
+TEST_F(SdlTextTest, TheCacheStaysSmallWhenTextsKeepChanging) {
+  eng::TextDraw d = text("", 18, 0, 0, 240, 160);
+  for (int i = 0; i < 1000; ++i) {
+    d.text = "Score " + std::to_string(i);
+    draw(d);
+  }
+  EXPECT_LE(renderer_->cached_texts(), 200);
+  EXPECT_EQ(renderer_->text_renders(), 1000);
+}
+
+// ---- letterbox ------------------------------------------------------------------------------
+
+TEST_F(SdlRendererTest, LogicalScreenIsLetterboxedIntoAWiderOutput) {
+  open({100, 200}, {300, 200});  // bars of 100 pixels left and right
+  EXPECT_EQ(renderer_->screen_size(), (Vec2i{100, 200}));
+  const TextureId tex = white();
+  Vec2 c[4];
+  rect(c, 0, 0, 100, 200);
+  renderer_->begin_frame({1, 1, 1, 1});
+  renderer_->draw_quad(tex, c, kFullUv, {0, 1, 0, 1});
+  renderer_->end_frame();
+  const Picture p = renderer_->read_screen();
+  ASSERT_EQ(p.width, 100);  // the game's area only
+  ASSERT_EQ(p.height, 200);
+  EXPECT_TRUE(near(at(p, 50, 100), {0, 255, 0}));
+
+  SDL_Surface* s = video_->surface();
+  auto surface_px = [&](int x, int y) {
+    const uint8_t* px = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+    return Rgb{px[0], px[1], px[2]};
+  };
+  EXPECT_TRUE(near(surface_px(50, 100), {0, 0, 0}));  // the bar
+  EXPECT_TRUE(near(surface_px(150, 100), {0, 255, 0}));
+  EXPECT_TRUE(near(surface_px(250, 100), {0, 0, 0}));
+
+  EXPECT_EQ(renderer_->output_to_screen({100, 200}), (Vec2{0, 0}));
+  EXPECT_EQ(renderer_->output_to_screen({200, 0}), (Vec2{100, 200}));
+  EXPECT_EQ(renderer_->output_to_screen({150, 50}), (Vec2{50, 150}));
+}
+
+}  // namespace
