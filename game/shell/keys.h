@@ -25,49 +25,45 @@ namespace salon::keys {
 inline constexpr std::string_view Sound = "Sound";
 // int: 0 = music on, 1 = off (default on). Written by the settings switch.
 inline constexpr std::string_view Music = "Music";
-// int: free wheel spins held, 0 or more.
+// int: free wheel spins held, 0 or more (0).
 inline constexpr std::string_view SpinChance = "SpinChance";
-// int: play scenes marked as played, 0 to ScenesPlayMax.
+// int: play scenes marked as played, 0 to ScenesPlayMax (0); never above it.
 inline constexpr std::string_view ScenesPlay = "ScenesPlay";
 inline constexpr int ScenesPlayMax = 8;
-// int: 1 after a progress reset (opens the selection screen's eighth button).
+// int: 1 after a progress reset, which opens the selection screen's eighth button (0).
 inline constexpr std::string_view isFirstTime = "isFirstTime";
-// int: the coin balance that counts.
+// int: the coin balance that counts (0).
 inline constexpr std::string_view CoinCounter = "CoinCounter";
-// int: the coin count on show, catching up with CoinCounter as coin animations land.
+// int: the coin count on show, catching up with CoinCounter as coin animations land (0).
 inline constexpr std::string_view Coins = "Coins";
-// int: 1 = the next daily gift's amount is drawn and kept in GiftAmount.
+// int: 1 = the next daily gift's amount is drawn and kept in GiftAmount (0: not yet).
 inline constexpr std::string_view giftClaim = "giftClaim";
-// int: amount of the next daily gift, GiftAmountMin to GiftAmountMax once drawn.
+// int: amount of the next daily gift, GiftAmountMin to GiftAmountMax once drawn (0).
 inline constexpr std::string_view GiftAmount = "GiftAmount";
 inline constexpr int GiftAmountMin = 200, GiftAmountMax = 499;
-// int: index of the next daily streak day to claim (0 .. streak length - 1).
+// int: index of the next daily streak day to claim, 0 .. streak length - 1 (0).
 inline constexpr std::string_view currentStreak = "currentStreak";
-// date-time text: the last daily streak claim; absent = none on record.
+// date-time text: the last daily streak claim (absent: none on record).
 inline constexpr std::string_view lastClaimTime = "lastClaimTime";
-// string: the base name of screenshots, as set on the capture component.
+// string: the base name of screenshots, as set on the capture component ("").
 inline constexpr std::string_view ImageName = "ImageName";
 
-inline constexpr std::array<std::string_view, 12> kFixed = {
-    Sound, Music, SpinChance, ScenesPlay, isFirstTime, CoinCounter,
-    Coins, giftClaim, GiftAmount, currentStreak, lastClaimTime, ImageName};
-
 // ---- keys formed at run time -----------------------------------------------------------------
-// int: 1 = the item is unlocked. "Unlock_Item" and the id in full decimal digits, so items 1
-// and 12 never share a key (Unlock_Item1, Unlock_Item12).
+// int: 1 = the item is unlocked (0). "Unlock_Item" and the id in full decimal digits, so
+// items 1 and 12 never share a key (Unlock_Item1, Unlock_Item12).
 std::string unlock_item(int item_id);
-// date-time text: a cooldown timer's last claim, its TimerForWhat text and "lastClaimTime"
-// ("Spin" gives SpinlastClaimTime). An empty name gives "lastClaimTime" itself, shared with the
-// daily streak.
+// date-time text: a cooldown timer's last claim (absent: none). Its TimerForWhat text and
+// "lastClaimTime" ("Spin" gives SpinlastClaimTime); an empty name gives "lastClaimTime"
+// itself, shared with the daily streak.
 std::string timer_claim(std::string_view timer_for_what);
-// int: 1 = the scene has been marked as played; the key is the scene's own name.
+// int: 1 = the scene has been marked as played (0); the key is the scene's own name.
 inline std::string scene_played(std::string_view scene_name) { return std::string(scene_name); }
 // The play scenes whose played mark a progress reset clears.
 inline constexpr std::array<std::string_view, 6> kResetScenes = {
     "SpaScene", "NailArtScene", "MenSpaScene", "MenDressingScene", "MakeUpScene", "DressingScene"};
 
 // ---- item-choice keys ------------------------------------------------------------------------
-// int: index of the chosen item in a picker's list (0 = first). A picker's key is its own
+// int: index of the chosen item in a picker's list (0: the first). A picker's key is its own
 // configured name; the final look reads these.
 inline constexpr std::array<std::string_view, 9> kMakeupChoices = {
     "Blush", "EyesBrows", "EyeBall", "EyeLashes", "EyeShades", "Lipstick", "Hairs", "Earings", "Necklace"};
