@@ -3,6 +3,7 @@
 #   sounds/*.wav   written by our synthesizer (tools/synth)
 #   fonts/*.ttf    copied from the Debian DejaVu package
 #   scenes/, prefabs/  copies of the JSON files under assets/
+#   *.salon            copies of the program's own scripts (the demo journey)
 # Everything hangs off the target `salon_assets`, built by default.
 
 set(SALON_ASSET_OUT ${CMAKE_BINARY_DIR}/assets)
@@ -81,6 +82,19 @@ foreach(kind scenes prefabs)
   endforeach()
   # The folders exist even while empty, so the game finds them.
   file(MAKE_DIRECTORY ${SALON_ASSET_OUT}/${kind})
+endforeach()
+
+# ---- scripts the program runs itself (the demo journey) --------------------------------------
+file(GLOB salon_scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*.salon)
+foreach(src ${salon_scripts})
+  get_filename_component(file ${src} NAME)
+  set(out ${SALON_ASSET_OUT}/${file})
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E copy ${src} ${out}
+    DEPENDS ${src}
+    COMMENT "Copying ${file}"
+    VERBATIM)
+  list(APPEND salon_asset_outputs ${out})
 endforeach()
 
 add_custom_target(salon_assets ALL DEPENDS ${salon_asset_outputs})
