@@ -1,0 +1,135 @@
+// The SDL renderer on the headless software frame (1080 x 1920): a whole frame of the real
+// main menu, quads drawn by the plain copy (upright) and as triangles (rotated), and text
+// from the cache against text rendered anew. Each reports the C++ heap allocations per
+// iteration (SDL's own C allocations are not counted).
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
+#include "game/register.h"
+#include "platform/headless/headless_video.h"
+#include "platform/headless/silent_audio.h"
+#include "platform/sdl/sdl_renderer.h"
+#include "engine/services/memory_store.h"
+
+static size_t g_allocations = 0;
+void* operator new(std::size_t n) {
+  ++g_allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr eng::Vec2i kScreen{1080, 1920};
+
+// The built assets: bench programs live in <build>/bench, the assets in <build>/assets.
+std::filesystem::path assets() {
+  char* base = SDL_GetBasePath();
+  std::filesystem::path p = base ? std::filesystem::path(base) / ".." / "assets" : "assets";
+  SDL_free(base);
+  return p;
+}
+
+struct Frame {
+  std::unique_ptr<eng::HeadlessVideo> video;
+  std::unique_ptr<eng::SdlRenderer> renderer;
+  Frame() {
+    eng::use_headless_drivers();
+    video = eng::HeadlessVideo::open(kScreen);
+    renderer = std::make_unique<eng::SdlRenderer>(video->renderer(), assets(), kScreen, eng::SdlRenderer::Target::Output);
+  }
+};
+
+void report(benchmark::State& state, size_t allocations) {
+  state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+}
+
+void BM_MainMenuFrame(benchmark::State& state) {
+  Frame f;
+  eng::SilentAudio audio(assets());
+  eng::MemoryStore store;
+  eng::Services services;
+  services.renderer = f.renderer.get();
+  services.audio = &audio;
+  services.store = &store;
+  eng::Registry registry;
+  eng::register_engine_types(registry);
+  salon::register_game_types(registry);
+  eng::World world(services, registry, {assets(), kScreen});
+  if (!world.load_scene_now("MainMenu")) {
+    state.SkipWithError("MainMenu does not load");
+    return;
+  }
+  for (int i = 0; i < 30; ++i) world.frame(1.0 / 60);  // textures and texts loaded
+  const size_t before = g_allocations;
+  for (auto _ : state) world.frame(1.0 / 60);
+  report(state, g_allocations - before);
+}
+BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMillisecond);
+
+// 100 quads of 200 x 200 pixels with a blended texture; range(0): 1 = rotated by 30 degrees.
+void BM_Quads(benchmark::State& state) {
+  Frame f;
+  const eng::TextureId tex = f.renderer->create_texture(64, 64);
+  std::vector<uint8_t> px(64 * 64 * 4, 200);
+  f.renderer->update_texture(tex, {0, 0, 64, 64}, px.data(), 64 * 4);
+  const eng::Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  const bool rotated = state.range(0) == 1;
+  const size_t before = g_allocations;
+  for (auto _ : state) {
+    f.renderer->begin_frame({0, 0, 0, 1});
+    for (int i = 0; i < 100; ++i) {
+      const eng::Vec2 c{100.0f + (i % 10) * 90, 100.0f + (i / 10) * 170};
+      eng::Vec2 corners[4] = {{-100, -100}, {100, -100}, {100, 100}, {-100, 100}};
+      for (auto& p : corners) p = c + (rotated ? eng::rotate(p, 30) : p);
+      f.renderer->draw_quad(tex, corners, uv, {1, 1, 1, 0.8f});
+    }
+    f.renderer->end_frame();
+  }
+  report(state, g_allocations - before);
+}
+BENCHMARK(BM_Quads)->Arg(0)->Arg(1)->ArgNames({"rotated"})->Unit(benchmark::kMillisecond);
+
+// 20 labels of 48 px; range(0): 1 = every label's text changes every frame.
+void BM_Text(benchmark::State& state) {
+  Frame f;
+  const bool changing = state.range(0) == 1;
+  std::vector<eng::TextDraw> labels(20);
+  for (int i = 0; i < 20; ++i) {
+    eng::TextDraw& d = labels[i];
+    d.text = "Coins " + std::to_string(i * 10);
+    d.font_px = 48;
+    const float y = 80.0f + i * 90;
+    d.corners[0] = {100, y}, d.corners[1] = {980, y}, d.corners[2] = {980, y + 80}, d.corners[3] = {100, y + 80};
+  }
+  for (const auto& d : labels) f.renderer->draw_text(d);  // the unchanging texts are cached
+  int frame = 0;
+  size_t allocations = 0;
+  for (auto _ : state) {
+    if (changing) {
+      state.PauseTiming();  // building the new strings is not the renderer's cost
+      for (int i = 0; i < 20; ++i) labels[i].text = "Coins " + std::to_string(frame * 20 + i);
+      state.ResumeTiming();
+    }
+    const size_t before = g_allocations;
+    f.renderer->begin_frame({0, 0, 0, 1});
+    for (const auto& d : labels) f.renderer->draw_text(d);
+    f.renderer->end_frame();
+    allocations += g_allocations - before;
+    ++frame;
+  }
+  report(state, allocations);
+}
+BENCHMARK(BM_Text)->Arg(0)->Arg(1)->ArgNames({"changing"})->Unit(benchmark::kMillisecond);
+
+}  // namespace
