@@ -4,13 +4,14 @@
 #include "engine/core/world.h"
 #include "game/spa/drag_script.h"
 #include "game/spa/scratch_tools.h"
+#include "game/audio/cues.h"
 #include "game/spa/spa_sound.h"
 
 namespace salon {
 
 namespace {
-constexpr int kStepCue = 5;
-constexpr int kClickCue = 0;
+constexpr int kStepCue = cue::StepDone;
+constexpr int kClickCue = cue::Click;
 
 template <class T>
 T* at(const std::vector<eng::Ref<T>>& list, int i) {

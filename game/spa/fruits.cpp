@@ -4,12 +4,13 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/spa/bottom_bar.h"
+#include "game/audio/cues.h"
 #include "game/spa/spa_sound.h"
 
 namespace salon {
 
 namespace {
-constexpr int kClickCue = 0;
+constexpr int kClickCue = cue::Click;
 
 template <class T>
 T* at(const std::vector<eng::Ref<T>>& list, int i) {

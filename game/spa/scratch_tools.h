@@ -9,6 +9,7 @@
 #include "engine/core/registry.h"
 #include "engine/mask/scratch_layer.h"
 #include "engine/ui/image.h"
+#include "game/audio/cues.h"
 
 namespace salon {
 
@@ -33,7 +34,7 @@ class ScratchTool : public eng::Component {
 
  protected:
   // The tool loop it sounds while dragged (0 scratch tools, 1 shower).
-  virtual int tool_cue() const { return 0; }
+  virtual int tool_cue() const { return cue::ToolScratch; }
   // Set-up after `fill` is fetched.
   virtual void setup() = 0;
   // Extra work at the start of each pass of `check`.
@@ -104,7 +105,7 @@ class Shower : public ScratchTool {
   static void reflect(eng::TypeBuilder<Shower>& t);
 
  protected:
-  int tool_cue() const override { return 1; }
+  int tool_cue() const override { return cue::ToolShower; }
   void setup() override;
   void finish() override;
 };

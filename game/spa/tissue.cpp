@@ -6,12 +6,13 @@
 #include "engine/physics/collider.h"
 #include "game/spa/bottom_bar.h"
 #include "game/spa/drag_script.h"
+#include "game/audio/cues.h"
 #include "game/spa/spa_sound.h"
 
 namespace salon {
 
 namespace {
-constexpr int kWipeCue = 3;
+constexpr int kWipeCue = cue::Wipe;
 }
 
 void Tissue::on_awake() {

@@ -10,9 +10,8 @@
 #include "engine/input/input.h"
 #include "engine/mask/scratch_layer.h"
 #include "engine/ui/canvas.h"
-#include "platform/headless/screenshot.h"
+#include "tests/support/art_folder.h"
 #include "tests/support/engine_world.h"
-#include "tests/support/files.h"
 
 namespace {
 
@@ -41,30 +40,10 @@ class UploadRecorder final : public eng::Renderer {
   eng::TextureId last_ = 0;
 };
 
-// Pictures written for the test: "solid" 100 x 100 and "row" 255 x 1, both fully opaque.
-struct ArtFolder {
-  test::TempDir dir{"salon-mask"};
-  ArtFolder() {
-    write("solid", 100, 100);
-    write("row", 255, 1);
-    std::filesystem::create_directories(dir.path() / "scenes");
-    std::ofstream(dir.path() / "scenes" / "index.json") << R"({"scenes": ["Empty"]})";
-  }
-  void write(const std::string& name, int w, int h) {
-    eng::Picture p{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4, 255)};
-    if (!eng::write_png(p, dir.path() / "art" / (name + ".png"), eng::PngChannels::Rgba)) throw std::runtime_error("png");
-  }
-  eng::WorldConfig config() const {
-    eng::WorldConfig c;
-    c.assets_dir = dir.path();
-    return c;
-  }
-};
-
 // A 1080 x 1920 screen whose canvas puts reference pixels on screen pixels, the world origin
 // at the screen centre (540, 960). The layer is 400 x 400 reference pixels at the origin, so
 // one picture pixel of "solid" is 4 screen pixels.
-struct MaskWorld : ArtFolder, test::EngineWorld {
+struct MaskWorld : test::ArtFolder, test::EngineWorld {
   eng::Node* layer_node = nullptr;
   eng::ScratchLayer* layer = nullptr;
   eng::ScratchMask* mask = nullptr;

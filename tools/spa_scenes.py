@@ -1,0 +1,313 @@
+#!/usr/bin/env python3
+"""Writes the two spa scenes, assets/scenes/SpaScene.json (the girl, with the fruit mask and
+nose strip panel) and assets/scenes/MenSpaScene.json (the man). They share one layout, so
+they are written from one description here; run it again after changing the layout:
+
+    python3 tools/spa_scenes.py
+
+Layout, in canvas reference pixels (1080 x 1920, origin at the centre, y up):
+the face in the arch of the background, the tool tray at the bottom with two rows of six
+tool slots in the order of the treatment, the progress slider between face and tray, the
+checklist board over the face, Next and home buttons at the top, the fade and the
+"well done" panel over everything.
+"""
+import json
+import pathlib
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+
+FACE_Y = 40           # face centre; the face pictures are 760 x 900
+TRAY_Y = -770         # tray centre; the tray is 1080 x 380
+SLOT_XS = [-450, -270, -90, 90, 270, 450]
+SLOT_ROWS = [80, -95]  # row of steps 0..5, row of steps 6..11 (tray space)
+SLOT_SCALE = 0.62     # tray pictures against the tool in hand
+
+# Tool pictures and sizes.
+TOOLS = {
+    "cleanser": ("tool_cleanser", 150, 200),
+    "shower": ("tool_shower", 170, 200),
+    "tissue": ("tool_tissue", 170, 170),
+    "scrub": ("tool_scrub", 150, 200),
+    "mask": ("tool_mask", 150, 200),
+    "shinner": ("tool_shinner", 150, 200),
+}
+# The layer of each stage on the face, and the treatment tool of the stage.
+STAGES = [("Foam", "layer_foam", "Cleaner", "cleanser"),
+          ("ScrubLayer", "layer_scrub", "Scrub", "scrub"),
+          ("MaskLayer", "layer_mask", "Mask", "mask"),
+          ("ShineLayer", "layer_shine", "Shinner", "shinner")]
+# Water drops on the face (face space). Rows lie far enough apart that a tissue rubbed
+# across one drop does not touch its neighbours.
+DROPS = [(0, 170), (-150, 60), (150, 60), (-150, -80), (150, -80), (0, -220)]
+NOSE = (0, -85)  # the nose (380, 535) of the face picture, in face space
+BRUSH = 75       # brush radius of the erasable layers, picture pixels
+
+PULSE = "Pulse: 0.9 loop; scale 1 -> 1.14 -> 1 ease InOutSine"
+BOARD_CLIPS = ["In: 0.45; scale 0.4 -> 1.06 -> 1 ease OutBack; alpha 0 -> 1",
+               "Out: 0.35; scale 1 -> 0.5 ease InBack; alpha 1 -> 0; active 0.35 false"]
+POP = "In: 0.5; scale 0.3 -> 1.08 -> 1 ease OutBack"
+
+
+def node(name, pos=None, size=None, components=(), children=(), active=True, scale=None):
+    n = {"name": name}
+    if not active:
+        n["active"] = False
+    if pos is not None:
+        n["position"] = list(pos)
+    if scale is not None:
+        n["scale"] = [scale, scale]
+    if size is not None:
+        n["rect"] = {"size": list(size)}
+    if components:
+        n["components"] = list(components)
+    if children:
+        n["children"] = list(children)
+    return n
+
+
+def image(sprite, raycast=False, **extra):
+    c = {"type": "Image", "sprite": sprite}
+    if not raycast:
+        c["raycast_target"] = False
+    c.update(extra)
+    return c
+
+
+def bind(path, type_, method, arg=None):
+    b = {"node": path, "type": type_, "method": method}
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def button(on_click):
+    return {"type": "Button", "on_click": on_click}
+
+
+def sparkles(burst=26, **extra):
+    c = {"type": "ParticleEffect", "sprite": "sparkle", "burst": burst, "lifetime": 0.9,
+         "speed_min": 180, "speed_max": 460, "gravity": [0, -500], "size_start": 56, "size_end": 6,
+         "color_start": "#fff6b8ff", "color_end": "#ff9ad200", "play_on_enable": False}
+    c.update(extra)
+    return c
+
+
+def slider(name, y):
+    """A progress slider: slider_back with its fill image as first child."""
+    return node(name, (0, y), (620, 70), [image("slider_back")], [
+        node("Fill", (0, 0), (600, 50), [image("slider_fill", fill_amount=0)])], active=False)
+
+
+# ---- the face -------------------------------------------------------------------------------
+
+def face(who, with_fruits):
+    size = (760, 900)
+    kids = [
+        node("Base", (0, 0), size, [image(f"{who}_base")]),
+        node("Dirt", (0, 0), size, [image(f"{who}_dirt")], [
+            node("Pimples", (0, 0), size, [image(f"{who}_pimples")])]),
+    ]
+    if with_fruits:
+        kids.append(node("NoseDirt", NOSE, (140, 90), [image("nose_dirt")]))
+    for layer, sprite, _, _ in STAGES:
+        kids.append(node(layer, (0, 0), size, [
+            {"type": "ScratchLayer", "sprite": sprite, "brush_radius": BRUSH},
+            {"type": "ScratchMask", "mode": 1}], active=False))
+    if with_fruits:
+        for fruit in ["cucumber", "lemon", "orange", "strawberry"]:
+            kids.append(node(fruit.capitalize(), (0, 0), (520, 200), [image(f"fruit_{fruit}")], active=False))
+        kids.append(node("NoseStrip", NOSE, (180, 110), [image("nose_strip_white")], active=False))
+    kids.append(node("Drops", (0, 0), None, [], [
+        node("Drop", pos, (70, 90), [image("water_drop"), {"type": "CircleCollider2D", "radius": 30}], active=False)
+        for pos in DROPS]))
+    if with_fruits:
+        kids.append(node("FruitSparklesLeft", (-150, 0), None, [sparkles(radius=60)]))
+        kids.append(node("FruitSparklesRight", (150, 0), None, [sparkles(radius=60)]))
+        kids.append(node("NoseSparkles", NOSE, None, [sparkles(burst=20, radius=30)]))
+    return node("Face", (0, FACE_Y), size, [], kids)
+
+
+# ---- the tray -------------------------------------------------------------------------------
+
+def step_tool(step):
+    """(tool picture key, tool component or None) of a step 0..11."""
+    stage, phase = divmod(step, 3)
+    if phase == 0:
+        return STAGES[stage][3], STAGES[stage][2]
+    if phase == 1:
+        return "shower", "Shower"
+    return "tissue", None
+
+
+def slot(step):
+    key, tool = step_tool(step)
+    sprite, w, h = TOOLS[key]
+    path = f"/Canvas/Tray/Slot{step:02d}"
+    in_hand = [image(sprite)]
+    if tool is None:  # the wipe tool: the tissue in hand touches the drops
+        in_hand += [{"type": "Tissue", "Bar": "/Canvas/Tray", "Slider": "/Canvas/Slider", "Drag": path},
+                    {"type": "CircleCollider2D", "radius": 50}]
+    comps = [
+        image("circle_soft", raycast=True, color="#ffffff88"),
+        {"type": "PointerHitGroup"},
+        {"type": "DragScript", "enabled": False, "DragObj": "InHand", "HideIt": "Picture", "Indicator": "Glow"},
+    ]
+    if tool is not None:
+        layer = STAGES[step // 3][0]
+        c = {"type": tool, "enabled": False, "Toolbar": "/Canvas/Tray",
+             "ScratchMask": f"/Canvas/Face/{layer}", "Scratch": f"/Canvas/Face/{layer}",
+             "Slider": "/Canvas/Slider", "Pos": "/Canvas/Tray/ShowerAim" if tool == "Shower" else "/Canvas/Tray/Aim"}
+        if tool in ("Cleaner", "Scrub"):
+            c["Dirt"] = "/Canvas/Face/Dirt"
+        comps.append(c)
+    row, col = divmod(step, 6)
+    return node(f"Slot{step:02d}", (SLOT_XS[col], SLOT_ROWS[row]), (170, 170), comps, [
+        node("Glow", (0, 0), (176, 176), [image("indicator"),
+                                          {"type": "Animator", "default_clip": "Spin",
+                                           "clips": ["Spin: 4 loop; rotation 0 -> -360"]}], active=False),
+        node("Picture", (0, 0), (w * SLOT_SCALE, h * SLOT_SCALE),
+             [image(sprite), {"type": "Animator", "enabled": False, "default_clip": "Pulse", "clips": [PULSE]}]),
+        node("InHand", (0, 0), (w, h), in_hand, active=False),
+    ])
+
+
+def tray(tick_count):
+    slots = [slot(s) for s in range(12)]
+    bar = {
+        "type": "BottomBar",
+        "Cleaner": "/Canvas/Face/Foam", "Scrub": "/Canvas/Face/ScrubLayer",
+        "Mask": "/Canvas/Face/MaskLayer", "Shinner": "/Canvas/Face/ShineLayer",
+        "Drops": "/Canvas/Face/Drops", "part": "/Canvas/StepSparkles",
+        "Tools": [f"/Canvas/Tray/Slot{s:02d}" for s in range(12)],
+        "Slider": "/Canvas/Slider/Fill", "Next_Button": "/Canvas/NextButton",
+        "Fade": "/Canvas/Fade", "FadePart": "/Canvas/Confetti", "Board": "/Canvas/Board",
+        "tick": [f"/Canvas/Board/Tick{i}" for i in range(tick_count)],
+        "ToolsAnim": [f"/Canvas/Tray/Slot{s:02d}/Picture" for s in range(12)],
+    }
+    # The work point of a tool sits where its head is drawn: the tool in hand is centred half
+    # a world unit (96 reference pixels) above the finger, the shower's rose a little higher.
+    return node("Tray", (0, TRAY_Y), (1080, 380), [image("tray_bar"), bar],
+                [node("Aim", (0, 96)), node("ShowerAim", (15, 130))] + slots)
+
+
+# ---- the board, the side panel, the end ------------------------------------------------------
+
+BOX_YS = [270, 390, 510, 630]  # check boxes of the board picture (620 x 760), from its top
+
+
+def board(with_bonus):
+    ticks = [node(f"Tick{i}", (130 - 310, 380 - y), (90, 90), [image("tick")], [
+        node("Sparkle", (0, 0), None, [sparkles(burst=18, size_start=40, speed_max=300)])], active=False)
+        for i, y in enumerate(BOX_YS)]
+    if with_bonus:  # the nose strip's tick: a big tick on the board's clip
+        ticks.append(node("Tick4", (200, 300), (120, 120), [image("tick")], [
+            node("Sparkle", (0, 0), None, [sparkles(burst=24, size_start=44)])], active=False))
+    return node("Board", (0, FACE_Y + 20), (620, 760), [
+        image("board"), {"type": "PointerHitGroup", "blocks_hits": False},
+        {"type": "Animator", "default_clip": "In", "clips": BOARD_CLIPS}], ticks, active=False)
+
+
+def side_panel():
+    fruits = ["cucumber", "lemon", "orange", "strawberry"]
+    fruit_page = node("FruitPage", (0, 0), None, [], [
+        node(f"Fruit{i}", (0, 360 - i * 175), (150, 150),
+             [image(f"icon_{f}", raycast=True), button([bind("/Canvas/SidePanel", "Fruits", "SelectFruit", i)])])
+        for i, f in enumerate(fruits)] + [
+        node("Start", (0, -380), (260, 120),
+             [image("btn_start", raycast=True), button([bind("/Canvas/SidePanel", "Fruits", "ButtonStart", False)])])])
+    strips = ["white", "pink", "blue"]
+    nose_page = node("NosePage", (0, 0), None, [], [
+        node("Header", (0, 380), (150, 150), [image("icon_nose")])] + [
+        node(f"Strip{i}", (0, 200 - i * 165), (198, 121),
+             [image(f"nose_strip_{s}", raycast=True), button([bind("/Canvas/SidePanel", "Fruits", "SelectNoseStrip", i)])])
+        for i, s in enumerate(strips)] + [
+        node("Start", (0, -380), (260, 120),
+             [image("btn_start", raycast=True), button([bind("/Canvas/SidePanel", "Fruits", "ButtonStart", True)])])],
+        active=False)
+    fruits_comp = {
+        "type": "Fruits", "bar": "/Canvas/Tray", "SideBar": "/Canvas/SidePanel",
+        "Content": ["/Canvas/SidePanel/FruitPage", "/Canvas/SidePanel/NosePage"],
+        "FaceFruits": [f"/Canvas/Face/{f.capitalize()}" for f in fruits],
+        "NoseStrip": "/Canvas/Face/NoseStrip",
+        "NoseStrip_sp": [f"nose_strip_{s}" for s in strips],
+        "Slider": "/Canvas/FruitSlider", "Dirt": "/Canvas/Face/NoseDirt",
+        "FaceParticles": ["/Canvas/Face/FruitSparklesLeft", "/Canvas/Face/FruitSparklesRight",
+                          "/Canvas/Face/NoseSparkles"],
+        "FruitsBtns": [f"/Canvas/SidePanel/FruitPage/Fruit{i}" for i in range(4)],
+        "NoseBtn": "/Canvas/NoseTab",
+    }
+    tweens = {"type": "NamedTweens", "tweens": [
+        {"id": "In", "kind": "local_move", "to": [-380, 150], "duration": 0.45, "ease": "OutBack"},
+        {"id": "Out", "kind": "local_move", "to": [-720, 150], "duration": 0.35, "ease": "InQuad"}]}
+    panel = node("SidePanel", (-720, 150), (300, 1000), [image("sidebar_panel", raycast=True), tweens, fruits_comp],
+                 [fruit_page, nose_page])
+    tabs = [node("FruitTab", (470, 250), (130, 130),
+                 [image("tab_fruit", raycast=True), button([bind("/Canvas/SidePanel", "Fruits", "SidebarOpen", 0)])]),
+            node("NoseTab", (470, 90), (130, 130),
+                 [image("tab_nose", raycast=True), button([bind("/Canvas/SidePanel", "Fruits", "SidebarOpen", 1)])])]
+    return tabs + [panel, slider("FruitSlider", 700)]
+
+
+def ending():
+    """The fade, the panel it opens, and the confetti of the last step."""
+    well_done = node("WellDone", (0, 100), (700, 520), [
+        image("panel_popup", raycast=True), {"type": "Animator", "default_clip": "In", "clips": [POP]}], [
+        node("Title", (0, 120), (640, 120), [{"type": "Text", "text": "Well done!", "font_size": 96,
+                                               "color": "#c2407e", "bold": True}]),
+        node("Say", (0, 10), (640, 80), [{"type": "Text", "text": "Fresh and glowing", "font_size": 52,
+                                           "color": "#7a3b68"}]),
+        node("Menu", (0, -150), (150, 150), [image("icon_home", raycast=True),
+                                              button([bind("/Canvas", "GotoScene", "LoadScene", "MainMenu")])]),
+    ], active=False)
+    fade = node("Fade", (0, 0), (1080, 1920), [
+        image("white", color="#ffe6f2" + "00"),
+        {"type": "NamedTweens", "tweens": [
+            {"id": "FadeOut", "kind": "fade", "to": 0.9, "duration": 1.6, "delay": 0.6, "ease": "InOutSine",
+             "on_complete": [bind("/Canvas/Fade", "Animator", "play", "ShowDone")]}]},
+        {"type": "Animator", "clips": ["ShowDone: 0.01; active 0 true WellDone"]}], [well_done])
+    confetti = node("Confetti", (0, 700), None, [sparkles(burst=70, rate=40, duration=3, speed_min=150,
+                                                          speed_max=520, gravity=[0, -420], size_start=64,
+                                                          lifetime=2.2, direction=270, spread=150,
+                                                          max_particles=300, play_on_enable=True,
+                                                          color_start="#ffffffff", color_end="#ffb3e000")],
+                    active=False)
+    return [fade, confetti]
+
+
+def scene(name, who, with_fruits):
+    canvas_kids = [
+        node("Background", (0, 0), (1080, 1920), [image("spa_bg")]),
+        face(who, with_fruits),
+        node("StepSparkles", (0, FACE_Y), None, [sparkles(burst=34, radius=180)]),
+        tray(5 if with_fruits else 4),
+        slider("Slider", -500),
+    ]
+    if with_fruits:
+        canvas_kids += side_panel()
+    canvas_kids += [
+        board(with_fruits),
+        node("HomeButton", (-440, 850), (150, 150), [
+            image("icon_home", raycast=True), button([bind("/Canvas", "GotoScene", "LoadScene", "MainMenu")])]),
+        node("NextButton", (400, 850), (220, 160), [
+            image("icon_next", raycast=True), button([bind("/Canvas", "GotoScene", "LoadScene", "MainMenu")]),
+            {"type": "Animator", "default_clip": "In",
+             "clips": [POP + "; then Pulse", "Pulse: 1.2 loop; scale 1 -> 1.08 -> 1 ease InOutSine"]}],
+             active=False),
+    ] + ending()
+    return {"name": name, "nodes": [
+        {"prefab": "GameManager"},
+        {"prefab": "SoundManager"},
+        {"name": "Camera", "components": [{"type": "Camera", "orthographic_size": 5, "background": "#cfeef0"}]},
+        node("Canvas", None, None, [{"type": "Canvas"}, {"type": "GotoScene"}], canvas_kids),
+    ]}
+
+
+def main():
+    for name, who, fruits in [("SpaScene", "girl", True), ("MenSpaScene", "man", False)]:
+        path = ROOT / "assets" / "scenes" / f"{name}.json"
+        path.write_text(json.dumps(scene(name, who, fruits), indent=1) + "\n")
+        print("wrote", path.relative_to(ROOT))
+
+
+if __name__ == "__main__":
+    main()
