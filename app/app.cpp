@@ -110,7 +110,7 @@ int App::open_video() {
       return 1;
     }
     renderer_ = std::make_unique<eng::SdlRenderer>(headless_->renderer(), options_.assets_dir, options_.size,
-                                                   eng::SdlRenderer::Target::Output);
+                                                   eng::SdlRenderer::Target::Deferred);
     return 0;
   }
   std::string why;
@@ -253,7 +253,7 @@ void App::run_frame(double dt) {
   ads_->draw(*renderer_, renderer_->screen_size());
   if (window_) renderer_->present();
   if (++frames_done_ == 1)
-    spdlog::info("first frame drawn {} ms after start",
+    spdlog::info("first frame ready {} ms after start",
                  std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count());
 }
 

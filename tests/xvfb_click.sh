@@ -41,11 +41,11 @@ pid=$!
 wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Salon$' | head -1)
 [[ -n "$wid" ]] || die "no window appeared"
 for _ in $(seq 1 200); do
-  grep -q "first frame drawn" "$TMP/log" && break
+  grep -q "first frame ready" "$TMP/log" && break
   kill -0 "$pid" 2>/dev/null || die "the program ended before drawing"
   sleep 0.1
 done
-grep -q "first frame drawn" "$TMP/log" || die "no frame was drawn"
+grep -q "first frame ready" "$TMP/log" || die "no frame was drawn"
 sleep 0.5
 
 import -window root "$TMP/before.png" || die "cannot take a screenshot of the X screen"

@@ -5,7 +5,8 @@
 //  [x] use_headless_drivers(): sets SDL_VIDEODRIVER=dummy and SDL_AUDIODRIVER=dummy; call it
 //      before SDL_Init so nothing tries to reach a display or a sound card.
 //  [x] A surface of the given size (RGBA bytes) and a software renderer over it; the surface
-//      keeps the last frame, so it can be read at any time (SdlRenderer::Target::Output).
+//      keeps the last frame, so it can be read at any time (SdlRenderer::Target::Output, or
+//      Target::Deferred to draw a frame only when it is read).
 //  [ ] No window, no events: input comes from scripts and tests.
 //  [ ] No vsync or acceleration: the software renderer is the only one that works here.
 #pragma once

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -99,7 +100,23 @@ struct SdlRenderer::State {
   int text_renders = 0;
   bool own_ttf = false, own_img = false;
 
+  // Deferred: the frame as recorded, drawn once when it is read.
+  struct Command {
+    SDL_Texture* texture;
+    bool opaque;
+    Vec2 corners[4];
+    Vec2 uv[4];
+    Color color;
+  };
+  std::vector<Command> pending;  // reused every frame
+  Color pending_clear{};
+  bool pending_drawn = true;
+
   void layout();
+  void clear_frame(Color clear);
+  // Draws now, or records the quad when deferred.
+  void submit(SDL_Texture* tex, bool opaque, const Vec2 corners[4], const Vec2 uv[4], Color color);
+  void flush();  // Deferred: draws the recorded frame if it has not been drawn
   void draw_geometry(SDL_Texture* tex, bool opaque, const Vec2 corners[4], const Vec2 uv[4], Color color);
   TTF_Font* font(int px, bool bold);
   const TextEntry& text(const TextDraw& d, int px, int wrap, int align);
@@ -144,14 +161,14 @@ SdlRenderer::~SdlRenderer() {
 void SdlRenderer::State::layout() {
   Vec2i out{};
   SDL_GetRendererOutputSize(r, &out.x, &out.y);  // the window's or surface's, whatever the target
-  if (out == output && (target || target_kind == Target::Output)) return;
+  if (out == output && (target || target_kind != Target::Offscreen)) return;
   output = out;
   const float fit = std::min(out.x / static_cast<float>(logical.x), out.y / static_cast<float>(logical.y));
   const int w = std::max(1, static_cast<int>(std::lround(logical.x * fit)));
   const int h = std::max(1, static_cast<int>(std::lround(logical.y * fit)));
   viewport = {(out.x - w) / 2, (out.y - h) / 2, w, h};
   scale = h / static_cast<float>(logical.y);
-  if (target_kind == Target::Output) {
+  if (target_kind != Target::Offscreen) {
     origin_x = static_cast<float>(viewport.x);
     origin_y = static_cast<float>(viewport.y);
     return;
@@ -251,7 +268,10 @@ void SdlRenderer::update_texture(TextureId id, RectI region, const uint8_t* rgba
 void SdlRenderer::destroy_texture(TextureId id) {
   auto it = s_->textures.find(id);
   if (it == s_->textures.end()) return;
-  SDL_DestroyTexture(it->second.texture);
+  SDL_Texture* tex = it->second.texture;
+  if (std::any_of(s_->pending.begin(), s_->pending.end(), [tex](const State::Command& c) { return c.texture == tex; }))
+    s_->flush();  // the recorded frame still shows it
+  SDL_DestroyTexture(tex);
   s_->textures.erase(it);
 }
 
@@ -264,16 +284,47 @@ Vec2i SdlRenderer::texture_size(TextureId id) {
 
 void SdlRenderer::begin_frame(Color clear) {
   ++s_->frame;
-  s_->layout();
-  const SDL_Rect& v = s_->viewport;
-  const bool bars = !s_->target && (v.w != s_->output.x || v.h != s_->output.y);
-  if (bars) {
-    SDL_SetRenderDrawColor(s_->r, 0, 0, 0, 255);
-    SDL_RenderClear(s_->r);
+  if (s_->target_kind == Target::Deferred) {
+    s_->pending.clear();
+    s_->pending_clear = clear;
+    s_->pending_drawn = false;
+    return;
   }
-  SDL_SetRenderDrawColor(s_->r, to_byte(clear.r), to_byte(clear.g), to_byte(clear.b), 255);
-  if (bars) SDL_RenderFillRect(s_->r, &v);
-  else SDL_RenderClear(s_->r);
+  s_->layout();
+  s_->clear_frame(clear);
+}
+
+void SdlRenderer::State::clear_frame(Color clear) {
+  const SDL_Rect& v = viewport;
+  const bool bars = !target && (v.w != output.x || v.h != output.y);
+  if (bars) {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+  }
+  SDL_SetRenderDrawColor(r, to_byte(clear.r), to_byte(clear.g), to_byte(clear.b), 255);
+  if (bars) SDL_RenderFillRect(r, &v);
+  else SDL_RenderClear(r);
+}
+
+void SdlRenderer::State::submit(SDL_Texture* tex, bool opaque, const Vec2 corners[4], const Vec2 uv[4], Color color) {
+  if (target_kind != Target::Deferred) {
+    draw_geometry(tex, opaque, corners, uv, color);
+    return;
+  }
+  Command& c = pending.emplace_back();
+  c.texture = tex;
+  c.opaque = opaque;
+  std::copy(corners, corners + 4, c.corners);
+  std::copy(uv, uv + 4, c.uv);
+  c.color = color;
+}
+
+void SdlRenderer::State::flush() {
+  if (pending_drawn) return;
+  pending_drawn = true;
+  layout();
+  clear_frame(pending_clear);
+  for (const Command& c : pending) draw_geometry(c.texture, c.opaque, c.corners, c.uv, c.color);
 }
 
 void SdlRenderer::end_frame() {}
@@ -292,6 +343,7 @@ void SdlRenderer::present() {
 }
 
 Picture SdlRenderer::read_screen() {
+  s_->flush();
   Picture p;
   const SDL_Rect rect = s_->target ? SDL_Rect{0, 0, s_->viewport.w, s_->viewport.h} : s_->viewport;
   p.width = rect.w;
@@ -349,7 +401,7 @@ void SdlRenderer::State::draw_geometry(SDL_Texture* tex, bool opaque, const Vec2
 void SdlRenderer::draw_quad(TextureId id, const Vec2 corners[4], const Vec2 uv[4], Color color) {
   auto it = s_->textures.find(id);
   if (it == s_->textures.end() || color.a <= 0) return;
-  s_->draw_geometry(it->second.texture, it->second.opaque, corners, uv, color);
+  s_->submit(it->second.texture, it->second.opaque, corners, uv, color);
 }
 
 // ---- text -----------------------------------------------------------------------------------
@@ -446,7 +498,7 @@ void SdlRenderer::draw_text(const TextDraw& d) {
   auto at = [&](float u, float v) { return bl + ex * u + ey * v; };
   const Vec2 corners[4] = {at(x, top - th), at(x + tw, top - th), at(x + tw, top), at(x, top)};
   static const Vec2 kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-  s_->draw_geometry(e.texture, false, corners, kUv, d.color);
+  s_->submit(e.texture, false, corners, kUv, d.color);
 }
 
 int SdlRenderer::cached_texts() const { return static_cast<int>(s_->texts.size()); }

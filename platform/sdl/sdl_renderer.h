@@ -15,9 +15,14 @@
 //      width, the block is aligned in the box and drawn as geometry on the box's axes, so
 //      rotated boxes get rotated text. A frame whose texts were all seen before allocates
 //      nothing.
-//  [x] The frame is drawn into one of two places, chosen at construction:
+//  [x] The frame is drawn in one of three ways, chosen at construction:
 //      - Target::Output: straight into the renderer's output. For a software renderer on a
 //        memory surface, which keeps its pixels, so read_screen works at any time.
+//      - Target::Deferred (headless): like Output, but the frame is recorded and drawn only
+//        when it is read (read_screen), so a run that never looks at the screen does not pay
+//        the software renderer's few milliseconds per frame. Destroying a texture the
+//        recorded frame uses draws the frame first; a texture updated after the frame was
+//        recorded and before it is read shows its new pixels (between frames nothing does).
 //      - Target::Offscreen: into a texture at the output's letterboxed resolution; present()
 //        copies it to the window. A window's back buffer is undefined after a present, the
 //        texture is not: read_screen gives the last frame at any time, and sprites and text
@@ -44,7 +49,7 @@ namespace eng {
 
 class SdlRenderer final : public Renderer {
  public:
-  enum class Target { Output, Offscreen };
+  enum class Target { Output, Deferred, Offscreen };
 
   SdlRenderer(SDL_Renderer* renderer, std::filesystem::path assets_dir, Vec2i logical_size, Target target);
   ~SdlRenderer() override;

@@ -52,12 +52,12 @@ class SdlRendererTest : public ::testing::Test {
     std::filesystem::create_directory_symlink(std::filesystem::path(SALON_BINARY_DIR) / "assets" / "fonts",
                                               assets_.path() / "fonts");
   }
-  void open(Vec2i logical, Vec2i surface) {
+  void open(Vec2i logical, Vec2i surface, SdlRenderer::Target target = SdlRenderer::Target::Output) {
     renderer_.reset();
     video_.reset();
     video_ = eng::HeadlessVideo::open(surface);
     ASSERT_TRUE(video_);
-    renderer_ = std::make_unique<SdlRenderer>(video_->renderer(), assets_.path(), logical, SdlRenderer::Target::Output);
+    renderer_ = std::make_unique<SdlRenderer>(video_->renderer(), assets_.path(), logical, target);
   }
   void SetUp() override { open({64, 64}, {64, 64}); }
 
@@ -312,6 +312,45 @@ TEST_F(SdlTextTest, TheCacheStaysSmallWhenTextsKeepChanging) {
   }
   EXPECT_LE(renderer_->cached_texts(), 200);
   EXPECT_EQ(renderer_->text_renders(), 1000);
+}
+
+// ---- deferred drawing (headless) -----------------------------------------------------------
+
+TEST_F(SdlRendererTest, DeferredFrameIsDrawnWhenReadAndMatchesTheDirectOne) {
+  auto draw_scene = [&](TextureId tex, TextureId goes) {
+    Vec2 a[4], b[4];
+    rect(a, 4, 4, 40, 30);
+    rect(b, 20, 20, 60, 60);
+    const Vec2 diamond[4] = {{40, 2}, {62, 20}, {40, 38}, {18, 20}};
+    renderer_->begin_frame({0.2f, 0.1f, 0.3f, 1});
+    renderer_->draw_quad(tex, a, kFullUv, {1, 0, 0, 1});
+    renderer_->draw_quad(tex, diamond, kFullUv, {0, 1, 0, 0.5f});
+    renderer_->draw_quad(goes, b, kFullUv, {0, 0, 1, 0.7f});
+    eng::TextDraw t;
+    t.text = "Deferred";
+    t.font_px = 14;
+    rect(t.corners, 0, 40, 64, 64);
+    renderer_->draw_text(t);
+    renderer_->end_frame();
+    renderer_->destroy_texture(goes);  // after drawing, before reading: still in the picture
+  };
+  draw_scene(white(), white());
+  const Picture direct = renderer_->read_screen();
+
+  open({64, 64}, {64, 64}, SdlRenderer::Target::Deferred);
+  SDL_Surface* s = video_->surface();
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 9, 9, 9, 255));
+  const TextureId tex = white(), goes = white();
+  renderer_->begin_frame({0, 0, 0, 1});
+  renderer_->end_frame();
+  const uint8_t* px = static_cast<uint8_t*>(s->pixels);
+  EXPECT_EQ(px[0], 9) << "the frame was drawn before anyone read it";
+  draw_scene(tex, goes);
+  const Picture deferred = renderer_->read_screen();
+  ASSERT_EQ(deferred.width, direct.width);
+  ASSERT_EQ(deferred.height, direct.height);
+  EXPECT_TRUE(deferred.rgba == direct.rgba);
+  EXPECT_TRUE(near(at(deferred, 30, 34), {15, 8, 201}));  // the destroyed texture, blue at 0.7
 }
 
 // ---- letterbox ------------------------------------------------------------------------------
