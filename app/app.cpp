@@ -160,14 +160,14 @@ void App::open_services() {
     random_ = std::move(r);
   }
 
-  // Scripts read what was played, so they get the recording audio even in a window.
+  // Scripts step game time at their own pace; silent audio ends sounds by that time, so a
+  // script plays the same in a window as headless.
   if (options_.headless || !options_.script.empty()) {
     audio_ = std::make_unique<eng::SilentAudio>(options_.assets_dir);
   } else {
     audio_ = eng::open_desktop_audio(options_.assets_dir);
   }
   mixer_ = dynamic_cast<eng::MixerAudio*>(audio_.get());
-  silent_audio_ = dynamic_cast<eng::SilentAudio*>(audio_.get());
 
   ads_ = std::make_unique<eng::DesktopAds>(options_.ads_ready);
   net_ = std::make_unique<eng::DesktopReachability>(options_.offline);

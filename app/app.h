@@ -22,7 +22,6 @@ class SdlWindow;
 class SdlRenderer;
 class HeadlessVideo;
 class MixerAudio;
-class SilentAudio;
 class DesktopAds;
 class DesktopReachability;
 class DesktopGallery;
@@ -55,10 +54,7 @@ class App {
   eng::Renderer& renderer();
   eng::DesktopAds& ads() { return *ads_; }
   eng::DesktopReachability& net() { return *net_; }
-  eng::DesktopGallery& gallery() { return *gallery_; }
-  eng::ManualClock* manual_clock() { return manual_clock_; }     // scripts and the demo only
-  eng::SilentAudio* recorded_audio() { return silent_audio_; }   // null while real audio plays
-  long long frames_done() const { return frames_done_; }
+  eng::ManualClock* manual_clock() { return manual_clock_; }  // scripts and the demo only
 
  private:
   int open_video();
@@ -83,7 +79,6 @@ class App {
   std::unique_ptr<eng::Random> random_;
   std::unique_ptr<eng::AudioService> audio_;
   eng::MixerAudio* mixer_ = nullptr;
-  eng::SilentAudio* silent_audio_ = nullptr;
   std::unique_ptr<eng::DesktopAds> ads_;
   std::unique_ptr<eng::DesktopReachability> net_;
   std::unique_ptr<eng::DesktopGallery> gallery_;
