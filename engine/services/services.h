@@ -125,7 +125,7 @@ class Permissions {
 using TextureId = int;  // 0 = none
 
 struct TextDraw {
-  std::string text;
+  std::string_view text;     // valid for the draw call only
   float font_px = 40;        // screen pixels
   Color color;
   Vec2 corners[4];           // screen pixels, origin bottom-left: bl, br, tr, tl of the box

@@ -158,7 +158,7 @@ void DesktopAds::draw(Renderer& renderer, Vec2i screen) {
   };
   auto text_in = [&](const Box& box, std::string text, float px, Color color, bool bold) {
     TextDraw draw;
-    draw.text = std::move(text);
+    draw.text = text;
     draw.font_px = px;
     draw.color = color;
     draw.bold = bold;

@@ -455,7 +455,8 @@ const TextEntry& SdlRenderer::State::text(const TextDraw& d, int px, int wrap, i
   if (TTF_Font* f = font(px, d.bold)) {
     TTF_SetFontWrappedAlign(f, align);
     ++text_renders;
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(f, d.text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
+    const std::string text(d.text);  // a new text: the only time its characters are copied
+    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
     if (!surface) {
       spdlog::error("renderer: text \"{}\" does not render: {}", d.text, TTF_GetError());
     } else {
@@ -469,7 +470,7 @@ const TextEntry& SdlRenderer::State::text(const TextDraw& d, int px, int wrap, i
       }
     }
   }
-  return texts.emplace(TextKey{d.text, px, d.bold, wrap, align}, e).first->second;
+  return texts.emplace(TextKey{std::string(d.text), px, d.bold, wrap, align}, e).first->second;
 }
 
 void SdlRenderer::draw_text(const TextDraw& d) {

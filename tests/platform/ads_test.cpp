@@ -188,7 +188,7 @@ class RecordingRenderer final : public Renderer {
   Vec2i texture_size(TextureId) override { return {1, 1}; }
   void begin_frame(Color) override {}
   void draw_quad(TextureId tex, const Vec2[4], const Vec2[4], Color) override { quads.push_back(tex); }
-  void draw_text(const TextDraw& text) override { texts.push_back(text.text); }
+  void draw_text(const TextDraw& text) override { texts.emplace_back(text.text); }
   void end_frame() override {}
   Picture read_screen() override { return {}; }
 
