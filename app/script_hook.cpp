@@ -11,6 +11,7 @@
 #include "engine/script/script_runner.h"
 #include "engine/script/script_values.h"
 #include "engine/services/system_clock.h"
+#include "game/audio/sound_manager.h"
 #include "platform/desktop/desktop_ads.h"
 #include "platform/desktop/desktop_reachability.h"
 #include "platform/headless/screenshot.h"
@@ -45,12 +46,32 @@ void AppScriptHost::clock_advance(std::chrono::seconds by) {
   if (app_.manual_clock()) app_.manual_clock()->advance(by);
 }
 
+// The sound queries read the live sound manager; without one they answer as a silent game.
+void add_game_queries(eng::ScriptRunner& runner) {
+  using salon::SoundManager;
+  runner.add_query("cues", [] {
+    std::string out;
+    if (SoundManager* sm = SoundManager::Instance.get())
+      for (int cue : sm->cues_played()) out += (out.empty() ? "" : ",") + std::to_string(cue);
+    return out;
+  });
+  runner.add_query("tool cue", [] {
+    SoundManager* sm = SoundManager::Instance.get();
+    return std::to_string(sm ? sm->tool_cue() : -1);
+  });
+  runner.add_query("music muted", [] {
+    SoundManager* sm = SoundManager::Instance.get();
+    return std::string(sm && sm->music_muted() ? "true" : "false");
+  });
+}
+
 int run_script(App& app, std::istream& in, const std::string& label) {
   AppScriptHost host(app);
   eng::ScriptRunner runner(app.world(), host);
   runner.set_frame_function([&app](double dt) {
     if (!app.scripted_frame(dt)) throw eng::ScriptError("the window was closed");
   });
+  add_game_queries(runner);
   return runner.run(in, label);
 }
 

@@ -11,6 +11,10 @@
 
 #include "engine/script/script_host.h"
 
+namespace eng {
+class ScriptRunner;
+}
+
 namespace app {
 
 class App;
@@ -36,6 +40,8 @@ class AppScriptHost final : public eng::ScriptHost {
 // Runs the script read from in (label names it in messages) on the started app. 0 when every
 // line ran and every expectation held; otherwise the first failure is reported and it is 1.
 int run_script(App& app, std::istream& in, const std::string& label);
+// The game's own queries: "cues", "tool cue", "music muted".
+void add_game_queries(eng::ScriptRunner& runner);
 
 // --script FILE ("-": standard input) or --demo (the assets' demo.salon).
 int run_script_option(App& app);

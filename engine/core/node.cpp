@@ -183,7 +183,13 @@ void Node::world_corners(Vec2 out[4]) const {
   out[3] = local_to_world({x0, y1});
 }
 
+bool Node::collapsed() const {
+  const Vec2 s = lossy_scale();
+  return s.x == 0 || s.y == 0;
+}
+
 bool Node::rect_contains_world(Vec2 w) const {
+  if (collapsed()) return false;
   const Vec2 p = world_to_local(w);
   const float x0 = -rect_.pivot.x * rect_.size.x, y0 = -rect_.pivot.y * rect_.size.y;
   return p.x >= x0 && p.x <= x0 + rect_.size.x && p.y >= y0 && p.y <= y0 + rect_.size.y;

@@ -87,8 +87,11 @@ class Node final : public Object {
   void set_size(Vec2 size) { rect_.size = size; has_rect_ = true; }
   // Corners bl, br, tr, tl of the rectangle in world space.
   void world_corners(Vec2 out[4]) const;
-  // Whether the world point lies inside the rectangle.
+  // Whether the world point lies inside the rectangle (never for a node scaled to nothing).
   bool rect_contains_world(Vec2 world_point) const;
+  // True when this node or a parent has a zero x or y scale: it covers no area at all, and
+  // points cannot be mapped into it.
+  bool collapsed() const;
 
   // ---- components ---------------------------------------------------------------------
   template <class T, class... A>

@@ -56,6 +56,7 @@ bool quads_overlap(const Vec2 a[4], const Vec2 b[4]) {
 }
 
 bool circle_box(Vec2 c, float r, const BoxCollider2D& box) {
+  if (box.node().collapsed()) return (c - box.world_centre()).length() <= r;  // a box of no size
   const Vec2 local = box.node().world_to_local(c) - box.offset;
   const Vec2 s = box.node().lossy_scale();
   const float hx = box.size.x * 0.5f, hy = box.size.y * 0.5f;

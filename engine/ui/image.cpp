@@ -56,6 +56,7 @@ void Image::draw(DrawContext& ctx) {
 }
 
 bool Image::hit(Vec2 world_point) const {
+  if (node().collapsed()) return false;
   float x0, y0, x1, y1;
   local_box(*this, const_cast<Image*>(this)->world(), x0, y0, x1, y1);
   const Vec2 p = node().world_to_local(world_point);

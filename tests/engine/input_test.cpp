@@ -151,3 +151,15 @@ TEST(Triggers, EnterOnceForEachNewOverlap) {
   ew.step();  // shown again under the tissue: a new overlap
   EXPECT_EQ(triggers(), 3);
 }
+
+TEST(Pointer, ANodeScaledToNothingTakesNoHits) {
+  // A panel button tweened to scale 0 while hidden must not catch presses anywhere on screen.
+  PointerWorld pw;
+  pw.box("Under", {0, 0}, kAll);
+  Probe& hidden = pw.box("Hidden", {400, 800}, kAll);
+  hidden.node().set_local_scale({0, 0, 1});
+  pw.step();
+  pw.down(kCentre);
+  pw.up(kCentre);
+  EXPECT_EQ(pw.pointer_events(), (Journal{"Under.down", "Under.up", "Under.click"}));
+}
