@@ -228,9 +228,10 @@ Ink ink(const Picture& p, int bx0, int by0, int bx1, int by1) {
 class SdlTextTest : public SdlRendererTest {
  protected:
   void SetUp() override { open({240, 160}, {240, 160}); }
-  eng::TextDraw text(std::string s, float px, float x0, float y0, float x1, float y1) {
+  // The text must outlive the draw: callers pass literals or strings they keep.
+  eng::TextDraw text(std::string_view s, float px, float x0, float y0, float x1, float y1) {
     eng::TextDraw d;
-    d.text = std::move(s);
+    d.text = s;
     d.font_px = px;
     d.color = {1, 1, 1, 1};
     rect(d.corners, x0, y0, x1, y1);
@@ -307,7 +308,8 @@ TEST_F(SdlTextTest, SeenTextIsNotRenderedAgainWhateverItsColour) {
 TEST_F(SdlTextTest, TheCacheStaysSmallWhenTextsKeepChanging) {
   eng::TextDraw d = text("", 18, 0, 0, 240, 160);
   for (int i = 0; i < 1000; ++i) {
-    d.text = "Score " + std::to_string(i);
+    const std::string label = "Score " + std::to_string(i);
+    d.text = label;
     draw(d);
   }
   EXPECT_LE(renderer_->cached_texts(), 200);
