@@ -105,9 +105,11 @@ void BM_Text(benchmark::State& state) {
   Frame f;
   const bool changing = state.range(0) == 1;
   std::vector<eng::TextDraw> labels(20);
+  std::vector<std::string> texts(20);  // the labels' characters, alive while they are drawn
   for (int i = 0; i < 20; ++i) {
     eng::TextDraw& d = labels[i];
-    d.text = "Coins " + std::to_string(i * 10);
+    texts[i] = "Coins " + std::to_string(i * 10);
+    d.text = texts[i];
     d.font_px = 48;
     const float y = 80.0f + i * 90;
     d.corners[0] = {100, y}, d.corners[1] = {980, y}, d.corners[2] = {980, y + 80}, d.corners[3] = {100, y + 80};
@@ -118,7 +120,10 @@ void BM_Text(benchmark::State& state) {
   for (auto _ : state) {
     if (changing) {
       state.PauseTiming();  // building the new strings is not the renderer's cost
-      for (int i = 0; i < 20; ++i) labels[i].text = "Coins " + std::to_string(frame * 20 + i);
+      for (int i = 0; i < 20; ++i) {
+        texts[i] = "Coins " + std::to_string(frame * 20 + i);
+        labels[i].text = texts[i];
+      }
       state.ResumeTiming();
     }
     const size_t before = g_allocations;
