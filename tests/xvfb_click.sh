@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program in a real window: starts `salon` under Xvfb with a temporary data folder,
 # waits for its window and first frame, checks that the screen shows a picture (many
-# colours), clicks into the window with xdotool, checks that the program is still running and
-# still drawing, then asks it to quit (SIGTERM arrives as a quit event) and expects exit 0.
+# colours), waits for the main menu, clicks the spa portrait with xdotool, checks that the game
+# goes through the loading screen into the spa and still draws a picture, then asks it to quit
+# (SIGTERM arrives as a quit event) and expects exit 0.
 # Run by CTest as: bash tests/xvfb_click.sh <build-dir>. Exit 77 (skipped) without the tools.
 set -u
 BUILD=${1:?usage: xvfb_click.sh BUILD_DIR}
@@ -52,13 +53,32 @@ import -window root "$TMP/before.png" || die "cannot take a screenshot of the X 
 n=$(colours "$TMP/before.png")
 [[ $n -gt 64 ]] || die "the screen looks blank: $n colours"
 
+wait_log() {  # wait_log TEXT SECONDS
+  for _ in $(seq 1 $(($2 * 10))); do
+    grep -q "$1" "$TMP/log" && return 0
+    kill -0 "$pid" 2>/dev/null || die "the program ended while waiting for: $1"
+    sleep 0.1
+  done
+  die "never saw: $1"
+}
+wait_log 'scene "MainMenu" loaded' 20
+sleep 1  # the menu's buttons settle in
+
+# The spa portrait's centre is at (290, 1130) of the 1080 x 1920 screen, counted from the
+# top-left; the window shows that screen letterboxed.
 eval "$(xdotool getwindowgeometry --shell "$wid")"  # WIDTH, HEIGHT
-xdotool mousemove --window "$wid" $((WIDTH / 2)) $((HEIGHT * 3 / 4)) click 1
+read -r x y < <(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
+  s = (w / 1080 < h / 1920) ? w / 1080 : h / 1920
+  printf "%d %d\n", (w - 1080 * s) / 2 + 290 * s, (h - 1920 * s) / 2 + 1130 * s }')
+xdotool mousemove --window "$wid" "$x" "$y" click 1
+wait_log 'scene "Loading" loaded' 5
+wait_log 'scene "SpaScene" loaded' 10
 sleep 1
-kill -0 "$pid" 2>/dev/null || die "the program ended after the click"
+kill -0 "$pid" 2>/dev/null || die "the program ended in the spa"
 import -window root "$TMP/after.png" || die "cannot take the second screenshot"
 n=$(colours "$TMP/after.png")
-[[ $n -gt 64 ]] || die "after the click the screen looks blank: $n colours"
+[[ $n -gt 64 ]] || die "in the spa the screen looks blank: $n colours"
+cmp -s "$TMP/before.png" "$TMP/after.png" && die "the screen did not change after the click"
 
 kill -TERM "$pid"
 for _ in $(seq 1 50); do
@@ -70,4 +90,4 @@ wait "$pid"
 code=$?
 pid=
 [[ $code -eq 0 ]] || die "the program exited $code after the quit request"
-echo "xvfb click: window drawn ($n colours), click taken, clean quit"
+echo "xvfb click: window drawn, spa portrait clicked, spa scene reached and drawn ($n colours), clean quit"
