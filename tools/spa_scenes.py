@@ -249,27 +249,28 @@ def side_panel():
 
 
 def ending():
-    """The fade, the panel it opens, and the confetti of the last step."""
-    well_done = node("WellDone", (0, 100), (700, 520), [
+    """The fade, the panel it opens over the tray (the finished face stays in view), and the
+    confetti of the last step."""
+    well_done = node("WellDone", (0, -640), (700, 520), [
         image("panel_popup", raycast=True), {"type": "Animator", "default_clip": "In", "clips": [POP]}], [
-        node("Title", (0, 120), (640, 120), [{"type": "Text", "text": "Well done!", "font_size": 96,
+        node("Title", (0, 45), (640, 120), [{"type": "Text", "text": "Well done!", "font_size": 88,
                                                "color": "#c2407e", "bold": True}]),
-        node("Say", (0, 10), (640, 80), [{"type": "Text", "text": "Fresh and glowing", "font_size": 52,
+        node("Say", (0, -50), (640, 80), [{"type": "Text", "text": "Fresh and glowing", "font_size": 52,
                                            "color": "#7a3b68"}]),
-        node("Menu", (0, -150), (150, 150), [image("icon_home", raycast=True),
+        node("Menu", (0, -165), (140, 140), [image("icon_home", raycast=True),
                                               button([bind("/Canvas", "GotoScene", "LoadScene", "MainMenu")])]),
     ], active=False)
     fade = node("Fade", (0, 0), (1080, 1920), [
         image("white", color="#ffe6f2" + "00"),
         {"type": "NamedTweens", "tweens": [
-            {"id": "FadeOut", "kind": "fade", "to": 0.9, "duration": 1.6, "delay": 0.6, "ease": "InOutSine",
+            {"id": "FadeOut", "kind": "fade", "to": 0.55, "duration": 1.6, "delay": 0.6, "ease": "InOutSine",
              "on_complete": [bind("/Canvas/Fade", "Animator", "play", "ShowDone")]}]},
         {"type": "Animator", "clips": ["ShowDone: 0.01; active 0 true WellDone"]}], [well_done])
     confetti = node("Confetti", (0, 700), None, [sparkles(burst=70, rate=40, duration=3, speed_min=150,
                                                           speed_max=520, gravity=[0, -420], size_start=64,
                                                           lifetime=2.2, direction=270, spread=150,
                                                           max_particles=300, play_on_enable=True,
-                                                          color_start="#ffffffff", color_end="#ffb3e000")],
+                                                          color_start="#ff5fa8ff", color_end="#ffd04a00")],
                     active=False)
     return [fade, confetti]
 
