@@ -45,12 +45,6 @@ void ScratchLayer::on_awake() {
   surface_.emplace(pic->width, pic->height, pic->rgba, brush_radius);
 }
 
-void ScratchLayer::on_destroy() {
-  if (texture_owner_ && texture_) texture_owner_->destroy_texture(texture_);
-  texture_owner_ = nullptr;
-  texture_ = 0;
-}
-
 void ScratchLayer::new_stroke() {
   if (surface_) surface_->new_stroke();
 }

@@ -23,7 +23,6 @@
 // Drag point: a node whose local position (x, y) shifts the working point by x picture
 // pixels to the right and y picture pixels up from the pointer.
 #pragma once
-#include <memory>
 #include <optional>
 
 #include "engine/core/value.h"
@@ -71,7 +70,6 @@ class ScratchLayer : public Graphic, public WorkArea {
 
   void on_awake() override;
   void on_update() override;
-  void on_destroy() override;
   void draw(DrawContext& ctx) override;
   static void reflect(TypeBuilder<ScratchLayer>& t);
 
