@@ -10,7 +10,10 @@
 #include "game/audio/sound_manager.h"
 #include "game/spa/bottom_bar.h"
 #include "game/spa/drag_script.h"
+#include "engine/physics/collider.h"
+#include "engine/ui/hit_group.h"
 #include "game/spa/scratch_tools.h"
+#include "game/spa/tissue.h"
 #include "tests/support/game_world.h"
 
 namespace {
@@ -226,3 +229,56 @@ TEST(SpaSequence, OverlappingBoardShowingsTickTheSameTickTwice) {
   EXPECT_FALSE(spa.bar->tick[1]->active_self());
   EXPECT_EQ(spa.bar->checked(), 2);
 }
+
+// What the sequence relies on in each spa scene: the tools of every step on their tray
+// nodes (switched off), a pointer-hit group on each tray node, the tissue with its trigger
+// shape on the wipe tools, at least five drops named "Drop" with trigger shapes, and ticks
+// whose first child carries a particle effect (one more in the scene with the nose strip).
+class SpaSceneWiring : public ::testing::TestWithParam<std::pair<const char*, size_t>> {};
+
+TEST_P(SpaSceneWiring, EveryStepFindsWhatItSwitchesOn) {
+  const auto [scene, ticks] = GetParam();
+  test::GameWorld gw;
+  ASSERT_TRUE(gw.load(scene));
+  BottomBar* bar = gw.w().find_all<BottomBar>().front();
+  ASSERT_EQ(bar->Tools.size(), 12u);
+  ASSERT_EQ(bar->ToolsAnim.size(), 12u);
+  const std::string_view treatment[] = {"Cleaner", "Scrub", "Mask", "Shinner"};
+  for (int s = 0; s < 12; ++s) {
+    SCOPED_TRACE(s);
+    eng::Node& tray = *bar->Tools[static_cast<size_t>(s)];
+    auto* drag = tray.get_component<salon::DragScript>();
+    ASSERT_NE(drag, nullptr);
+    EXPECT_FALSE(drag->enabled());
+    EXPECT_NE(tray.get_component<eng::PointerHitGroup>(), nullptr);
+    ASSERT_TRUE(drag->DragObj && drag->HideIt && drag->Indicator);
+    auto* tool = tray.get_component<salon::ScratchTool>();
+    if (s % 3 == 2) {
+      EXPECT_EQ(tool, nullptr);
+      EXPECT_NE(drag->DragObj->get_component<salon::Tissue>(), nullptr);
+      EXPECT_NE(drag->DragObj->get_component<eng::Collider2D>(), nullptr);
+    } else {
+      ASSERT_NE(tool, nullptr);
+      EXPECT_FALSE(tool->enabled());
+      EXPECT_EQ(tool->type_name(), s % 3 == 0 ? treatment[s / 3] : "Shower");
+      EXPECT_TRUE(tool->ScratchMask && tool->Scratch && tool->Slider && tool->Pos && tool->Toolbar);
+    }
+  }
+  size_t drops = 0;
+  for (auto& d : bar->Drops->children()) {
+    EXPECT_EQ(d->name(), "Drop");
+    EXPECT_NE(d->get_component<eng::Image>(), nullptr);
+    EXPECT_NE(d->get_component<eng::Collider2D>(), nullptr);
+    ++drops;
+  }
+  EXPECT_GE(drops, 5u);
+  ASSERT_EQ(bar->tick.size(), ticks);
+  for (auto& t : bar->tick) {
+    ASSERT_TRUE(t && t->child(0));
+    EXPECT_NE(t->child(0)->get_component<eng::ParticleEffect>(), nullptr);
+  }
+  EXPECT_TRUE(bar->Board && bar->Fade && bar->FadePart && bar->Next_Button && bar->Slider && bar->part);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, SpaSceneWiring,
+                         ::testing::Values(std::make_pair("SpaScene", size_t{5}), std::make_pair("MenSpaScene", size_t{4})));
