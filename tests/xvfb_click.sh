@@ -35,7 +35,10 @@ die() {
 }
 colours() { identify -format '%k' "$1"; }
 
-env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "$SALON" --data-dir "$TMP/data" --gallery-dir "$TMP/gallery" \
+# Under the sanitizer build the windowed run checks memory errors but not leaks: the X and
+# OpenGL driver libraries keep allocations to the end of the process (the unit tests and
+# the headless runs keep leak checking on).
+env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$SALON" --data-dir "$TMP/data" --gallery-dir "$TMP/gallery" \
   --seed 1 2>"$TMP/log" &
 pid=$!
 
