@@ -1,5 +1,6 @@
 // Registers the engine's own component types with reflection.
 #include "engine/core/registry.h"
+#include "engine/mask/scratch_layer.h"
 #include "engine/physics/collider.h"
 #include "engine/tween/named_tweens.h"
 #include "engine/ui/button.h"
@@ -23,6 +24,7 @@ void register_engine_types(Registry& r) {
   r.add<BoxCollider2D>();
   register_tween_types(r);
   register_ui_types(r);
+  register_mask_types(r);
 }
 
 }  // namespace eng

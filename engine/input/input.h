@@ -29,6 +29,7 @@ class Input {
   // The device's primary pointer (the first touch still down, else the last one seen).
   Vec2 primary_position() const { return primary_position_; }
   bool pointer_held(int pointer_id) const { return presses_.count(pointer_id) != 0; }
+  bool any_pointer_down() const { return !presses_.empty(); }
   float drag_threshold = 10;  // screen pixels
 
   void dispatch();  // the world's input step

@@ -17,16 +17,6 @@ namespace {
 constexpr double kResetDelay = 0.001;
 constexpr float kEraseBrushScale = 0.9f;
 constexpr float kRestoreBrushScale = 1.0f;
-// Backends number pointers from 0, taking the lowest free number for each new touch, so a
-// pointer is down exactly when one of the first few numbers is held.
-constexpr int kPointerIds = 10;
-
-bool any_pointer_down(const Input& input) {
-  for (int id = 0; id < kPointerIds; ++id)
-    if (input.pointer_held(id)) return true;
-  return false;
-}
-
 }  // namespace
 
 // ---- ScratchLayer -------------------------------------------------------------------------
@@ -124,7 +114,7 @@ void ScratchLayer::stroke_at(Vec2 picture_px) {
 }
 
 void ScratchLayer::on_update() {
-  if (!surface_ || !input_ || !any_pointer_down(world().input())) return;
+  if (!surface_ || !input_ || !world().input().any_pointer_down()) return;
   Camera* cam = camera();
   if (!cam) return;
   const Vec2 screen = world().input().primary_position();

@@ -2,7 +2,6 @@
 #include "game/spa/spa_types.h"
 
 #include "engine/core/registry.h"
-#include "engine/mask/scratch_layer.h"
 #include "game/spa/bottom_bar.h"
 #include "game/spa/drag_script.h"
 #include "game/spa/fruits.h"
@@ -12,9 +11,6 @@
 namespace salon {
 
 void register_spa_types(eng::Registry& registry) {
-  // The erasable mask is an engine component that only the spa uses; it is registered here
-  // until the engine's own list takes it.
-  if (!registry.find(eng::ScratchMask::kTypeName)) eng::register_mask_types(registry);
   registry.add<DragScript>();
   registry.add<BottomBar>();
   registry.add<Cleaner>();

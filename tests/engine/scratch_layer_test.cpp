@@ -50,7 +50,6 @@ struct MaskWorld : test::ArtFolder, test::EngineWorld {
 
   explicit MaskWorld(const std::string& sprite = "solid", int mode = 0, eng::Services services = {})
       : test::EngineWorld(services, config()) {
-    eng::register_mask_types(registry);
     add_camera();
     eng::Node* canvas = w().create_node("Canvas");
     canvas->add_component<eng::Canvas>();
