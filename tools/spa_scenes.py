@@ -193,18 +193,23 @@ def tray(tick_count):
 # ---- the board, the side panel, the end ------------------------------------------------------
 
 BOX_YS = [270, 390, 510, 630]  # check boxes of the board picture (620 x 760), from its top
+BOARD_LINES = ["Cleanse", "Scrub", "Mask", "Shine"]  # written on the board's lines (x 190..540)
 
 
 def board(with_bonus):
     ticks = [node(f"Tick{i}", (130 - 310, 380 - y), (90, 90), [image("tick")], [
         node("Sparkle", (0, 0), None, [sparkles(burst=18, size_start=40, speed_max=300)])], active=False)
         for i, y in enumerate(BOX_YS)]
+    labels = node("Labels", (0, 0), None, [], [
+        node(f"Line{i}", (365 - 310, 380 - y + 22), (340, 70),
+             [{"type": "Text", "text": text, "font_size": 46, "bold": True, "align_h": 0, "color": "#6b3a64"}])
+        for i, (y, text) in enumerate(zip(BOX_YS, BOARD_LINES))])
     if with_bonus:  # the nose strip's tick: a big tick on the board's clip
         ticks.append(node("Tick4", (200, 300), (120, 120), [image("tick")], [
             node("Sparkle", (0, 0), None, [sparkles(burst=24, size_start=44)])], active=False))
     return node("Board", (0, FACE_Y + 20), (620, 760), [
         image("board"), {"type": "PointerHitGroup", "blocks_hits": False},
-        {"type": "Animator", "default_clip": "In", "clips": BOARD_CLIPS}], ticks, active=False)
+        {"type": "Animator", "default_clip": "In", "clips": BOARD_CLIPS}], ticks + [labels], active=False)
 
 
 def side_panel():
