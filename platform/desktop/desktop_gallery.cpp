@@ -1,23 +1,20 @@
-// The desktop gallery: the Pictures folder lookup, name cleaning, PNG writing through libpng's
-// row API and reading through its simplified API, the box-filter scale, and the pending pick.
+// The desktop gallery: the Pictures folder lookup, name cleaning, saving and loading through
+// the shared PNG writer and reader, the box-filter scale, and the pending pick.
 #include "platform/desktop/desktop_gallery.h"
 
-#include <fmt/format.h>
-#include <png.h>
 #include <pwd.h>
 #include <spdlog/spdlog.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <new>
 #include <sstream>
+
+#include "engine/ui/png_decode.h"
+#include "platform/headless/png_write.h"
 
 namespace eng {
 namespace fs = std::filesystem;
@@ -42,70 +39,6 @@ fs::path home_folder() {
   if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
     return found->pw_dir;
   return {};
-}
-
-struct PngError {
-  char message[256] = "";
-};
-
-void on_png_error(png_structp png, png_const_charp message) {
-  auto* error = static_cast<PngError*>(png_get_error_ptr(png));
-  std::snprintf(error->message, sizeof error->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void on_png_warning(png_structp, png_const_charp) {}
-
-// Encodes the picture as 8-bit RGB, libpng dropping each pixel's fourth byte. libpng reports
-// errors by a long jump back to the setjmp here, so this function keeps only plain locals.
-// The fastest zlib level: a photo saves about four times faster than at the default level
-// for a file some ten per cent larger.
-bool encode_rgb_png(FILE* out, const Picture& pic, PngError& error) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_png_error,
-                                            on_png_warning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    std::snprintf(error.message, sizeof error.message, "out of memory");
-    png_destroy_write_struct(&png, nullptr);
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, out);
-  png_set_compression_level(png, Z_BEST_SPEED);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(pic.width), static_cast<png_uint_32>(pic.height),
-               8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  png_set_filler(png, 0, PNG_FILLER_AFTER);
-  for (int y = 0; y < pic.height; ++y)
-    png_write_row(png, pic.rgba.data() + static_cast<size_t>(y) * pic.width * 4);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
-// Writes the picture to `path` as PNG and flushes it to the disk.
-bool write_rgb_png(const fs::path& path, const Picture& pic, std::string& error) {
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) {
-    error = std::strerror(errno);
-    return false;
-  }
-  PngError png_error;
-  bool ok = encode_rgb_png(out, pic, png_error);
-  if (!ok) error = png_error.message;
-  if (ok && (std::fflush(out) != 0 || fsync(fileno(out)) != 0)) {
-    ok = false;
-    error = std::strerror(errno);
-  }
-  if (std::fclose(out) != 0 && ok) {
-    ok = false;
-    error = std::strerror(errno);
-  }
-  return ok;
 }
 
 }  // namespace
@@ -238,28 +171,9 @@ std::string DesktopGallery::save_png(std::string_view album, std::string_view fi
   std::string name = clean_name(file, "picture");
   if (!is_png_name(name)) name += ".png";
   const fs::path target = folder / name;
-  if (pic.empty() || pic.rgba.size() < static_cast<size_t>(pic.width) * pic.height * 4) {
-    spdlog::error("gallery: not saving {}: the picture is empty or its pixels are missing",
-                  target.string());
-    return {};
-  }
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) {
-    spdlog::error("gallery: cannot make the album folder {}: {}", folder.string(), ec.message());
-    return {};
-  }
-  const fs::path temp = folder / fmt::format(".{}.{}.tmp", name, getpid());
   std::string error;
-  if (!write_rgb_png(temp, pic, error)) {
-    spdlog::error("gallery: cannot write {}: {}", target.string(), error);
-    fs::remove(temp, ec);
-    return {};
-  }
-  fs::rename(temp, target, ec);
-  if (ec) {
-    spdlog::error("gallery: cannot put {} in place: {}", target.string(), ec.message());
-    fs::remove(temp, ec);
+  if (!write_png(pic, target, PngChannels::Rgb, &error)) {
+    spdlog::error("gallery: {}", error);
     return {};
   }
   return target.string();
@@ -272,46 +186,18 @@ std::optional<Picture> DesktopGallery::load_picture(std::string_view path_text, 
     spdlog::warn("gallery: cannot load {}: no such file", path.string());
     return std::nullopt;
   }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) {
-    spdlog::warn("gallery: cannot load {}: not a PNG picture, or its header is damaged ({})",
-                 path.string(), image.message);
-    png_image_free(&image);
+  std::string error;
+  std::optional<Picture> pic = decode_png(path, &error, kMaxPixels);
+  if (!pic) {
+    spdlog::warn("gallery: {}", error);
     return std::nullopt;
   }
-  const uint64_t pixels = uint64_t{image.width} * image.height;
-  if (pixels == 0 || pixels > kMaxPixels) {
-    spdlog::warn("gallery: cannot load {}: {} x {} pixels is too large", path.string(),
-                 image.width, image.height);
-    png_image_free(&image);
-    return std::nullopt;
-  }
-  image.format = PNG_FORMAT_RGBA;
-  Picture pic;
-  try {
-    pic.rgba.resize(PNG_IMAGE_SIZE(image));
-  } catch (const std::bad_alloc&) {
-    spdlog::warn("gallery: cannot load {}: out of memory", path.string());
-    png_image_free(&image);
-    return std::nullopt;
-  }
-  if (!png_image_finish_read(&image, nullptr, pic.rgba.data(), 0, nullptr)) {
-    spdlog::warn("gallery: cannot load {}: damaged or truncated ({})", path.string(),
-                 image.message);
-    png_image_free(&image);
-    return std::nullopt;
-  }
-  pic.width = static_cast<int>(image.width);
-  pic.height = static_cast<int>(image.height);
-  png_image_free(&image);
-
-  const int longest = std::max(pic.width, pic.height);
+  const int longest = std::max(pic->width, pic->height);
   if (max_size <= 0 || longest <= max_size) return pic;
   const double scale = static_cast<double>(max_size) / longest;
-  const int width = std::clamp(static_cast<int>(std::lround(pic.width * scale)), 1, max_size);
-  const int height = std::clamp(static_cast<int>(std::lround(pic.height * scale)), 1, max_size);
-  return scale_picture(pic, width, height);
+  const int width = std::clamp(static_cast<int>(std::lround(pic->width * scale)), 1, max_size);
+  const int height = std::clamp(static_cast<int>(std::lround(pic->height * scale)), 1, max_size);
+  return scale_picture(*pic, width, height);
 }
 
 void DesktopGallery::pick_picture(std::function<void(std::string)> done) {

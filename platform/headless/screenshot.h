@@ -1,23 +1,3 @@
-// Writes a Picture to a PNG file with libpng: the automation language's `screenshot FILE`,
-// and anything else that needs a picture on disk.
-//
-// What it does
-//  [x] 24-bit RGB (alpha dropped) or 32-bit RGBA.
-//  [x] Creates missing parent folders; writes "<file>.part" and renames it over the file,
-//      so a failed or interrupted write never leaves half a picture under the real name.
-//  [x] Failures (empty picture, folder not writable, disk full) return false and say why.
-//  [ ] No file name cleaning: callers that take names from scenes clean them first.
+// The automation language's `screenshot FILE` saves the frame with write_png.
 #pragma once
-#include <filesystem>
-#include <string>
-
-#include "engine/services/services.h"
-
-namespace eng {
-
-enum class PngChannels { Rgb, Rgba };
-
-bool write_png(const Picture& picture, const std::filesystem::path& file, PngChannels channels = PngChannels::Rgb,
-               std::string* error = nullptr);
-
-}  // namespace eng
+#include "platform/headless/png_write.h"

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 #include "tests/support/files.h"
 
@@ -79,6 +81,34 @@ TEST(Screenshot, AFailedWriteSaysWhyAndLeavesTheOldFile) {
   EXPECT_FALSE(eng::write_png(short_pic, dir.path() / "short.png"));
   for (auto& e : std::filesystem::directory_iterator(dir.path()))
     EXPECT_NE(e.path().extension(), ".part") << e.path();
+}
+
+// Failures that come after the temp file is made (libpng refusing the picture while
+// writing it, the rename) leave the old file byte for byte and no temp file behind.
+TEST(Screenshot, AWriteThatFailsHalfwayLeavesTheOldFileWhole) {
+  test::TempDir dir("salon-png");
+  const auto file = dir.path() / "shot.png";
+  ASSERT_TRUE(eng::write_png(gradient(3, 3), file));
+  const std::string before = test::read_bytes(file);
+
+  const eng::Picture too_wide{1'000'001, 1, std::vector<uint8_t>(1'000'001 * 4, 7)};  // over libpng's width limit
+  std::filesystem::create_directory(dir.path() / "folder.png");
+  struct Case {
+    const char* name;
+    eng::Picture pic;
+    std::filesystem::path target;
+  };
+  const Case kCases[] = {{"libpng refuses", too_wide, file}, {"rename over a folder", gradient(3, 3), dir.path() / "folder.png"}};
+  for (const auto& c : kCases) {
+    std::string error;
+    EXPECT_FALSE(eng::write_png(c.pic, c.target, eng::PngChannels::Rgb, &error)) << c.name;
+    EXPECT_NE(error.find(c.target.string()), std::string::npos) << c.name << ": " << error;
+  }
+  EXPECT_EQ(test::read_bytes(file), before);
+  std::vector<std::string> left;
+  for (auto& e : std::filesystem::directory_iterator(dir.path())) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"folder.png", "shot.png"}));
 }
 
 }  // namespace
