@@ -69,7 +69,6 @@ struct LayerWorld {
     eng::write_png(pic, dir / "art" / "layer.png", eng::PngChannels::Rgba);
     std::ofstream(dir / "scenes" / "index.json") << R"({"scenes": ["Empty"]})";
     eng::register_engine_types(registry);
-    eng::register_mask_types(registry);
     eng::Services services;
     services.renderer = &renderer;
     eng::WorldConfig config;

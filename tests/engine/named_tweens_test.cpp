@@ -21,9 +21,6 @@ using eng::Vec3;
 
 class NamedTweensTest : public ::testing::Test {
  protected:
-  NamedTweensTest() {
-    if (!ew.registry.find("NamedTweens")) eng::register_tween_types(ew.registry);
-  }
   // Builds the nodes of a scene text under an inactive holder, then activates it.
   Node* build(const std::string& nodes_json) {
     Node* holder = ew.w().create_node("Holder");

@@ -13,9 +13,7 @@
 namespace test {
 
 struct UiWorld : EngineWorld {
-  explicit UiWorld(eng::Services services = {}, eng::WorldConfig config = {}) : EngineWorld(services, std::move(config)) {
-    if (!registry.find("Animator")) eng::register_ui_types(registry);
-  }
+  explicit UiWorld(eng::Services services = {}, eng::WorldConfig config = {}) : EngineWorld(services, std::move(config)) {}
   // Builds the nodes (a JSON array) under an inactive "/Holder", then shows it.
   eng::Node* build(const std::string& nodes_json) {
     eng::Node* holder = world->create_node("Holder");
