@@ -19,6 +19,7 @@
 #include "platform/desktop/desktop_gallery.h"
 #include "platform/desktop/desktop_permissions.h"
 #include "platform/desktop/desktop_reachability.h"
+#include "platform/desktop/picture_picker.h"
 #include "platform/headless/headless_video.h"
 #include "platform/headless/silent_audio.h"
 #include "platform/sdl/sdl_audio.h"
@@ -172,6 +173,8 @@ void App::open_services() {
   ads_ = std::make_unique<eng::DesktopAds>(options_.ads_ready);
   net_ = std::make_unique<eng::DesktopReachability>(options_.offline);
   gallery_ = std::make_unique<eng::DesktopGallery>(options_.gallery_dir);
+  picker_ = std::make_unique<eng::PicturePicker>(*gallery_);
+  picker_->set_wait_for_thumbnails(scripted);  // the same frames on every run
   permissions_ = std::make_unique<eng::DesktopPermissions>();
 }
 
@@ -186,12 +189,19 @@ int App::run() {
 void App::route(const eng::WindowPointer& p) {
   using Kind = eng::WindowPointer::Kind;
   const unsigned bit = p.id >= 0 && p.id < 32 ? 1u << p.id : 0;
-  if (p.kind == Kind::Down && ads_->handle_pointer_down(p.pos, renderer_->screen_size())) {
+  const eng::Vec2i screen = renderer_->screen_size();
+  // The picker is on top: it takes a press first, then the ad panel, then the game.
+  if (p.kind == Kind::Down &&
+      (picker_->handle_pointer_down(p.pos, screen) || ads_->handle_pointer_down(p.pos, screen))) {
     swallowed_ |= bit;
     return;
   }
   if (swallowed_ & bit) {
-    if (p.kind == Kind::Up) swallowed_ &= ~bit;
+    if (p.kind == Kind::Move) picker_->handle_pointer_move(p.pos, screen);
+    if (p.kind == Kind::Up) {
+      picker_->handle_pointer_up(p.pos, screen);
+      swallowed_ &= ~bit;
+    }
     return;
   }
   eng::Input& in = world_->input();
@@ -251,6 +261,7 @@ void App::run_frame(double dt) {
   world_->frame(dt);
   ads_->advance(dt);
   ads_->draw(*renderer_, renderer_->screen_size());
+  picker_->draw(*renderer_, renderer_->screen_size());
   if (window_) renderer_->present();
   if (++frames_done_ == 1)
     spdlog::info("first frame ready {} ms after start",

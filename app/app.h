@@ -4,7 +4,8 @@
 //
 // Frame time: the real elapsed time in a window (clamped to 0.1 s, nothing while paused),
 // a fixed 1/60 s headless. The advertisement placeholder is advanced, drawn over the frame
-// and takes the presses while it shows.
+// and takes the presses while it shows; the picture picker, over both, takes them first
+// while a picture pick waits.
 #pragma once
 #include <chrono>
 #include <filesystem>
@@ -25,6 +26,7 @@ class MixerAudio;
 class DesktopAds;
 class DesktopReachability;
 class DesktopGallery;
+class PicturePicker;
 class ManualClock;
 struct WindowPointer;
 }  // namespace eng
@@ -54,6 +56,8 @@ class App {
   eng::Renderer& renderer();
   eng::DesktopAds& ads() { return *ads_; }
   eng::DesktopReachability& net() { return *net_; }
+  eng::DesktopGallery& gallery() { return *gallery_; }
+  eng::PicturePicker& picker() { return *picker_; }
   eng::ManualClock* manual_clock() { return manual_clock_; }  // scripts and the demo only
 
  private:
@@ -61,7 +65,7 @@ class App {
   void open_services();
   double next_dt();
   void route(const eng::WindowPointer& p);
-  void run_frame(double dt);  // the world's frame, the ad panel over it, shown
+  void run_frame(double dt);  // the world's frame, the ad panel and the picker over it, shown
 
   Options options_;
   std::chrono::steady_clock::time_point started_;
@@ -82,12 +86,13 @@ class App {
   std::unique_ptr<eng::DesktopAds> ads_;
   std::unique_ptr<eng::DesktopReachability> net_;
   std::unique_ptr<eng::DesktopGallery> gallery_;
+  std::unique_ptr<eng::PicturePicker> picker_;  // after the renderer and the gallery it uses
   std::unique_ptr<eng::Permissions> permissions_;
   eng::Registry registry_;
   std::unique_ptr<eng::World> world_;
 
   std::vector<eng::WindowPointer> pointers_;  // reused every frame
-  unsigned swallowed_ = 0;                    // pointer ids (bits) whose press the ad panel took
+  unsigned swallowed_ = 0;                    // pointer ids (bits) whose press an overlay took
   std::optional<std::chrono::steady_clock::time_point> last_frame_;
   long long frames_done_ = 0;
 };

@@ -13,7 +13,9 @@
 #include "engine/services/system_clock.h"
 #include "game/audio/sound_manager.h"
 #include "platform/desktop/desktop_ads.h"
+#include "platform/desktop/desktop_gallery.h"
 #include "platform/desktop/desktop_reachability.h"
+#include "platform/desktop/picture_picker.h"
 #include "platform/headless/screenshot.h"
 
 namespace app {
@@ -45,6 +47,17 @@ bool AppScriptHost::clock_set(eng::SysSeconds utc) {
 void AppScriptHost::clock_advance(std::chrono::seconds by) {
   if (app_.manual_clock()) app_.manual_clock()->advance(by);
 }
+
+bool AppScriptHost::gallery_picking() { return app_.picker().showing(); }
+
+int AppScriptHost::gallery_pictures() {
+  eng::PicturePicker& picker = app_.picker();
+  const size_t listed = picker.showing() ? picker.tiles().size() : app_.gallery().list_pictures().size();
+  return static_cast<int>(listed);
+}
+
+void AppScriptHost::gallery_pick(int index) { app_.picker().choose(index); }
+void AppScriptHost::gallery_cancel() { app_.picker().cancel(); }
 
 // The sound queries read the live sound manager; without one they answer as a silent game.
 void add_game_queries(eng::ScriptRunner& runner) {

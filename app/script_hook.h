@@ -2,7 +2,8 @@
 //
 // The language (parsing, selectors, commands, queries) is eng::ScriptRunner in
 // engine/script. AppScriptHost gives it what only the app knows: screenshots of the drawn
-// frame, the advertisement placeholder, the network switch and the script clock. Frames run
+// frame, the advertisement placeholder, the network switch, the script clock and the picture
+// picker. Frames run
 // through the app (the ad panel advances and draws; in a window events are handled and the
 // frame is shown); closing the window stops the script with a failure.
 #pragma once
@@ -32,6 +33,10 @@ class AppScriptHost final : public eng::ScriptHost {
   void net(bool on) override;
   bool clock_set(eng::SysSeconds utc) override;
   void clock_advance(std::chrono::seconds by) override;
+  bool gallery_picking() override;
+  int gallery_pictures() override;
+  void gallery_pick(int index) override;  // as a tap on the tile would, placeholders too
+  void gallery_cancel() override;
 
  private:
   App& app_;

@@ -1,5 +1,6 @@
 // What an automation script needs from the program around the world: the pieces only the app
-// knows (its screen capture, its advertising double, its network switch, its clock). The app
+// knows (its screen capture, its advertising double, its network switch, its clock, its
+// picture picker). The app
 // implements it over its services; tests use a fake that records the calls.
 #pragma once
 #include <chrono>
@@ -26,6 +27,15 @@ class ScriptHost {
   // Sets the wall clock to a UTC time; false when this program's clock cannot be set.
   virtual bool clock_set(SysSeconds utc) = 0;
   virtual void clock_advance(std::chrono::seconds by) = 0;
+  // Whether a picture pick waits for an answer (the picker shows).
+  virtual bool gallery_picking() = 0;
+  // How many pictures are listed: those the picker shows while a pick waits, else the
+  // gallery's pictures now.
+  virtual int gallery_pictures() = 0;
+  // Answers the waiting pick with the listed picture `index` (0 = newest), or with "".
+  // The runner has checked that a pick waits and that the index is listed.
+  virtual void gallery_pick(int index) = 0;
+  virtual void gallery_cancel() = 0;
 };
 
 }  // namespace eng

@@ -217,7 +217,7 @@ bool ScriptRunner::run_line(std::string_view line, int line_number, std::string_
       {"expect", &ScriptRunner::cmd_expect}, {"store", &ScriptRunner::cmd_store},
       {"clock", &ScriptRunner::cmd_clock},   {"ads", &ScriptRunner::cmd_ads},
       {"net", &ScriptRunner::cmd_net},       {"screenshot", &ScriptRunner::cmd_screenshot},
-      {"dump", &ScriptRunner::cmd_dump},
+      {"dump", &ScriptRunner::cmd_dump},     {"gallery", &ScriptRunner::cmd_gallery},
   };
   last_error_.clear();
   std::string command(line);
@@ -332,6 +332,10 @@ ScriptRunner::Query ScriptRunner::parse_query(Cursor& c) {
     if (c.take("interstitials")) q.eval = [this] { return std::to_string(host_.ads_interstitials()); };
     else if (c.take("rewarded")) q.eval = [this] { return std::to_string(host_.ads_rewarded()); };
     else throw ScriptError("expected ads interstitials or ads rewarded");
+  } else if (word == "gallery") {
+    if (c.take("picking")) q.eval = [this] { return std::string(host_.gallery_picking() ? "true" : "false"); };
+    else if (c.take("pictures")) q.eval = [this] { return std::to_string(host_.gallery_pictures()); };
+    else throw ScriptError("expected gallery picking or gallery pictures");
   } else if (!word.empty() && (word[0] == '/' || word[0] == '@' || word[0] == '=')) {
     q.eval = [&w, sel = word] { return resolve_selector(w, sel).to_string(); };
   } else {
@@ -546,6 +550,21 @@ void ScriptRunner::cmd_net(Cursor& c) {
   const bool on = c.on_off();
   c.end();
   host_.net(on);
+}
+
+void ScriptRunner::cmd_gallery(Cursor& c) {
+  const bool pick = c.take("pick");
+  if (!pick && !c.take("cancel")) throw ScriptError("expected gallery pick N or gallery cancel");
+  const int index = pick ? c.count("a picture number") : 0;
+  c.end();
+  if (!host_.gallery_picking()) throw ScriptError("no picture pick is waiting");
+  if (!pick) {
+    host_.gallery_cancel();
+    return;
+  }
+  const int listed = host_.gallery_pictures();
+  if (index >= listed) throw ScriptError(fmt::format("no picture {}: the picker lists {}", index, listed));
+  host_.gallery_pick(index);
 }
 
 void ScriptRunner::cmd_screenshot(Cursor& c) {

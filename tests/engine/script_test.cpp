@@ -136,6 +136,8 @@ class FakeHost : public eng::ScriptHost {
   std::vector<std::string> calls;
   bool screenshot_ok = true, clock_ok = true;
   int interstitials = 2, rewarded = 1;
+  bool picking = false;
+  int pictures = 3;
 
   bool screenshot(const std::string& file) override { return note("screenshot " + file), screenshot_ok; }
   void ads_ready(bool ready) override { note(std::string("ads_ready ") + (ready ? "true" : "false")); }
@@ -148,6 +150,10 @@ class FakeHost : public eng::ScriptHost {
     return note("clock_set " + std::to_string(utc.time_since_epoch().count())), clock_ok;
   }
   void clock_advance(std::chrono::seconds by) override { note("clock_advance " + std::to_string(by.count())); }
+  bool gallery_picking() override { return picking; }
+  int gallery_pictures() override { return pictures; }
+  void gallery_pick(int index) override { note("gallery_pick " + std::to_string(index)); }
+  void gallery_cancel() override { note("gallery_cancel"); }
 
  private:
   void note(std::string s) { calls.push_back(std::move(s)); }
@@ -473,6 +479,9 @@ INSTANTIATE_TEST_SUITE_P(
                       QueryCase{"ads interstitials", "2"}, QueryCase{"ads rewarded", "1"},
                       QueryCase{"tool cue", "-1"}, QueryCase{"cues", "3,1,2"}));
 
+INSTANTIATE_TEST_SUITE_P(Gallery, Queries,
+                         ::testing::Values(QueryCase{"gallery picking", "false"}, QueryCase{"gallery pictures", "3"}));
+
 TEST(Script, GetPrintsTheQueryAsWrittenAndItsValue) {
   ScriptWorld sw;
   EXPECT_TRUE(sw.run("get @Board.Tools   # three tools"));
@@ -572,6 +581,17 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"ads ready maybe", "expected on or off"},
                       BadLine{"net", "expected on or off"}));
 
+// With no pick waiting (the fake host's start).
+INSTANTIATE_TEST_SUITE_P(
+    Gallery, CommandErrors,
+    ::testing::Values(BadLine{"gallery pick 0", "no picture pick is waiting"},
+                      BadLine{"gallery cancel", "no picture pick is waiting"},
+                      BadLine{"gallery pick -1", "expected a picture number, found \"-1\""},
+                      BadLine{"gallery pick", "expected a picture number"},
+                      BadLine{"gallery cancel now", "unexpected \"now\""},
+                      BadLine{"gallery open", "expected gallery pick N or gallery cancel"},
+                      BadLine{"get gallery", "expected gallery picking or gallery pictures"}));
+
 TEST(Script, HostRefusalsAreCommandErrors) {
   ScriptWorld sw;
   sw.host.screenshot_ok = false;
@@ -645,6 +665,20 @@ TEST(Script, AdsNetClockAndScreenshotCommandsReachTheHost) {
                                       "clock_set 1734510725", "clock_advance 86400", "clock_advance 5400",
                                       "clock_advance 5400", "clock_advance 5", "clock_advance 172800",
                                       "clock_advance -3600"}));
+}
+
+TEST(Script, GalleryCommandsAnswerTheWaitingPickOnlyWithAListedPicture) {
+  ScriptWorld sw;
+  sw.host.picking = true;
+  for (const char* line : {"expect gallery picking == true", "expect gallery pictures == 3", "gallery pick 0",
+                           "gallery pick 2", "gallery cancel"})
+    EXPECT_TRUE(sw.run(line)) << line << ": " << sw.runner->last_error();
+  EXPECT_FALSE(sw.run("gallery pick 3"));
+  EXPECT_EQ(sw.runner->last_error(), "no picture 3: the picker lists 3");
+  sw.host.pictures = 0;
+  EXPECT_FALSE(sw.run("gallery pick 0"));
+  EXPECT_EQ(sw.runner->last_error(), "no picture 0: the picker lists 0");
+  EXPECT_EQ(sw.host.calls, (std::vector<std::string>{"gallery_pick 0", "gallery_pick 2", "gallery_cancel"}));
 }
 
 // ---- dump ---------------------------------------------------------------------------------
