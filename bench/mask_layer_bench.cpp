@@ -8,24 +8,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <new>
 #include <vector>
 
+#include "bench/alloc_count.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/mask/scratch_layer.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/canvas.h"
 #include "platform/headless/screenshot.h"
-
-static size_t g_allocations = 0;
-void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -96,21 +87,17 @@ struct LayerWorld {
   }
 };
 
-void report(benchmark::State& state, size_t allocations) {
-  state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
-}
-
 // One stamp in the middle; the mode flips each time so every stamp changes the whole disc.
 void BM_LayerStamp(benchmark::State& state) {
   LayerWorld lw;
   eng::ScratchSurface& s = *lw.layer->surface();
-  const size_t before = g_allocations;
+  const size_t before = bench::allocations();
   for (auto _ : state) {
     lw.layer->new_stroke();
     lw.layer->stroke_at({512.5f, 512.5f});
     s.set_mode(s.mode() == eng::ScratchMode::erase ? eng::ScratchMode::restore : eng::ScratchMode::erase);
   }
-  report(state, g_allocations - before);
+  bench::report_allocations(state, bench::allocations() - before);
 }
 BENCHMARK(BM_LayerStamp)->Unit(benchmark::kMicrosecond);
 
@@ -123,7 +110,7 @@ void BM_LayerDragFrame(benchmark::State& state) {
   float x = 0, y = 40, dir = 1;
   in.pointer_down(0, {left + x, bottom + y});
   lw.world->frame(1.0 / 60);
-  const size_t before = g_allocations;
+  const size_t before = bench::allocations();
   for (auto _ : state) {
     x += dir * 60;
     if (x < 0 || x > kSize) {
@@ -135,16 +122,16 @@ void BM_LayerDragFrame(benchmark::State& state) {
     in.pointer_move(0, {left + x, bottom + y});
     lw.world->frame(1.0 / 60);
   }
-  report(state, g_allocations - before);
+  bench::report_allocations(state, bench::allocations() - before);
 }
 BENCHMARK(BM_LayerDragFrame)->Unit(benchmark::kMicrosecond);
 
 // What measuring by walking the whole layer would cost every frame.
 void BM_LayerFullRecount(benchmark::State& state) {
   LayerWorld lw;
-  const size_t before = g_allocations;
+  const size_t before = bench::allocations();
   for (auto _ : state) benchmark::DoNotOptimize(lw.layer->surface()->full_recount());
-  report(state, g_allocations - before);
+  bench::report_allocations(state, bench::allocations() - before);
 }
 BENCHMARK(BM_LayerFullRecount)->Unit(benchmark::kMicrosecond);
 

@@ -6,11 +6,10 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 
+#include "bench/alloc_count.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "game/register.h"
@@ -18,15 +17,6 @@
 #include "platform/headless/silent_audio.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "engine/services/memory_store.h"
-
-static size_t g_allocations = 0;
-void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -50,10 +40,6 @@ struct Frame {
   }
 };
 
-void report(benchmark::State& state, size_t allocations) {
-  state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
-}
-
 void BM_MainMenuFrame(benchmark::State& state) {
   Frame f;
   eng::SilentAudio audio(assets());
@@ -71,9 +57,9 @@ void BM_MainMenuFrame(benchmark::State& state) {
     return;
   }
   for (int i = 0; i < 30; ++i) world.frame(1.0 / 60);  // textures and texts loaded
-  const size_t before = g_allocations;
+  const size_t before = bench::allocations();
   for (auto _ : state) world.frame(1.0 / 60);
-  report(state, g_allocations - before);
+  bench::report_allocations(state, bench::allocations() - before);
 }
 BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMillisecond);
 
@@ -85,7 +71,7 @@ void BM_Quads(benchmark::State& state) {
   f.renderer->update_texture(tex, {0, 0, 64, 64}, px.data(), 64 * 4);
   const eng::Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
   const bool rotated = state.range(0) == 1;
-  const size_t before = g_allocations;
+  const size_t before = bench::allocations();
   for (auto _ : state) {
     f.renderer->begin_frame({0, 0, 0, 1});
     for (int i = 0; i < 100; ++i) {
@@ -96,7 +82,7 @@ void BM_Quads(benchmark::State& state) {
     }
     f.renderer->end_frame();
   }
-  report(state, g_allocations - before);
+  bench::report_allocations(state, bench::allocations() - before);
 }
 BENCHMARK(BM_Quads)->Arg(0)->Arg(1)->ArgNames({"rotated"})->Unit(benchmark::kMillisecond);
 
@@ -126,14 +112,14 @@ void BM_Text(benchmark::State& state) {
       }
       state.ResumeTiming();
     }
-    const size_t before = g_allocations;
+    const size_t before = bench::allocations();
     f.renderer->begin_frame({0, 0, 0, 1});
     for (const auto& d : labels) f.renderer->draw_text(d);
     f.renderer->end_frame();
-    allocations += g_allocations - before;
+    allocations += bench::allocations() - before;
     ++frame;
   }
-  report(state, allocations);
+  bench::report_allocations(state, allocations);
 }
 BENCHMARK(BM_Text)->Arg(0)->Arg(1)->ArgNames({"changing"})->Unit(benchmark::kMillisecond);
 

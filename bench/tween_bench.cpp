@@ -3,23 +3,12 @@
 // cost of a tween's whole life (start, run, complete) when tweens come and go every frame.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "bench/alloc_count.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/tween/tween.h"
-
-// Counts heap allocations in this program (this benchmark is its own executable).
-static size_t g_allocations = 0;
-void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -42,10 +31,9 @@ void BM_StepRunningTweens(benchmark::State& state) {
   for (eng::Node* n : scene.nodes)
     tweens.move_local(*n, {1, 2, 0}, 0.8f).set_loops(-1, eng::LoopType::Yoyo).set_ease(eng::Ease::InOutSine);
   tweens.step(kFrame);  // every tween has started
-  const size_t before = g_allocations;
+  const size_t before = bench::allocations();
   for (auto _ : state) tweens.step(kFrame);
-  state.counters["allocs_per_step"] =
-      benchmark::Counter(static_cast<double>(g_allocations - before), benchmark::Counter::kAvgIterations);
+  bench::report_allocations(state, bench::allocations() - before, "allocs_per_step");
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_StepRunningTweens)->Arg(100)->Arg(1000)->Arg(10000);

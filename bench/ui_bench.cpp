@@ -4,25 +4,14 @@
 // a frame makes once running.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "bench/alloc_count.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/particle_effect.h"
-
-// Counts heap allocations in this program (this benchmark is its own executable).
-static size_t g_allocations = 0;
-void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -69,11 +58,10 @@ void BM_ParticleStreamFrame(benchmark::State& state) {
   fx.stop();  // it played on being added: start again with the pool and rate above
   fx.play();
   for (int i = 0; i < 120; ++i) scene.world->frame(kFrame);  // full and running
-  const size_t before = g_allocations;
+  const size_t before = bench::allocations();
   const size_t quads_before = scene.renderer.quads;
   for (auto _ : state) scene.world->frame(kFrame);
-  state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(g_allocations - before), benchmark::Counter::kAvgIterations);
+  bench::report_allocations(state, bench::allocations() - before, "allocs_per_frame");
   state.counters["quads_per_frame"] = benchmark::Counter(static_cast<double>(scene.renderer.quads - quads_before),
                                                          benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -89,10 +77,9 @@ void BM_AnimatorsFrame(benchmark::State& state) {
     a.default_clip = "Pulse";
   }
   for (int i = 0; i < 10; ++i) scene.world->frame(kFrame);  // started and playing
-  const size_t before = g_allocations;
+  const size_t before = bench::allocations();
   for (auto _ : state) scene.world->frame(kFrame);
-  state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(g_allocations - before), benchmark::Counter::kAvgIterations);
+  bench::report_allocations(state, bench::allocations() - before, "allocs_per_frame");
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_AnimatorsFrame)->Arg(100)->Arg(1000);
