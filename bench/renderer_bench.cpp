@@ -4,45 +4,23 @@
 // iteration (SDL's own C allocations are not counted).
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
-
 #include <memory>
 #include <string>
 
 #include "bench/alloc_count.h"
+#include "bench/headless_frame.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
+#include "engine/services/memory_store.h"
 #include "game/register.h"
-#include "platform/headless/headless_video.h"
 #include "platform/headless/silent_audio.h"
 #include "platform/sdl/sdl_renderer.h"
-#include "engine/services/memory_store.h"
 
 namespace {
 
-constexpr eng::Vec2i kScreen{1080, 1920};
-
-// The built assets: bench programs live in <build>/bench, the assets in <build>/assets.
-std::filesystem::path assets() {
-  char* base = SDL_GetBasePath();
-  std::filesystem::path p = base ? std::filesystem::path(base) / ".." / "assets" : "assets";
-  SDL_free(base);
-  return p;
-}
-
-struct Frame {
-  std::unique_ptr<eng::HeadlessVideo> video;
-  std::unique_ptr<eng::SdlRenderer> renderer;
-  Frame() {
-    eng::use_headless_drivers();
-    video = eng::HeadlessVideo::open(kScreen);
-    renderer = std::make_unique<eng::SdlRenderer>(video->renderer(), assets(), kScreen, eng::SdlRenderer::Target::Output);
-  }
-};
-
 void BM_MainMenuFrame(benchmark::State& state) {
-  Frame f;
-  eng::SilentAudio audio(assets());
+  bench::HeadlessFrame f;
+  eng::SilentAudio audio(bench::assets());
   eng::MemoryStore store;
   eng::Services services;
   services.renderer = f.renderer.get();
@@ -51,7 +29,7 @@ void BM_MainMenuFrame(benchmark::State& state) {
   eng::Registry registry;
   eng::register_engine_types(registry);
   salon::register_game_types(registry);
-  eng::World world(services, registry, {assets(), kScreen});
+  eng::World world(services, registry, {bench::assets(), bench::kScreen});
   if (!world.load_scene_now("MainMenu")) {
     state.SkipWithError("MainMenu does not load");
     return;
@@ -65,7 +43,7 @@ BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMillisecond);
 
 // 100 quads of 200 x 200 pixels with a blended texture; range(0): 1 = rotated by 30 degrees.
 void BM_Quads(benchmark::State& state) {
-  Frame f;
+  bench::HeadlessFrame f;
   const eng::TextureId tex = f.renderer->create_texture(64, 64);
   std::vector<uint8_t> px(64 * 64 * 4, 200);
   f.renderer->update_texture(tex, {0, 0, 64, 64}, px.data(), 64 * 4);
@@ -88,7 +66,7 @@ BENCHMARK(BM_Quads)->Arg(0)->Arg(1)->ArgNames({"rotated"})->Unit(benchmark::kMil
 
 // 20 labels of 48 px; range(0): 1 = every label's text changes every frame.
 void BM_Text(benchmark::State& state) {
-  Frame f;
+  bench::HeadlessFrame f;
   const bool changing = state.range(0) == 1;
   std::vector<eng::TextDraw> labels(20);
   std::vector<std::string> texts(20);  // the labels' characters, alive while they are drawn

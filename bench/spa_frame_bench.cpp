@@ -3,36 +3,24 @@
 // software frame (1080 x 1920), and the same frame without drawing (the game's logic alone).
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
-
 #include <cmath>
 #include <memory>
+#include <optional>
 
+#include "bench/headless_frame.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/services/memory_store.h"
 #include "engine/ui/camera.h"
 #include "game/register.h"
 #include "game/spa/bottom_bar.h"
-#include "platform/headless/headless_video.h"
 #include "platform/headless/silent_audio.h"
-#include "platform/sdl/sdl_renderer.h"
 
 namespace {
 
-constexpr eng::Vec2i kScreen{1080, 1920};
-
-std::filesystem::path assets() {
-  char* base = SDL_GetBasePath();
-  std::filesystem::path p = base ? std::filesystem::path(base) / ".." / "assets" : "assets";
-  SDL_free(base);
-  return p;
-}
-
 struct SpaFrame {
-  std::unique_ptr<eng::HeadlessVideo> video;
-  std::unique_ptr<eng::SdlRenderer> renderer;
-  eng::SilentAudio audio{assets()};
+  std::optional<bench::HeadlessFrame> drawing;
+  eng::SilentAudio audio{bench::assets()};
   eng::MemoryStore store;
   eng::Registry registry;
   std::unique_ptr<eng::World> world;
@@ -41,17 +29,12 @@ struct SpaFrame {
 
   explicit SpaFrame(bool draw) {
     eng::Services services;
-    if (draw) {
-      eng::use_headless_drivers();
-      video = eng::HeadlessVideo::open(kScreen);
-      renderer = std::make_unique<eng::SdlRenderer>(video->renderer(), assets(), kScreen, eng::SdlRenderer::Target::Output);
-      services.renderer = renderer.get();
-    }
+    if (draw) services.renderer = drawing.emplace().renderer.get();
     services.audio = &audio;
     services.store = &store;
     eng::register_engine_types(registry);
     salon::register_game_types(registry);
-    world = std::make_unique<eng::World>(services, registry, eng::WorldConfig{assets(), kScreen});
+    world = std::make_unique<eng::World>(services, registry, eng::WorldConfig{bench::assets(), bench::kScreen});
     if (!world->load_scene_now("SpaScene")) return;
     run(4);  // the board has come and gone
     auto* bar = world->find_all<salon::BottomBar>().front();
