@@ -10,6 +10,7 @@
 #include "game/audio/sound_manager.h"
 #include "game/shell/keys.h"
 #include "game/shell/persistent.h"
+#include "game/shell/scene_refs.h"
 
 namespace salon {
 
@@ -20,7 +21,7 @@ void GameManager::on_awake() { claim_instance(*this, Instance); }
 void GameManager::OpenPopup(int i) {
   play_cue(cue::Click, false);
   play_cue(cue::Popup, false);
-  eng::Node* p = i >= 0 && i < static_cast<int>(Popups.size()) ? Popups[i].get() : nullptr;
+  eng::Node* p = at(Popups, i);
   if (!p) {
     world().log().warn(fmt::format("GameManager: there is no popup {}", i));
     return;

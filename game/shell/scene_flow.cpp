@@ -8,6 +8,7 @@
 #include "engine/scene/scene_library.h"
 #include "engine/tween/tween.h"
 #include "game/shell/game_manager.h"
+#include "game/shell/scene_refs.h"
 
 namespace salon {
 
@@ -23,7 +24,7 @@ eng::Routine Splash::Load() {
     co_await eng::Seconds(1.0);
     if (eng::Node* s = Slider[i].get()) grow_segment(*s);
   }
-  if (eng::Node* ads = Ads.get()) ads->set_active(true);
+  show(Ads, true);
   co_await eng::Seconds(0.2);
   world().load_scene(scene::MainMenu);
 }
@@ -34,7 +35,7 @@ void Splash::reflect(eng::TypeBuilder<Splash>& t) { t.field("Slider", &Splash::S
 
 void Loading::on_start() {
   const GameManager* gm = GameManager::Instance.get();
-  if (eng::Node* notice = LoadinAd.get()) notice->set_active(gm && gm->isLoadAd);
+  show(LoadinAd, gm && gm->isLoadAd);
   start_routine(Load());
 }
 
@@ -58,7 +59,7 @@ eng::Routine Loading::Load() {
       gm->isLoadAd = false;
       if (services().ads) services().ads->show_interstitial();
       world().log().info("Load Inter Ad");
-      if (eng::Node* notice = LoadinAd.get()) notice->set_active(false);
+      show(LoadinAd, false);
     }
   }
   co_await eng::Seconds(0.2);

@@ -2,9 +2,10 @@
 #include "game/spa/bottom_bar.h"
 
 #include "engine/core/world.h"
+#include "game/audio/cues.h"
+#include "game/shell/scene_refs.h"
 #include "game/spa/drag_script.h"
 #include "game/spa/scratch_tools.h"
-#include "game/audio/cues.h"
 #include "game/spa/spa_sound.h"
 
 namespace salon {
@@ -12,15 +13,6 @@ namespace salon {
 namespace {
 constexpr int kStepCue = cue::StepDone;
 constexpr int kClickCue = cue::Click;
-
-template <class T>
-T* at(const std::vector<eng::Ref<T>>& list, int i) {
-  return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)].get() : nullptr;
-}
-
-void show(eng::Node* n, bool on) {
-  if (n) n->set_active(on);
-}
 }  // namespace
 
 void BottomBar::on_start() {
@@ -51,7 +43,7 @@ void BottomBar::enable_tool(int step, bool with_tool) {
 void BottomBar::EnableItems() {
   StopAnim();
   if (Slider) Slider->set_fill_amount(0);
-  if (part) part->play();
+  play(part.get());
   ++current_Tool;
   spa_sound::cue(kStepCue, true);
   if (eng::Animator* hint = at(ToolsAnim, current_Tool); hint && current_Tool <= kLastToolStep) hint->set_enabled(true);
@@ -60,7 +52,7 @@ void BottomBar::EnableItems() {
   if (step < 0 || step > kFinalStep) return;
   if (step == kFinalStep) {
     enableDrops(false);
-    show(FadePart.get(), true);
+    show(FadePart, true);
     if (Fade) Fade->restart("FadeOut");
     return;
   }
@@ -121,8 +113,7 @@ eng::Routine BottomBar::NextButtonOn(bool val) {
     if (eng::Node* mark = at(tick, check)) {
       mark->set_active(true);
       spa_sound::cue(kStepCue, true);
-      if (eng::Node* sparkle = mark->child(0))
-        if (auto* effect = sparkle->get_component<eng::ParticleEffect>()) effect->play();
+      if (eng::Node* sparkle = mark->child(0)) play(sparkle->get_component<eng::ParticleEffect>());
     }
     co_await eng::Seconds(2);
     BoardAnim(false);
@@ -132,7 +123,7 @@ eng::Routine BottomBar::NextButtonOn(bool val) {
   } else {
     co_await eng::NextFrame();
   }
-  if (current_Tool <= kLastToolStep) show(Next_Button.get(), true);
+  if (current_Tool <= kLastToolStep) show(Next_Button, true);
 }
 
 void BottomBar::PlaySound() { spa_sound::cue(kClickCue, true); }

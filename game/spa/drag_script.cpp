@@ -4,14 +4,9 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/ui/camera.h"
+#include "game/shell/scene_refs.h"
 
 namespace salon {
-
-namespace {
-void show(const eng::Ref<eng::Node>& n, bool on) {
-  if (n) n->set_active(on);
-}
-}  // namespace
 
 void DragScript::on_awake() { canvasgroup = eng::Ref<eng::PointerHitGroup>(get_component<eng::PointerHitGroup>()); }
 
@@ -30,7 +25,7 @@ void DragScript::put_down() {
 
 void DragScript::on_pointer_down(const eng::PointerEvent&) {
   show(HideIt, false);
-  if (particle) particle->play();
+  play(particle.get());
   show(Indicator, false);
   place(true);
   show(DragObj, true);

@@ -3,32 +3,19 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "game/spa/bottom_bar.h"
 #include "game/audio/cues.h"
+#include "game/shell/scene_refs.h"
+#include "game/spa/bottom_bar.h"
 #include "game/spa/spa_sound.h"
 
 namespace salon {
 
 namespace {
 constexpr int kClickCue = cue::Click;
-
-template <class T>
-T* at(const std::vector<eng::Ref<T>>& list, int i) {
-  return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)].get() : nullptr;
-}
-
-void show(eng::Node* n, bool on) {
-  if (n) n->set_active(on);
-}
-
-void play(eng::ParticleEffect* effect) {
-  if (effect) effect->play();
-}
 }  // namespace
 
 void Fruits::on_start() {
-  eng::Node* b = Slider ? Slider->child(0) : nullptr;
-  fill = eng::Ref<eng::Image>(b ? b->get_component<eng::Image>() : nullptr);
+  fill = fill_of(Slider);
 }
 
 void Fruits::SidebarOpen(int i) {
@@ -73,7 +60,7 @@ eng::Routine Fruits::wait(bool val) {
   }
   world().log().info("Slider Enter");
   if (fill) fill->set_fill_amount(0);
-  show(Slider.get(), true);
+  show(Slider, true);
   float x = 0;
   co_await eng::Seconds(kFillWait);
   for (;;) {
@@ -84,7 +71,7 @@ eng::Routine Fruits::wait(bool val) {
   }
   if (fill) fill->set_fill_amount(1);
   co_await eng::Seconds(kFullWait);
-  show(Slider.get(), false);
+  show(Slider, false);
   if (val) RemoveNoseStrip();
   else Remove();
 }
@@ -97,7 +84,7 @@ void Fruits::Remove() {
 }
 
 void Fruits::RemoveNoseStrip() {
-  show(Dirt.get(), false);
+  show(Dirt, false);
   play(at(FaceParticles, 2));
   if (NoseStrip) NoseStrip->node().set_active(false);
   if (bar) bar->Next(true);

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "game/shell/scene_refs.h"
 #include "game/spa/bottom_bar.h"
 #include "game/spa/drag_script.h"
 #include "game/spa/spa_sound.h"
@@ -14,11 +15,6 @@ namespace salon {
 namespace {
 constexpr int kRestore = 1;
 constexpr int kErase = 0;
-
-eng::Ref<eng::Image> fill_of(const eng::Ref<eng::Node>& slider) {
-  eng::Node* bar = slider ? slider->child(0) : nullptr;
-  return eng::Ref<eng::Image>(bar ? bar->get_component<eng::Image>() : nullptr);
-}
 
 void reset_fill(const eng::Ref<eng::Image>& fill) {
   if (fill) fill->set_fill_amount(0);
@@ -32,10 +28,6 @@ void ScratchTool::on_start() {
   setup();
 }
 
-void ScratchTool::show_slider(bool on) {
-  if (Slider) Slider->set_active(on);
-}
-
 void ScratchTool::on_begin_drag(const eng::PointerEvent&) {
   spa_sound::tool(tool_cue(), true);
   if (ScratchMask) ScratchMask->set_drag_point(Pos);
@@ -43,14 +35,14 @@ void ScratchTool::on_begin_drag(const eng::PointerEvent&) {
     isFirstDrag = false;
     start_routine(check());
   }
-  show_slider(true);
+  show(Slider, true);
   if (Scratch) Scratch->set_input(true);
 }
 
 void ScratchTool::on_end_drag(const eng::PointerEvent&) {
   if (Scratch) Scratch->new_stroke();
   spa_sound::tool(tool_cue(), false);
-  show_slider(false);
+  show(Slider, false);
   if (Scratch) Scratch->set_input(false);
 }
 
@@ -64,7 +56,7 @@ eng::Routine ScratchTool::check() {
   spa_sound::tool(tool_cue(), false);
   co_await eng::Seconds(kFinishDelay);
   if (auto* drag = get_component<DragScript>()) drag->set_enabled(false);
-  show_slider(false);
+  show(Slider, false);
   finish();
   set_enabled(false);
 }

@@ -41,7 +41,6 @@ class ScratchTool : public eng::Component {
   virtual void pass() {}
   // What the tool does once its work is complete (after the slider is hidden).
   virtual void finish() = 0;
-  void show_slider(bool on);
   // The fields every tool registers first, in declared order.
   template <class T>
   static void reflect_head(eng::TypeBuilder<T>& t) {

@@ -4,9 +4,10 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "game/audio/cues.h"
+#include "game/shell/scene_refs.h"
 #include "game/spa/bottom_bar.h"
 #include "game/spa/drag_script.h"
-#include "game/audio/cues.h"
 #include "game/spa/spa_sound.h"
 
 namespace salon {
@@ -16,9 +17,8 @@ constexpr int kWipeCue = cue::Wipe;
 }
 
 void Tissue::on_awake() {
-  eng::Node* bar = Slider ? Slider->child(0) : nullptr;
-  fill = eng::Ref<eng::Image>(bar ? bar->get_component<eng::Image>() : nullptr);
-  if (Slider) Slider->set_active(true);
+  fill = fill_of(Slider);
+  show(Slider, true);
 }
 
 void Tissue::on_disable() { spa_sound::stop_single(); }
@@ -39,7 +39,7 @@ void Tissue::on_trigger_enter(eng::Collider2D& other) {
   if (++i != kDropsPerWipe) return;
   if (Drag) Drag->set_enabled(false);
   i = 0;
-  if (Slider) Slider->set_active(false);
+  show(Slider, false);
   world().log().info("Enter");
   if (Bar) {
     Bar->EnableItems();
