@@ -19,14 +19,6 @@ constexpr Color kButton{0.25f, 0.22f, 0.3f, 1};
 constexpr Color kButtonWaiting{0.7f, 0.68f, 0.72f, 1};
 constexpr Color kWhite{1, 1, 1, 1};
 
-// Corners bl, br, tr, tl of a box.
-void corners_of(const DesktopAds::Box& b, Vec2 out[4]) {
-  out[0] = {b.x, b.y};
-  out[1] = {b.x + b.w, b.y};
-  out[2] = {b.x + b.w, b.y + b.h};
-  out[3] = {b.x, b.y + b.h};
-}
-
 }  // namespace
 
 DesktopAds::DesktopAds(bool fill) : fill_(fill), ready_(fill) {}
@@ -146,50 +138,31 @@ void DesktopAds::draw(Renderer& renderer, Vec2i screen) {
   if (showing_ == AdOverlay::None) return;
   if (renderer_ != &renderer || !white_) {
     renderer_ = &renderer;
-    white_ = renderer.create_texture(1, 1);
-    const uint8_t white[4] = {255, 255, 255, 255};
-    if (white_) renderer.update_texture(white_, {0, 0, 1, 1}, white, 4);
+    white_ = make_white_texture(renderer);
   }
-  const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-  Vec2 corners[4];
-  auto fill_box = [&](const Box& box, Color color) {
-    corners_of(box, corners);
-    renderer.draw_quad(white_, corners, uv, color);
-  };
-  auto text_in = [&](const Box& box, std::string text, float px, Color color, bool bold) {
-    TextDraw draw;
-    draw.text = text;
-    draw.font_px = px;
-    draw.color = color;
-    draw.bold = bold;
-    corners_of(box, draw.corners);
-    renderer.draw_text(draw);
-  };
+  OverlayPainter paint(renderer, white_);
 
   const Layout at = layout(screen);
   const Box& panel = at.panel;
   const float line = std::max(24.0f, panel.w * 0.05f);
-  fill_box({0, 0, static_cast<float>(screen.x), static_cast<float>(screen.y)}, kDim);
-  fill_box(panel, kPanel);
-  text_in({panel.x, panel.y + panel.h * 0.72f, panel.w, line * 1.6f},
-          "ADVERTISEMENT (placeholder)", line, kInk, true);
+  paint.fill({0, 0, static_cast<float>(screen.x), static_cast<float>(screen.y)}, kDim);
+  paint.fill(panel, kPanel);
+  paint.text({panel.x, panel.y + panel.h * 0.72f, panel.w, line * 1.6f}, "ADVERTISEMENT (placeholder)", line, kInk,
+             true);
 
   const bool rewarded = showing_ == AdOverlay::Rewarded;
-  std::string body = rewarded ? "A rewarded video would play here." :
-                                "An advertisement would show here.";
-  text_in({panel.x, panel.y + panel.h * 0.45f, panel.w, line * 1.4f}, std::move(body),
-          line * 0.8f, kInk, false);
+  const char* body = rewarded ? "A rewarded video would play here." : "An advertisement would show here.";
+  paint.text({panel.x, panel.y + panel.h * 0.45f, panel.w, line * 1.4f}, body, line * 0.8f, kInk);
   if (rewarded) {
-    text_in({panel.x, panel.y + panel.h * 0.25f, panel.w, line * 1.4f},
-            granted_ ? std::string("Reward earned! Close to go on.")
-                     : fmt::format("Reward in {}", countdown()),
-            line * 0.8f, kInk, false);
+    paint.text({panel.x, panel.y + panel.h * 0.25f, panel.w, line * 1.4f},
+               granted_ ? std::string("Reward earned! Close to go on.") : fmt::format("Reward in {}", countdown()),
+               line * 0.8f, kInk);
   }
 
   const bool can_close = closable();
-  fill_box(at.close_button, can_close ? kButton : kButtonWaiting);
-  text_in(at.close_button, can_close ? std::string("X") : std::to_string(countdown()),
-          at.close_button.h * 0.6f, kWhite, true);
+  paint.fill(at.close_button, can_close ? kButton : kButtonWaiting);
+  paint.text(at.close_button, can_close ? std::string("X") : std::to_string(countdown()), at.close_button.h * 0.6f,
+             kWhite, true);
 }
 
 }  // namespace eng

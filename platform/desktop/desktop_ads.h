@@ -18,6 +18,7 @@
 
 #include "engine/core/math.h"
 #include "engine/services/services.h"
+#include "platform/desktop/overlay_draw.h"
 
 namespace eng {
 
@@ -54,10 +55,7 @@ class DesktopAds final : public AdService {
   bool close();                // false (logged) when nothing shows or it is not closable yet
 
   // ---- the panel on screen (pixels, origin bottom-left) -----------------------------------
-  struct Box {
-    float x = 0, y = 0, w = 0, h = 0;
-    bool contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
-  };
+  using Box = OverlayBox;
   struct Layout {
     Box panel, close_button;
   };

@@ -28,59 +28,12 @@ constexpr size_t kNameBytes = 18;  // about what fits under a thumbnail at the n
 
 using Box = PicturePicker::Box;
 
-float top(const Box& b) { return b.y + b.h; }
-float right(const Box& b) { return b.x + b.w; }
-
-bool overlaps(const Box& a, const Box& b) {
-  return a.x < right(b) && b.x < right(a) && a.y < top(b) && b.y < top(a);
-}
-
-bool inside(const Box& a, const Box& b) {
-  return a.x >= b.x && a.y >= b.y && right(a) <= right(b) && top(a) <= top(b);
-}
-
 // The largest box of the picture's shape centred in `area`.
 Box fit(const Box& area, Vec2i size) {
   const float scale = std::min(area.w / std::max(1, size.x), area.h / std::max(1, size.y));
   const float w = size.x * scale, h = size.y * scale;
   return {area.x + (area.w - w) / 2, area.y + (area.h - h) / 2, w, h};
 }
-
-// Draws boxes and texts, cutting pictures at a clip box (the renderer has no clipping).
-class Painter {
- public:
-  Painter(Renderer& renderer, TextureId white) : r_(renderer), white_(white) {}
-
-  void fill(const Box& box, Color color) { image(white_, box, box, color); }
-  void fill(const Box& box, const Box& clip, Color color) { image(white_, box, clip, color); }
-  // The part of `tex` drawn over `box` that falls inside `clip`.
-  void image(TextureId tex, const Box& box, const Box& clip, Color color) {
-    if (box.w <= 0 || box.h <= 0 || !overlaps(box, clip)) return;
-    const float x0 = std::max(box.x, clip.x), x1 = std::min(right(box), right(clip));
-    const float y0 = std::max(box.y, clip.y), y1 = std::min(top(box), top(clip));
-    const float u0 = (x0 - box.x) / box.w, u1 = (x1 - box.x) / box.w;
-    const float v_bottom = 1 - (y0 - box.y) / box.h, v_top = 1 - (y1 - box.y) / box.h;
-    const Vec2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-    const Vec2 uv[4] = {{u0, v_bottom}, {u1, v_bottom}, {u1, v_top}, {u0, v_top}};
-    r_.draw_quad(tex, corners, uv, color);
-  }
-  void text(const Box& box, std::string_view text, float px, Color color, bool bold = false) {
-    TextDraw draw;
-    draw.text = text;
-    draw.font_px = px;
-    draw.color = color;
-    draw.bold = bold;
-    draw.corners[0] = {box.x, box.y};
-    draw.corners[1] = {right(box), box.y};
-    draw.corners[2] = {right(box), top(box)};
-    draw.corners[3] = {box.x, top(box)};
-    r_.draw_text(draw);
-  }
-
- private:
-  Renderer& r_;
-  TextureId white_;
-};
 
 }  // namespace
 
@@ -101,11 +54,11 @@ PicturePicker::Layout PicturePicker::layout(Vec2i screen, int count) {
   Layout at;
   at.panel = {margin, margin, w - 2 * margin, h - 2 * margin};
   const float title_h = std::max(40.0f, unit * 0.1f);
-  at.title = {at.panel.x, top(at.panel) - pad - title_h, at.panel.w, title_h};
+  at.title = {at.panel.x, at.panel.top() - pad - title_h, at.panel.w, title_h};
   const float cancel_w = std::min(std::max(160.0f, unit * 0.36f), at.panel.w - 2 * pad);
   const float cancel_h = std::max(48.0f, unit * 0.11f);
   at.cancel = {at.panel.x + (at.panel.w - cancel_w) / 2, at.panel.y + pad, cancel_w, cancel_h};
-  const float grid_y = top(at.cancel) + pad;
+  const float grid_y = at.cancel.top() + pad;
   at.grid = {at.panel.x + pad, grid_y, at.panel.w - 2 * pad, std::max(0.0f, at.title.y - pad - grid_y)};
 
   at.gap = std::max(6.0f, unit * 0.02f);
@@ -121,13 +74,13 @@ PicturePicker::Layout PicturePicker::layout(Vec2i screen, int count) {
 
 PicturePicker::Box PicturePicker::Layout::tile(int index, float scroll) const {
   const int column = index % columns, row = index / columns;
-  const float tile_top = top(grid) - static_cast<float>(row) * (tile_h() + gap) + scroll;
+  const float tile_top = grid.top() - static_cast<float>(row) * (tile_h() + gap) + scroll;
   return {grid.x + static_cast<float>(column) * (cell + gap), tile_top - tile_h(), cell, tile_h()};
 }
 
 int PicturePicker::Layout::tile_at(Vec2 p, float scroll, int count) const {
   if (count <= 0 || !grid.contains(p)) return -1;
-  const float dx = p.x - grid.x, dy = top(grid) + scroll - p.y;
+  const float dx = p.x - grid.x, dy = grid.top() + scroll - p.y;
   const int column = static_cast<int>(std::floor(dx / (cell + gap)));
   const int row = static_cast<int>(std::floor(dy / (tile_h() + gap)));
   if (column < 0 || column >= columns || row < 0) return -1;
@@ -317,19 +270,15 @@ void PicturePicker::draw(Renderer& renderer, Vec2i screen) {
     release_textures();
     renderer_ = &renderer;
   }
-  if (!white_) {
-    white_ = renderer.create_texture(1, 1);
-    const uint8_t white[4] = {255, 255, 255, 255};
-    if (white_) renderer.update_texture(white_, {0, 0, 1, 1}, white, 4);
-  }
+  if (!white_) white_ = make_white_texture(renderer);
   const Layout at = layout(screen, static_cast<int>(tiles_.size()));
   scroll_ = std::min(scroll_, at.max_scroll);
   finish_loads(false);
   for (size_t i = 0; i < tiles_.size() && loads_.size() < kLoadsAtOnce; ++i)
-    if (tiles_[i].thumb == Thumb::Waiting && overlaps(at.tile(static_cast<int>(i), scroll_), at.grid)) start_load(i);
+    if (tiles_[i].thumb == Thumb::Waiting && at.tile(static_cast<int>(i), scroll_).overlaps(at.grid)) start_load(i);
   if (wait_for_thumbnails_) finish_loads(true);
 
-  Painter paint(renderer, white_);
+  OverlayPainter paint(renderer, white_);
   paint.fill({0, 0, static_cast<float>(screen.x), static_cast<float>(screen.y)}, kDim);
   paint.fill(at.panel, kPanel);
   paint.text(at.title, "Choose a picture", at.title.h * 0.6f, kInk, true);
@@ -338,21 +287,21 @@ void PicturePicker::draw(Renderer& renderer, Vec2i screen) {
   for (size_t i = 0; i < tiles_.size(); ++i) {
     const Tile& tile = tiles_[i];
     const Box box = at.tile(static_cast<int>(i), scroll_);
-    if (!overlaps(box, at.grid)) continue;
+    if (!box.overlaps(at.grid)) continue;
     const Box thumb = at.thumb(box);
     paint.fill(thumb, at.grid, tile.thumb == Thumb::Broken ? kPlaceholder : kTileBack);
     if (tile.thumb == Thumb::Ready) paint.image(tile.texture, fit(thumb, tile.size), at.grid, kWhite);
-    if (tile.thumb == Thumb::Broken && inside(thumb, at.grid))
+    if (tile.thumb == Thumb::Broken && thumb.inside(at.grid))
       paint.text(thumb, "Cannot open", at.name_h * 0.6f, kInk);
     const Box name{box.x, box.y, at.cell, at.name_h};
-    if (inside(name, at.grid)) paint.text(name, tile.name, at.name_h * 0.6f, kInk);
+    if (name.inside(at.grid)) paint.text(name, tile.name, at.name_h * 0.6f, kInk);
   }
   if (at.max_scroll > 0) {
     // Where the grid's window sits in the whole list, in the margin right of the grid.
     const float bar_w = std::max(4.0f, at.gap * 0.4f);
     const float bar_h = at.grid.h * at.grid.h / (at.grid.h + at.max_scroll);
-    const float bar_top = top(at.grid) - (at.grid.h - bar_h) * scroll_ / at.max_scroll;
-    const float bar_x = (right(at.grid) + right(at.panel) - bar_w) / 2;
+    const float bar_top = at.grid.top() - (at.grid.h - bar_h) * scroll_ / at.max_scroll;
+    const float bar_x = (at.grid.right() + at.panel.right() - bar_w) / 2;
     paint.fill({bar_x, bar_top - bar_h, bar_w, bar_h}, kScrollBar);
   }
 

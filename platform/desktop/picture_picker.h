@@ -30,7 +30,7 @@
 
 #include "engine/core/math.h"
 #include "engine/services/services.h"
-#include "platform/desktop/desktop_ads.h"
+#include "platform/desktop/overlay_draw.h"
 
 namespace eng {
 
@@ -42,7 +42,7 @@ class PicturePicker {
   static constexpr size_t kLoadsAtOnce = 3;   // thumbnails loading at the same time at most
   static constexpr float kDragSlop = 12;      // screen pixels a press moves before it scrolls
 
-  using Box = DesktopAds::Box;  // the desktop overlays share one box type (origin bottom-left)
+  using Box = OverlayBox;  // the desktop overlays share one box type (origin bottom-left)
 
   // The panel on screen for `count` pictures: shared by drawing and the hit tests.
   struct Layout {
