@@ -13,7 +13,6 @@
 #include <climits>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -24,63 +23,20 @@
 #include <vector>
 
 #include <fmt/format.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
 
 #include "engine/services/memory_store.h"
 #include "platform/store/sqlite_store.h"
+#include "tests/support/files.h"
 
 namespace {
 namespace fs = std::filesystem;
 using eng::ProgressStore;
 using namespace std::string_literals;
+using test::LogCapture;
+using test::read_bytes;
+using test::write_bytes;
 
 // ---- helpers ---------------------------------------------------------------------------
-
-// A fresh folder under the system temp folder, removed with everything in it afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "salon-store-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-// Collects what is logged through spdlog while it lives.
-class LogCapture {
- public:
-  LogCapture() : sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64)), previous_(spdlog::default_logger()) {
-    spdlog::set_default_logger(std::make_shared<spdlog::logger>("store-test", sink_));
-  }
-  ~LogCapture() { spdlog::set_default_logger(previous_); }
-  std::string text() const {
-    std::string all;
-    for (const auto& line : sink_->last_formatted()) all += line;
-    return all;
-  }
-
- private:
-  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
-  std::shared_ptr<spdlog::logger> previous_;
-};
-
-std::string read_bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_bytes(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // Runs SQL on a file with plain SQLite, to build foreign files and inspect ours.
 void run_sql(const fs::path& file, const std::string& sql) {
@@ -155,7 +111,7 @@ class StoreHolder {
 
  private:
   Kind kind_;
-  TempDir dir_;
+  test::TempDir dir_{"salon-store"};
   std::unique_ptr<ProgressStore> store_;
 };
 
@@ -298,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(Stores, EveryStore, testing::Values(Kind::memory, Kind:
 
 class SqliteStoreFile : public testing::Test {
  protected:
-  TempDir dir;
+  test::TempDir dir{"salon-store"};
   fs::path file = dir.path() / "progress.db";
 };
 
@@ -480,7 +436,7 @@ const DamageCase kDamage[] = {
 
 class DamagedFile : public testing::TestWithParam<DamageCase> {
  protected:
-  TempDir dir;
+  test::TempDir dir{"salon-store"};
   fs::path file = dir.path() / "progress.db";
 };
 
@@ -607,7 +563,7 @@ const UnusablePath kUnusable[] = {
 
 class UnusableStorePath : public testing::TestWithParam<UnusablePath> {
  protected:
-  TempDir dir;
+  test::TempDir dir{"salon-store"};
 };
 
 TEST_P(UnusableStorePath, SessionRunsInMemoryAndNothingIsMoved) {
