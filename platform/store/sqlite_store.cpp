@@ -79,29 +79,30 @@ Failure failure_from(int rc, sqlite3* db, std::string_view doing) {
   return {Verdict::unusable, fmt::format("{}: {} (code {})", doing, message, rc)};
 }
 
-// Runs a statement giving one integer, e.g. a pragma.
-int query_int(sqlite3* db, const char* sql, int64_t& out) {
+// Runs a statement giving one row, e.g. a pragma, and hands the row to `read`.
+template <class Read>
+int query_row(sqlite3* db, const char* sql, Read read) {
   sqlite3_stmt* raw = nullptr;
   int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
   Stmt stmt(raw);
   if (rc != SQLITE_OK) return rc;
   rc = sqlite3_step(stmt.get());
   if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
-  out = sqlite3_column_int64(stmt.get(), 0);
+  read(stmt.get());
   return SQLITE_OK;
 }
 
-// Runs a statement giving one text, e.g. a pragma.
+// The integer of a one-row statement.
+int query_int(sqlite3* db, const char* sql, int64_t& out) {
+  return query_row(db, sql, [&](sqlite3_stmt* row) { out = sqlite3_column_int64(row, 0); });
+}
+
+// The text of a one-row statement.
 int query_text(sqlite3* db, const char* sql, std::string& out) {
-  sqlite3_stmt* raw = nullptr;
-  int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
-  Stmt stmt(raw);
-  if (rc != SQLITE_OK) return rc;
-  rc = sqlite3_step(stmt.get());
-  if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
-  out = text ? text : "";
-  return SQLITE_OK;
+  return query_row(db, sql, [&](sqlite3_stmt* row) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+    out = text ? text : "";
+  });
 }
 
 // A string_view may carry a null data pointer, which SQLite would store as NULL, not "".
