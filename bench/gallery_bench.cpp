@@ -2,30 +2,17 @@
 // back scaled down for a thumbnail or at full size, the box filter alone, and writing and
 // reading the stored date text.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <random>
 #include <string>
 
+#include "bench/temp_dir.h"
 #include "engine/services/fixed_culture.h"
 #include "platform/desktop/desktop_gallery.h"
 
 namespace {
 namespace fs = std::filesystem;
-
-// A temporary gallery folder for one benchmark run, removed afterwards.
-struct BenchDir {
-  fs::path path;
-  BenchDir() {
-    std::string pattern = (fs::temp_directory_path() / "salon-gallery-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path = pattern;
-  }
-  ~BenchDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
 
 // A screen-sized picture with smooth gradients and some noise, like a photo of the salon.
 eng::Picture photo(int w, int h) {
@@ -44,7 +31,7 @@ eng::Picture photo(int w, int h) {
 }
 
 void BM_SavePng1080x1920(benchmark::State& state) {
-  BenchDir dir;
+  bench::TempDir dir{"salon-gallery-bench"};
   eng::DesktopGallery gallery(dir.path);
   const eng::Picture pic = photo(1080, 1920);
   for (auto _ : state) benchmark::DoNotOptimize(gallery.save_png("Salon", "look", pic));
@@ -53,7 +40,7 @@ void BM_SavePng1080x1920(benchmark::State& state) {
 BENCHMARK(BM_SavePng1080x1920)->Unit(benchmark::kMillisecond);
 
 void BM_LoadPng1080x1920(benchmark::State& state) {
-  BenchDir dir;
+  bench::TempDir dir{"salon-gallery-bench"};
   eng::DesktopGallery gallery(dir.path);
   const std::string path = gallery.save_png("Salon", "look", photo(1080, 1920));
   const int max_size = static_cast<int>(state.range(0));

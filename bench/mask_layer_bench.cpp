@@ -5,12 +5,12 @@
 // C++ heap allocations per iteration.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <vector>
 
 #include "bench/alloc_count.h"
+#include "bench/temp_dir.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/mask/scratch_layer.h"
@@ -46,24 +46,22 @@ class CopyingRenderer final : public eng::Renderer {
 // A world whose canvas shows the layer 1024 x 1024 reference pixels at the screen centre,
 // with its input on; the picture is written to a temp folder first.
 struct LayerWorld {
-  std::filesystem::path dir;
+  bench::TempDir dir{"salon-mask-bench"};  // first in, last out: the world goes before its files
   CopyingRenderer renderer;
   eng::Registry registry;
   std::unique_ptr<eng::World> world;
   eng::ScratchLayer* layer = nullptr;
 
   LayerWorld() {
-    char pattern[] = "/tmp/salon-mask-bench-XXXXXX";
-    dir = mkdtemp(pattern);
-    std::filesystem::create_directories(dir / "scenes");
+    std::filesystem::create_directories(dir.path / "scenes");
     eng::Picture pic{kSize, kSize, std::vector<uint8_t>(static_cast<size_t>(kSize) * kSize * 4, 255)};
-    eng::write_png(pic, dir / "art" / "layer.png", eng::PngChannels::Rgba);
-    std::ofstream(dir / "scenes" / "index.json") << R"({"scenes": ["Empty"]})";
+    eng::write_png(pic, dir.path / "art" / "layer.png", eng::PngChannels::Rgba);
+    std::ofstream(dir.path / "scenes" / "index.json") << R"({"scenes": ["Empty"]})";
     eng::register_engine_types(registry);
     eng::Services services;
     services.renderer = &renderer;
     eng::WorldConfig config;
-    config.assets_dir = dir;
+    config.assets_dir = dir.path;
     world = std::make_unique<eng::World>(services, registry, config);
     world->create_node("Camera")->add_component<eng::Camera>();
     eng::Node* canvas = world->create_node("Canvas");
@@ -79,11 +77,6 @@ struct LayerWorld {
     world->frame(1.0 / 60);
     world->frame(1.0 / 60);
     layer->set_input(true);
-  }
-  ~LayerWorld() {
-    world.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
 };
 

@@ -2,7 +2,6 @@
 // for scale. Writes of ints and strings, reads of a present and an absent key, and opening a
 // file of N keys (which runs the integrity check).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -11,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "bench/temp_dir.h"
 #include "engine/services/memory_store.h"
 #include "platform/store/sqlite_store.h"
 
@@ -19,19 +19,6 @@ namespace fs = std::filesystem;
 
 constexpr int kKeys = 1000;
 
-// A temporary folder for one benchmark run, removed afterwards.
-struct BenchDir {
-  fs::path path;
-  BenchDir() {
-    std::string pattern = (fs::temp_directory_path() / "salon-store-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path = pattern;
-  }
-  ~BenchDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
-
 std::vector<std::string> make_keys() {
   std::vector<std::string> keys;
   for (int i = 0; i < kKeys; ++i) keys.push_back(fmt::format("salon.progress.key{}", i));
@@ -39,7 +26,7 @@ std::vector<std::string> make_keys() {
 }
 
 template <class Store>
-std::unique_ptr<Store> make_store(const BenchDir& dir) {
+std::unique_ptr<Store> make_store(const bench::TempDir& dir) {
   if constexpr (std::is_same_v<Store, eng::SqliteStore>) {
     return std::make_unique<Store>(dir.path / "progress.db");
   } else {
@@ -49,7 +36,7 @@ std::unique_ptr<Store> make_store(const BenchDir& dir) {
 
 template <class Store>
 void BM_WriteInt(benchmark::State& state) {
-  BenchDir dir;
+  bench::TempDir dir{"salon-store-bench"};
   auto store = make_store<Store>(dir);
   const auto keys = make_keys();
   int32_t i = 0;  // each lap over the keys writes new values
@@ -61,7 +48,7 @@ void BM_WriteInt(benchmark::State& state) {
 
 template <class Store>
 void BM_WriteString(benchmark::State& state) {
-  BenchDir dir;
+  bench::TempDir dir{"salon-store-bench"};
   auto store = make_store<Store>(dir);
   const auto keys = make_keys();
   // Seven texts, so each write changes the row: SQLite skips writing an unchanged one.
@@ -76,7 +63,7 @@ void BM_WriteString(benchmark::State& state) {
 
 template <class Store>
 void BM_ReadInt(benchmark::State& state) {
-  BenchDir dir;
+  bench::TempDir dir{"salon-store-bench"};
   auto store = make_store<Store>(dir);
   const auto keys = make_keys();
   for (int i = 0; i < kKeys; ++i) store->set_int(keys[i], i);
@@ -86,7 +73,7 @@ void BM_ReadInt(benchmark::State& state) {
 
 template <class Store>
 void BM_ReadAbsent(benchmark::State& state) {
-  BenchDir dir;
+  bench::TempDir dir{"salon-store-bench"};
   auto store = make_store<Store>(dir);
   const auto keys = make_keys();
   for (int i = 0; i < kKeys; ++i) store->set_int(keys[i], i);
@@ -94,7 +81,7 @@ void BM_ReadAbsent(benchmark::State& state) {
 }
 
 void BM_OpenSqlite(benchmark::State& state) {
-  BenchDir dir;
+  bench::TempDir dir{"salon-store-bench"};
   const fs::path file = dir.path / "progress.db";
   {
     eng::SqliteStore store(file);
