@@ -24,6 +24,18 @@ endforeach()
 
 set(salon_asset_outputs)
 
+# Copies one file into the built assets (making its folder first) and lists the copy.
+function(salon_copy_asset src out comment)
+  get_filename_component(dir ${out} DIRECTORY)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${CMAKE_COMMAND} -E copy ${src} ${out}
+    DEPENDS ${src}
+    COMMENT "${comment}"
+    VERBATIM)
+  set(salon_asset_outputs ${salon_asset_outputs} ${out} PARENT_SCOPE)
+endfunction()
+
 # ---- art ------------------------------------------------------------------------------------
 file(GLOB salon_svgs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/art/*.svg)
 foreach(svg ${salon_svgs})
@@ -56,14 +68,7 @@ endforeach()
 
 # ---- fonts ----------------------------------------------------------------------------------
 foreach(font ${SALON_FONTS})
-  set(out ${SALON_ASSET_OUT}/fonts/${font})
-  add_custom_command(OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${SALON_ASSET_OUT}/fonts
-    COMMAND ${CMAKE_COMMAND} -E copy ${SALON_FONT_DIR}/${font} ${out}
-    DEPENDS ${SALON_FONT_DIR}/${font}
-    COMMENT "Copying font ${font}"
-    VERBATIM)
-  list(APPEND salon_asset_outputs ${out})
+  salon_copy_asset(${SALON_FONT_DIR}/${font} ${SALON_ASSET_OUT}/fonts/${font} "Copying font ${font}")
 endforeach()
 
 # ---- scenes and prefabs ---------------------------------------------------------------------
@@ -71,14 +76,7 @@ foreach(kind scenes prefabs)
   file(GLOB salon_json CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/${kind}/*.json)
   foreach(src ${salon_json})
     get_filename_component(file ${src} NAME)
-    set(out ${SALON_ASSET_OUT}/${kind}/${file})
-    add_custom_command(OUTPUT ${out}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${SALON_ASSET_OUT}/${kind}
-      COMMAND ${CMAKE_COMMAND} -E copy ${src} ${out}
-      DEPENDS ${src}
-      COMMENT "Copying ${kind}/${file}"
-      VERBATIM)
-    list(APPEND salon_asset_outputs ${out})
+    salon_copy_asset(${src} ${SALON_ASSET_OUT}/${kind}/${file} "Copying ${kind}/${file}")
   endforeach()
   # The folders exist even while empty, so the game finds them.
   file(MAKE_DIRECTORY ${SALON_ASSET_OUT}/${kind})
@@ -88,13 +86,7 @@ endforeach()
 file(GLOB salon_scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*.salon)
 foreach(src ${salon_scripts})
   get_filename_component(file ${src} NAME)
-  set(out ${SALON_ASSET_OUT}/${file})
-  add_custom_command(OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -E copy ${src} ${out}
-    DEPENDS ${src}
-    COMMENT "Copying ${file}"
-    VERBATIM)
-  list(APPEND salon_asset_outputs ${out})
+  salon_copy_asset(${src} ${SALON_ASSET_OUT}/${file} "Copying ${file}")
 endforeach()
 
 add_custom_target(salon_assets ALL DEPENDS ${salon_asset_outputs})
