@@ -95,7 +95,7 @@ void TriggerSystem::step(World& world) {
   world.kept_root().get_components_in_children(shapes_, false);
   std::erase_if(shapes_, [](Collider2D* c) { return !c->is_active_and_enabled() || c->node().destroy_pending(); });
   now_.clear();
-  std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> began;
+  began_.clear();
   for (size_t i = 0; i < shapes_.size(); ++i) {
     Vec2 ci;
     float ri;
@@ -109,13 +109,14 @@ void TriggerSystem::step(World& world) {
       b->bounds(ck, rk);
       if ((ci - ck).length() > ri + rk || !a->overlaps(*b)) continue;
       const unsigned long long ia = a->id(), ib = b->id();
-      const std::pair<unsigned long long, unsigned long long> key{std::min(ia, ib), std::max(ia, ib)};
-      now_.insert(key);
-      if (!touching_.count(key)) began.emplace_back(a, b);
+      const Pair key{std::min(ia, ib), std::max(ia, ib)};
+      now_.push_back(key);
+      if (!std::binary_search(touching_.begin(), touching_.end(), key)) began_.emplace_back(a, b);
     }
   }
+  std::sort(now_.begin(), now_.end());
   touching_.swap(now_);
-  for (auto& [ra, rb] : began) {
+  for (auto& [ra, rb] : began_) {
     auto tell = [](Collider2D* self, Collider2D* other) {
       std::vector<Ref<Component>> comps;
       for (auto& c : self->node().components()) comps.emplace_back(c.get());

@@ -2,11 +2,11 @@
 // both nodes get on_trigger_enter with the other shape. Shapes are in their node's space,
 // scaled by its world scale.
 #pragma once
-#include <set>
 #include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 #include "engine/core/registry.h"
 
 namespace eng {
@@ -47,8 +47,11 @@ class TriggerSystem {
   void step(World& world);
 
  private:
+  using Pair = std::pair<unsigned long long, unsigned long long>;  // object ids, smaller first
+  // Reused from frame to frame: a frame with shapes at rest allocates nothing.
   std::vector<Collider2D*> shapes_;
-  std::set<std::pair<unsigned long long, unsigned long long>> touching_, now_;
+  std::vector<Pair> touching_, now_;  // sorted
+  std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> began_;
 };
 
 }  // namespace eng
