@@ -9,6 +9,7 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/services/null_renderer.h"
 #include "bench/alloc_count.h"
 #include "bench/temp_dir.h"
 #include "engine/core/world.h"
@@ -23,24 +24,15 @@ namespace {
 constexpr int kSize = 1024;
 
 // Keeps a copy of the texture and copies every uploaded region into it, as a driver would.
-class CopyingRenderer final : public eng::Renderer {
+class CopyingRenderer final : public eng::NullRenderer {
  public:
   std::vector<uint8_t> texture = std::vector<uint8_t>(static_cast<size_t>(kSize) * kSize * 4);
-  eng::Vec2i screen_size() override { return {1080, 1920}; }
-  eng::TextureId load_texture(std::string_view) override { return 0; }
-  eng::TextureId create_texture(int, int) override { return 1; }
   void update_texture(eng::TextureId, eng::RectI r, const uint8_t* rgba, int pitch) override {
     for (int y = 0; y < r.h; ++y)
       std::memcpy(&texture[(static_cast<size_t>(r.y + y) * kSize + r.x) * 4], rgba + static_cast<size_t>(y) * pitch,
                   static_cast<size_t>(r.w) * 4);
   }
-  void destroy_texture(eng::TextureId) override {}
   eng::Vec2i texture_size(eng::TextureId) override { return {kSize, kSize}; }
-  void begin_frame(eng::Color) override {}
-  void draw_quad(eng::TextureId, const eng::Vec2[4], const eng::Vec2[4], eng::Color) override {}
-  void draw_text(const eng::TextDraw&) override {}
-  void end_frame() override {}
-  eng::Picture read_screen() override { return {}; }
 };
 
 // A world whose canvas shows the layer 1024 x 1024 reference pixels at the screen centre,

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/services/null_renderer.h"
 #include "bench/alloc_count.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
@@ -17,20 +18,11 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
-class CountingRenderer final : public eng::Renderer {
+class CountingRenderer final : public eng::NullRenderer {
  public:
   size_t quads = 0;
-  eng::Vec2i screen_size() override { return {1080, 1920}; }
-  eng::TextureId load_texture(std::string_view) override { return 1; }
-  eng::TextureId create_texture(int, int) override { return 2; }
-  void update_texture(eng::TextureId, eng::RectI, const uint8_t*, int) override {}
-  void destroy_texture(eng::TextureId) override {}
-  eng::Vec2i texture_size(eng::TextureId) override { return {1, 1}; }
-  void begin_frame(eng::Color) override {}
+  eng::TextureId load_texture(std::string_view) override { return 1; }  // every sprite draws
   void draw_quad(eng::TextureId, const eng::Vec2[4], const eng::Vec2[4], eng::Color) override { ++quads; }
-  void draw_text(const eng::TextDraw&) override {}
-  void end_frame() override {}
-  eng::Picture read_screen() override { return {}; }
 };
 
 struct Scene {

@@ -1,6 +1,7 @@
 // ParticleEffect: bursts, streams and their end, stop letting live particles finish, the
 // fixed pool under a heavy stream, copies, motion under gravity with the world's Random, and
 // the quads it draws in node and world space.
+#include "engine/services/null_renderer.h"
 #include "engine/ui/particle_effect.h"
 
 #include <gtest/gtest.h>
@@ -17,26 +18,18 @@ using eng::ParticleEffect;
 using eng::Vec2;
 
 // Keeps the quads of the last frame drawn.
-class QuadRecorder final : public eng::Renderer {
+class QuadRecorder final : public eng::NullRenderer {
  public:
   struct Quad {
     Vec2 corners[4];
     eng::Color color;
   };
   std::vector<Quad> quads;
-  eng::Vec2i screen_size() override { return {1080, 1920}; }
-  eng::TextureId load_texture(std::string_view) override { return 1; }
-  eng::TextureId create_texture(int, int) override { return 2; }
-  void update_texture(eng::TextureId, eng::RectI, const uint8_t*, int) override {}
-  void destroy_texture(eng::TextureId) override {}
-  eng::Vec2i texture_size(eng::TextureId) override { return {1, 1}; }
+  eng::TextureId load_texture(std::string_view) override { return 1; }  // every sprite draws
   void begin_frame(eng::Color) override { quads.clear(); }
   void draw_quad(eng::TextureId, const Vec2 c[4], const Vec2[4], eng::Color color) override {
     quads.push_back({{c[0], c[1], c[2], c[3]}, color});
   }
-  void draw_text(const eng::TextDraw&) override {}
-  void end_frame() override {}
-  eng::Picture read_screen() override { return {}; }
 };
 
 // Always the middle of the range: every particle flies straight along direction at the mean

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "engine/services/null_renderer.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/mask/scratch_layer.h"
@@ -16,7 +17,7 @@
 namespace {
 
 // Records texture uploads; draws nothing.
-class UploadRecorder final : public eng::Renderer {
+class UploadRecorder final : public eng::NullRenderer {
  public:
   struct Upload {
     eng::TextureId tex;
@@ -24,20 +25,8 @@ class UploadRecorder final : public eng::Renderer {
   };
   std::vector<Upload> uploads;
   int quads = 0;
-  eng::Vec2i screen_size() override { return {1080, 1920}; }
-  eng::TextureId load_texture(std::string_view) override { return 0; }
-  eng::TextureId create_texture(int, int) override { return ++last_; }
   void update_texture(eng::TextureId tex, eng::RectI region, const uint8_t*, int) override { uploads.push_back({tex, region}); }
-  void destroy_texture(eng::TextureId) override {}
-  eng::Vec2i texture_size(eng::TextureId) override { return {}; }
-  void begin_frame(eng::Color) override {}
   void draw_quad(eng::TextureId, const eng::Vec2[4], const eng::Vec2[4], eng::Color) override { ++quads; }
-  void draw_text(const eng::TextDraw&) override {}
-  void end_frame() override {}
-  eng::Picture read_screen() override { return {}; }
-
- private:
-  eng::TextureId last_ = 0;
 };
 
 // A 1080 x 1920 screen whose canvas puts reference pixels on screen pixels, the world origin

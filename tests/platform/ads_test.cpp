@@ -1,5 +1,6 @@
 // The placeholder advertisements: when each panel may close, that a rewarded video pays
 // exactly once, what happens with no video ready, presses on the panel, and what it draws.
+#include "engine/services/null_renderer.h"
 #include "platform/desktop/desktop_ads.h"
 
 #include <gtest/gtest.h>
@@ -178,19 +179,11 @@ TEST(AdsLayout, CloseButtonSitsInsideThePanelOnAnyScreen) {
 }
 
 // Keeps what is drawn, for checking the panel's content.
-class RecordingRenderer final : public Renderer {
+class RecordingRenderer final : public NullRenderer {
  public:
-  Vec2i screen_size() override { return kScreen; }
-  TextureId load_texture(std::string_view) override { return 0; }
-  TextureId create_texture(int, int) override { return ++textures_made; }
-  void update_texture(TextureId, RectI, const uint8_t*, int) override {}
-  void destroy_texture(TextureId) override {}
-  Vec2i texture_size(TextureId) override { return {1, 1}; }
-  void begin_frame(Color) override {}
+  RecordingRenderer() { screen = kScreen; }
   void draw_quad(TextureId tex, const Vec2[4], const Vec2[4], Color) override { quads.push_back(tex); }
   void draw_text(const TextDraw& text) override { texts.emplace_back(text.text); }
-  void end_frame() override {}
-  Picture read_screen() override { return {}; }
 
   bool wrote(const std::string& part) const {
     for (const auto& t : texts)
@@ -199,7 +192,6 @@ class RecordingRenderer final : public Renderer {
   }
   void clear() { quads.clear(), texts.clear(); }
 
-  int textures_made = 0;
   std::vector<TextureId> quads;
   std::vector<std::string> texts;
 };

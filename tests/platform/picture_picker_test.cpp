@@ -2,6 +2,7 @@
 // shows, what a tap, a cancel and a drag do, the placeholder of a picture that will not load,
 // its textures (loaded once, in the background or waited for, cut at the grid, given back on
 // close), and its layout.
+#include "engine/services/null_renderer.h"
 #include "platform/desktop/picture_picker.h"
 
 #include <gtest/gtest.h>
@@ -27,25 +28,21 @@ using Box = PicturePicker::Box;
 Vec2 centre(const Box& b) { return {b.x + b.w / 2, b.y + b.h / 2}; }
 
 // Keeps the textures alive, the quads drawn (texture, corners, uv) and the texts.
-class RecordingRenderer final : public Renderer {
+class RecordingRenderer final : public NullRenderer {
  public:
   struct Quad {
     TextureId tex;
     Vec2 corners[4], uv[4];
   };
 
-  Vec2i screen_size() override { return kScreen; }
-  TextureId load_texture(std::string_view) override { return 0; }
+  RecordingRenderer() { screen = kScreen; }
   TextureId create_texture(int w, int h) override {
     ++made;
     live.insert(made);
     sizes.push_back({w, h});
     return made;
   }
-  void update_texture(TextureId, RectI, const uint8_t*, int) override {}
   void destroy_texture(TextureId tex) override { EXPECT_EQ(live.erase(tex), 1u) << "texture " << tex; }
-  Vec2i texture_size(TextureId) override { return {1, 1}; }
-  void begin_frame(Color) override {}
   void draw_quad(TextureId tex, const Vec2 corners[4], const Vec2 uv[4], Color) override {
     Quad q{tex, {}, {}};
     std::copy(corners, corners + 4, q.corners);
@@ -53,8 +50,6 @@ class RecordingRenderer final : public Renderer {
     quads.push_back(q);
   }
   void draw_text(const TextDraw& text) override { texts.emplace_back(text.text); }
-  void end_frame() override {}
-  Picture read_screen() override { return {}; }
 
   bool wrote(const std::string& text) const { return std::find(texts.begin(), texts.end(), text) != texts.end(); }
   void clear() { quads.clear(), texts.clear(); }
