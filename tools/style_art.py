@@ -364,7 +364,7 @@ LIP_UP = ("M318,612 C332,598 350,588 366,596 Q380,604 394,596 C410,588 428,598 4
 LIP_LOW = "M318,612 C350,619 410,619 442,612 C432,646 408,660 380,660 C352,660 328,646 318,612Z"
 LIP_LINE = "M318,612 C350,621 410,621 442,612"
 CHEEK = (225, 556)              # left cheek (the right one mirrors)
-LOBE = (146, 535)               # left ear lobe
+LOBE = (141, 537)               # left ear lobe
 EAR = (150, 480, 38, 55)
 FACE_OVAL = (380, 450, 235, 262)
 
@@ -579,6 +579,528 @@ def man_body_shapes():
     return sh
 
 
+
+# ---------------------------------------------------------------------------------------------
+# Makeup items, drawn on the face canvas. Each builder returns (front, back, icon): the picture's
+# shapes, the shapes of a second picture behind the body (long hair) or None, and the shapes the
+# tray icon shows (usually the item on a piece of the face for context).
+
+def face_context_eye(brow=True):
+    sh = [E(255, 440, 95, 78, fill=SKIN, stroke=None, sw=0)] + eye_white(SKIN_SH)
+    sh += iris_shapes("#8A5A44", "#5E3A2E")
+    if brow:
+        sh.append(P(BROW, stroke="#A8715A", sw=10))
+    return sh
+
+
+def blush_items():
+    out = []
+    cx, cy = CHEEK
+
+    def soft(col, rx, ry, op="0.55", rot=None):
+        kw = {"opacity": op}
+        if rot is not None:
+            kw["transform"] = f"rotate({rot},{cx},{cy})"
+        return [E(cx, cy, rx, ry, fill=col, stroke=None, sw=0, **kw),
+                E(cx, cy, rx * 0.6, ry * 0.6, fill=col, stroke=None, sw=0, **kw)]
+
+    def dots(col, pts, r=4):
+        return [C(x, y, r, col, stroke=None, sw=0) for x, y in pts]
+
+    looks = [
+        soft("#FF8FAB", 50, 30),
+        soft("#FF7F6E", 38, 38, "0.5"),
+        [P(heart(cx - 18, cy, 16), fill="#FF6F9A", stroke=None, sw=0, opacity="0.7"),
+         P(heart(cx + 20, cy + 6, 12), fill="#FF6F9A", stroke=None, sw=0, opacity="0.7")],
+        soft("#FF9EB5", 46, 26, "0.45") + [P(f"M{cx - 30},{cy + 12} L{cx - 18},{cy - 12} M{cx - 6},{cy + 12} "
+                                            f"L{cx + 6},{cy - 12} M{cx + 18},{cy + 12} L{cx + 30},{cy - 12}",
+                                            stroke="#F2557E", sw=6)],
+        soft("#FFB38A", 48, 28, "0.5") + dots("#C98A62", [(cx - 26, cy - 8), (cx - 8, cy - 16), (cx + 12, cy - 10),
+                                                          (cx - 16, cy + 6), (cx + 4, cy + 2), (cx + 26, cy - 2)]),
+        soft("#FFA8D8", 44, 26, "0.45") + [P(star(cx - 14, cy - 2, 16), fill="#FF79C0", stroke=None, sw=0),
+                                          P(star(cx + 22, cy + 10, 10), fill="#FF79C0", stroke=None, sw=0)],
+        soft("#F2607F", 58, 24, "0.45", rot=-18),
+        soft("#C9A0F0", 48, 28, "0.55") + dots(WHITE, [(cx - 24, cy - 6), (cx - 4, cy - 14), (cx + 16, cy - 4),
+                                                        (cx - 12, cy + 10), (cx + 10, cy + 12), (cx + 30, cy + 2)], 3),
+        soft("#FFB070", 46, 28, "0.5") + [P(star(cx + 26, cy - 18, 12, 4, n=4), fill=WHITE, stroke=None, sw=0),
+                                         P(star(cx - 30, cy + 16, 7, 2.5, n=4), fill=WHITE, stroke=None, sw=0)],
+    ]
+    for look in looks:
+        ctx = [E(cx + 20, cy - 40, 110, 100, fill=SKIN, stroke=None, sw=0),
+               P(EYE, fill=WHITE, stroke=INK, sw=5, transform="translate(0,0)")]
+        ctx = [E(cx, cy, 80, 58, fill=SKIN, stroke=INK, sw=4)]
+        out.append((both(look, AX), None, ctx + look))
+    return out
+
+
+def brow_band(thick_mid, thick_end, lift=0, col="#A8715A", tail=0, square=False):
+    """A filled brow along the natural brow line, thickest at its arch."""
+    p0, p1, p2 = (215, 388), (255, 368 - lift), (295 + tail, 384 - tail * 0.2)
+    up, dn = [], []
+    for i in range(11):
+        t = i / 10
+        x, y = qbez(p0, p1, p2, t)
+        dx = 2 * (1 - t) * (p1[0] - p0[0]) + 2 * t * (p2[0] - p1[0])
+        dy = 2 * (1 - t) * (p1[1] - p0[1]) + 2 * t * (p2[1] - p1[1])
+        n = math.hypot(dx, dy)
+        nx, ny = -dy / n, dx / n
+        w = thick_end + (thick_mid - thick_end) * math.sin(math.pi * min(1, t * 1.25)) if t < 0.8 \
+            else thick_end * (1 - t) * 5 + 2
+        if square and t < 0.2:
+            w = thick_mid
+        up.append((x - nx * w / 2, y - ny * w / 2))
+        dn.append((x + nx * w / 2, y + ny * w / 2))
+    pts = up + [dn[-1] + ("c",)] + list(reversed(dn[:-1]))
+    pts[0] = pts[0] + ("c",)
+    return P(smooth(pts), fill=col, stroke=None, sw=0)
+
+
+def brow_items():
+    specs = [("#A8715A", 14, 10, 0, 0, False, 0), ("#6B4A3A", 18, 14, 0, 0, True, 0),
+             ("#E3B25C", 14, 9, 6, 0, False, 0), ("#4A3A4F", 13, 8, 10, 8, False, 0),
+             ("#C0603A", 20, 16, 0, 0, False, 0), ("#8A5A44", 13, 11, -4, 4, True, 0),
+             ("#7A5040", 16, 10, 4, 0, False, 1), ("#B07CC6", 14, 10, 2, 0, False, 2),
+             ("#5A4148", 22, 12, 8, 6, False, 0)]
+    out = []
+    for col, tm, te, lift, tail, sq, extra in specs:
+        band = [P(BROW, stroke=SKIN, sw=15), brow_band(tm, te, lift, col, tail, sq)]
+        if extra == 1:    # feathered: little hairs over the band
+            band += [P(" ".join(f"M{x},{y} L{x + 6},{y - 12}" for x, y in
+                                [(222, 392), (234, 384), (246, 378), (258, 376), (270, 376), (282, 378)]),
+                       stroke="#5A3A2E", sw=3)]
+        if extra == 2:    # a little sparkle at the tail
+            band += [P(star(300, 372, 9, 3, n=4), fill="#FFE066", stroke=None, sw=0)]
+        ctx = face_context_eye(brow=False)
+        out.append((both(band, AX), None, ctx + band))
+    return out
+
+
+def eyeball_items():
+    specs = [("#8A5A44", "#5E3A2E", "round"), ("#5AA9F0", "#2F6FB8", "ring"),
+             ("#5CC98A", "#2E8A5A", "ring"), ("#B0894A", "#4F8A4A", "two"),
+             ("#9AA8B8", "#5A6A7E", "ring"), ("#A070E0", "#6A3CB0", "round"),
+             ("#F0A030", "#B06A10", "two"), ("#FF7FB0", "#C0407A", "heart"),
+             ("#40C8C8", "#1E8080", "star")]
+    out = []
+    for col, ring, kind in specs:
+        eye = iris_shapes(col, ring, kind=kind)
+        ctx = [E(255, 450, 90, 62, fill=SKIN, stroke=None, sw=0)] + eye_white(SKIN_SH)
+        out.append((both(eye, AX), None, ctx + eye))
+    return out
+
+
+def lid_point(t):
+    return bez(*LID_PTS, t)
+
+
+def lid_normal(t):
+    a = bez(*LID_PTS, max(0, t - 0.01))
+    b = bez(*LID_PTS, min(1, t + 0.01))
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    n = math.hypot(dx, dy)
+    return (dy / n, -dx / n)   # points up and out of the eye
+
+
+def lashes(ts, length, curl, col=INK, sw=5, lean=0.6):
+    d = []
+    for t in ts:
+        x, y = lid_point(t)
+        nx, ny = lid_normal(t)
+        L = length * (0.6 + 0.6 * t)
+        ox = nx + lean * (t - 0.3)
+        tx, ty = x + ox * L, y + ny * L
+        cx, cy = x + ox * L * 0.5 + curl, y + ny * L * 0.8
+        d.append(f"M{_fmt(x)},{_fmt(y)} Q{_fmt(cx)},{_fmt(cy)} {_fmt(tx)},{_fmt(ty)}")
+    return P(" ".join(d), stroke=col, sw=sw)
+
+
+def lash_items():
+    lid = lambda w, col=INK: P(LID, stroke=col, sw=w)
+    wing = lambda col, L: P(f"M282,424 C296,434 {_fmt(310 + L * 0.5)},{_fmt(436 - L * 0.2)} {_fmt(312 + L)},{_fmt(430 - L * 0.6)} "
+                            f"C{_fmt(316 + L * 0.4)},446 314,454 302,452Z", fill=col, stroke=col, sw=3)
+    lower = lambda col=INK, n=5: P(" ".join(
+        f"M{_fmt(x)},{_fmt(y)} L{_fmt(x - 2)},{_fmt(y + 10)}" for x, y in
+        [bez((204, 460), (225, 490), (290, 492), (308, 456), t) for t in
+         [0.25 + 0.6 * i / max(1, n - 1) for i in range(n)]]), stroke=col, sw=3.5)
+    looks = [
+        [lid(8), lashes([0.75, 0.85, 0.95], 12, 0)],
+        [lid(8), lashes([0.3, 0.45, 0.6, 0.72, 0.84, 0.95], 20, 4)],
+        [lid(10), wing(INK, 22), lashes([0.8, 0.92], 14, 2)],
+        [lid(9), lashes([0.15, 0.28, 0.4, 0.52, 0.64, 0.76, 0.88, 0.98], 18, 6), lower()],
+        [lid(7), wing(INK, 14)],
+        [lid(8), lashes([0.6, 0.8, 0.95], 16, 3), lower(INK, 7)],
+        [lid(9, "#2F6FB8"), wing("#2F6FB8", 18), lashes([0.7, 0.85, 0.97], 15, 2, col="#2F6FB8")],
+        [lid(8), lashes([0.2, 0.4, 0.6, 0.8, 0.97], 24, 10, sw=4.5)],
+        [lid(8, "#D04A8A"), lashes([0.35, 0.5, 0.65, 0.8, 0.95], 18, 4, col="#D04A8A"),
+         P(star(318, 410, 9, 3, n=4), fill="#FFD23F", stroke=None, sw=0)],
+    ]
+    out = []
+    for look in looks:
+        ctx = [E(255, 440, 90, 70, fill=SKIN, stroke=None, sw=0)] + eye_white(SKIN_SH) + \
+            iris_shapes("#8A5A44", "#5E3A2E")
+        out.append((both(look, AX), None, ctx + look))
+    return out
+
+
+SHADOW = "M198,452 C210,402 300,396 312,450 C300,370 205,362 198,452Z"
+SHADOW_LOW = "M198,452 C210,402 300,396 312,450 C302,392 208,386 198,452Z"
+SHADOW_WING = "M198,452 C210,402 300,396 312,450 C322,442 334,428 342,412 C312,372 205,362 198,452Z"
+
+
+def shadow_items():
+    def sh(d, col, op="0.8"):
+        return P(d, fill=col, stroke=None, sw=0, opacity=op)
+
+    def glitter(col, pts):
+        return [C(x, y, 3, col, stroke=None, sw=0) for x, y in pts]
+    G_PTS = [(222, 420), (240, 408), (262, 404), (284, 410), (298, 420), (252, 394), (274, 396)]
+    looks = [
+        [sh(SHADOW, "#FF9EC0")],
+        [sh(SHADOW, "#7FB8F0")],
+        [sh(SHADOW, "#F2C46B")] + glitter(WHITE, G_PTS),
+        [sh(SHADOW, "#C9A0F0"), sh(SHADOW_LOW, "#7A4FB0", "0.85")],
+        [sh(SHADOW_WING, "#6CCB8A")],
+        [sh(SHADOW, "#FF8A8A"), sh(SHADOW_LOW, "#FFD23F", "0.85"),
+         P("M200,452 C212,410 298,404 310,450 C300,414 212,418 200,452Z", fill="#8FD4FF", stroke=None, sw=0)],
+        [sh(SHADOW, "#FFC2A0")] + [P(star(x, y, 7, 2.5, n=4), fill=WHITE, stroke=None, sw=0)
+                                   for x, y in [(232, 408), (262, 398), (290, 410)]],
+        [sh(SHADOW_LOW, "#40B8B0", "0.9"), P("M204,430 C230,380 290,378 312,430", stroke="#1E8080", sw=4)],
+        [sh(SHADOW_WING, "#C98A62"), sh(SHADOW_LOW, "#8A5A44", "0.8")],
+    ]
+    out = []
+    for look in looks:
+        ctx = face_context_eye()
+        out.append((both(look, AX), None, ctx[:1] + look + ctx[1:]))
+    return out
+
+
+def lipstick_items():
+    specs = [("#F0828F", "#F49AA6", "gloss"), ("#E0344E", "#EE4A62", "matte"),
+             ("#FF6FA8", "#FF8FBC", "gloss"), ("#FF7F5E", "#FF9A7A", "gloss"),
+             ("#9A3A6A", "#B44E80", "matte"), ("#D9907A", "#E6A690", "gloss"),
+             ("#C2185B", "#FF6FA8", "ombre"), ("#FF8FBC", "#FFB3D0", "glitter"),
+             ("#B070D0", "#C890E0", "gloss")]
+    out = []
+    for up, low, finish in specs:
+        sh = lips(up, low, gloss=(finish in ("gloss", "ombre", "glitter")))
+        if finish == "ombre":
+            sh.insert(1, P("M338,620 C360,624 400,624 422,620 C414,640 400,648 380,648 C360,648 346,640 338,620Z",
+                           fill="#FF9EC0", stroke=None, sw=0))
+        if finish == "glitter":
+            sh += [C(x, y, 2.6, WHITE, stroke=None, sw=0) for x, y in
+                   [(340, 604), (360, 600), (402, 600), (424, 606), (340, 628), (360, 646), (396, 648), (420, 630)]]
+        ctx = [E(380, 622, 110, 70, fill=SKIN, stroke=INK, sw=4)]
+        out.append((sh, None, ctx + sh))
+    return out
+
+
+def earring_items():
+    x, y = LOBE
+    gold, silver = "#FFD23F", "#D8DEE8"
+    looks = [
+        [C(x, y, 10, WHITE, sw=4), C(x - 3, y - 3, 3, WHITE, stroke=None, sw=0)],
+        [C(x - 4, y + 24, 23, "none", stroke=INK, sw=11), C(x - 4, y + 24, 23, "none", stroke=gold, sw=6)],
+        [P(f"M{x},{y} V{y + 24}", stroke=gold, sw=4), P(heart(x, y + 38, 15), fill="#FF5C8A", sw=4)],
+        [P(f"M{x},{y} V{y + 20}", stroke=silver, sw=4), P(star(x, y + 38, 20), fill=gold, sw=4)],
+        [P(f"M{x},{y} V{y + 40}", stroke=gold, sw=4), C(x, y + 20, 5, gold, sw=3),
+         P(f"M{x},{y + 42} C{x + 16},{y + 60} {x + 14},{y + 82} {x},{y + 84} C{x - 14},{y + 82} {x - 16},{y + 60} {x},{y + 42}Z",
+           fill="#7FD0FF", sw=4)],
+        [P(f"M{x},{y} Q{x + 6},{y + 20} {x - 12},{y + 40} M{x},{y} Q{x + 14},{y + 22} {x + 14},{y + 44}",
+           stroke="#5FA86A", sw=4),
+         C(x - 13, y + 50, 12, "#E8304E", sw=4), C(x + 15, y + 54, 12, "#E8304E", sw=4),
+         C(x - 17, y + 46, 3, WHITE, stroke=None, sw=0), C(x + 11, y + 50, 3, WHITE, stroke=None, sw=0)],
+        [P(flower_path(x, y + 4, 17, 5, 0.4), fill="#FFB3CC", sw=4), C(x, y + 4, 6, gold, sw=3)],
+        [P(f"M{x},{y} V{y + 14}", stroke=gold, sw=4),
+         P(f"M{x},{y + 14} L{x + 22},{y + 56} H{x - 22}Z", fill="#5CC9A7", sw=4),
+         P(f"M{x},{y + 30} L{x + 10},{y + 50} H{x - 10}Z", fill="#C7F2E4", stroke=None, sw=0)],
+        [P(f"M{x},{y} V{y + 16}", stroke=silver, sw=4),
+         P(f"M{x + 8},{y + 18} C{x - 24},{y + 20} {x - 26},{y + 62} {x + 8},{y + 66} C{x - 8},{y + 56} {x - 10},{y + 28} {x + 8},{y + 18}Z",
+           fill=gold, sw=4),
+         P(star(x + 12, y + 44, 9, 4), fill=silver, sw=3)],
+    ]
+    out = []
+    for look in looks:
+        ctx = [E(*EAR, fill=SKIN, sw=6), E(152, 482, 16, 28, fill=SKIN_SH, stroke=None, sw=0)]
+        out.append((both(look, AX), None, ctx + look))
+    return out
+
+
+NECK_L, NECK_M, NECK_R = (306, 742), (380, 830), (454, 742)   # quadratic along the neck's base
+
+
+def along(n, p0=NECK_L, p1=NECK_M, p2=NECK_R, t0=0.0, t1=1.0):
+    return [qbez(p0, p1, p2, t0 + (t1 - t0) * i / (n - 1)) for i in range(n)]
+
+
+def chain(col, p0=NECK_L, p1=NECK_M, p2=NECK_R, sw=5):
+    return P(f"M{p0[0]},{p0[1]} Q{p1[0]},{p1[1]} {p2[0]},{p2[1]}", stroke=col, sw=sw)
+
+
+def necklace_items():
+    gold, silver = "#FFD23F", "#D8DEE8"
+    mid = qbez(NECK_L, NECK_M, NECK_R, 0.5)
+    mx, my = mid
+    looks = [
+        [C(x, y, 8, WHITE, sw=3) for x, y in along(15)],
+        [chain(gold), P(heart(mx, my + 16, 14), fill="#FF5C8A", sw=4)],
+        [P("M306,704 Q380,744 454,704", stroke=INK, sw=22), P("M306,704 Q380,744 454,704", stroke="#7A4FB0", sw=14),
+         C(380, 724, 9, gold, sw=3)],
+        [C(x, y, 8, col, sw=3) for (x, y), col in
+         zip(along(13), ["#FF6F9A", "#FFD23F", "#5CC9A7", "#7FB8F0", "#C9A0F0"] * 3)],
+        [chain(silver, sw=4), P(f"M{mx},{my} V{my + 8}", stroke=silver, sw=4), P(star(mx, my + 22, 17), fill=gold, sw=4)],
+        [chain(gold, sw=4), chain(gold, (312, 736), (380, 800), (448, 736), sw=4),
+         C(mx, my + 6, 6, "#5CC9A7", sw=3), C(380, 768, 5, "#FF6F9A", sw=3)],
+        [chain("#5FA86A", sw=4)] + sum([[P(flower_path(x, y, 11, 5, 0.4), fill=col, sw=3), C(x, y, 3.5, gold, stroke=None, sw=0)]
+                                      for (x, y), col in zip(along(7, t0=0.1, t1=0.9), [WHITE, "#FFB3CC"] * 4)], []),
+        [chain(silver, sw=4), P(f"M{mx},{my - 2} C{mx + 16},{my + 18} {mx + 12},{my + 36} {mx},{my + 38} "
+                                f"C{mx - 12},{my + 36} {mx - 16},{my + 18} {mx},{my - 2}Z", fill="#8FD4FF", sw=4),
+         P(f"M{mx - 4},{my + 14} L{mx - 2},{my + 26}", stroke=WHITE, sw=3)],
+        [chain(gold, sw=5), E(mx, my + 18, 15, 19, fill=gold, sw=4), E(mx, my + 18, 9, 12, fill="#FFB3CC", stroke=None, sw=0)],
+    ]
+    out = []
+    for look in looks:
+        ctx = [P("M250,800 C262,760 290,746 306,742 V690 H454 V742 C470,746 498,760 510,800 V850 H250Z",
+                 fill=SKIN, stroke=None, sw=0)]
+        out.append((look, None, ctx + look))
+    return out
+
+
+# ---- hair ------------------------------------------------------------------------------------
+# Front hair covers the crown and the forehead down to the temples and leaves the ears free,
+# so earrings always show; long hair goes on in a back picture behind the body.
+
+SKULL_L = [(124, 440, "c"), (110, 340), (138, 232), (214, 160), (296, 130)]
+SKULL_TOP = (380, 122)
+
+
+def cap(inner, top=SKULL_TOP, skull=SKULL_L):
+    """Front hair: the outer skull line (left, top, right) then the hairline given right to left."""
+    right = [(FACE_W - p[0], p[1]) + tuple(p[2:]) for p in reversed(skull)]
+    return smooth(list(skull) + [top] + right + list(inner))
+
+
+def sym(pts_left):
+    """Right-to-left hairline points from left-side points given top-down... mirrored part first."""
+    right = [(FACE_W - p[0], p[1]) + tuple(p[2:]) for p in reversed(pts_left)]
+    return right + list(pts_left)
+
+
+HAIRLINES = {
+    "bangs": [(600, 440, "c"), (598, 380), (586, 326, "c"), (520, 340), (450, 330), (380, 340), (310, 330),
+              (240, 340), (174, 326, "c"), (162, 380), (160, 440, "c")],
+    "middle": [(600, 440, "c"), (592, 350), (548, 266), (466, 218), (380, 204, "c"), (294, 218), (212, 266),
+               (168, 350), (160, 440, "c")],
+    "side": [(600, 440, "c"), (592, 372), (566, 326), (490, 296), (410, 268), (336, 226), (300, 178, "c"),
+             (256, 226), (200, 292), (166, 362), (160, 440, "c")],
+    "wisps": [(600, 440, "c"), (596, 370), (580, 318, "c"), (548, 350, "c"), (520, 300, "c"), (470, 340, "c"),
+              (430, 292, "c"), (380, 336, "c"), (330, 290, "c"), (290, 338, "c"), (240, 296, "c"),
+              (210, 350, "c"), (180, 312, "c"), (164, 372), (160, 440, "c")],
+    "back": [(600, 440, "c"), (592, 330), (540, 240), (460, 196), (380, 188), (300, 196), (220, 240),
+             (168, 330), (160, 440, "c")],
+}
+
+
+def curls(pts, r, col, sw=6):
+    """A curly mass: circles along a closed outline plus its inside."""
+    sh = [P(smooth(pts), fill=col, stroke=INK, sw=sw)]
+    ring = []
+    n = len(pts)
+    for i in range(n):
+        a, b = pts[i], pts[(i + 1) % n]
+        for t in (0.0, 0.5):
+            ring.append(lerp(a, b, t))
+    sh += [C(x, y, r, col, stroke=INK, sw=sw) for x, y in ring]
+    sh.append(P(smooth(pts), fill=col, stroke=None, sw=0))
+    return sh
+
+
+def braid(p0, p1, n, w, col, dark):
+    sh = []
+    for i in range(n):
+        t = (i + 0.5) / n
+        x, y = lerp(p0, p1, t)
+        ww = w * (1 - 0.25 * t)
+        sh.append(E(x, y, ww, (p1[1] - p0[1]) / n * 0.72, fill=col, sw=5))
+        sh.append(P(f"M{_fmt(x - ww * 0.6)},{_fmt(y - 6)} Q{_fmt(x)},{_fmt(y + 8)} {_fmt(x + ww * 0.6)},{_fmt(y - 6)}",
+                    stroke=dark, sw=4))
+    return sh
+
+
+def girl_hair_items():
+    out = []
+    cols = [("#A8715A", "#C99078"), ("#F2C46B", "#FFE09A"), ("#4A3A4F", "#6E5A74"), ("#C0603A", "#E08A62"),
+            ("#FF9EC0", "#FFC2D7"), ("#7A5040", "#9C6B55"), ("#B89BE0", "#D6C2F2"), ("#D9A066", "#F0C48E"),
+            ("#6B4A3A", "#8A6A58"), ("#6FC7C0", "#A6E6DF")]
+
+    def shine(hi, d="M236,206 Q300,162 364,158"):
+        return P(d, stroke=hi, sw=14)
+
+    # 0 long straight with bangs
+    c, hi = cols[0]
+    back = [P(smooth([(132, 300), (92, 460), (84, 700), (92, 900, "c"), (668, 900, "c"), (676, 700), (668, 460),
+                      (628, 300), (560, 176), (380, 128), (200, 176)]), fill=c, sw=6),
+            P("M120,560 Q118,720 130,880 M640,560 Q642,720 630,880", stroke=hi, sw=10)]
+    out.append((back, [P(cap(HAIRLINES["bangs"]), fill=c, sw=6), shine(hi)]))
+    # 1 bob with wisps
+    c, hi = cols[1]
+    back = [P(smooth([(128, 320), (100, 450), (100, 570), (130, 628, "c"), (184, 612), (576, 612), (630, 628, "c"),
+                      (660, 570), (660, 450), (632, 320), (560, 176), (380, 128), (200, 176)]), fill=c, sw=6),
+            P("M122,470 Q118,540 136,600 M638,470 Q642,540 624,600", stroke=hi, sw=10)]
+    out.append((back, [P(cap(HAIRLINES["wisps"]), fill=c, sw=6), shine(hi)]))
+    # 2 high ponytail
+    c, hi = cols[2]
+    back = [P(smooth([(540, 150, "c"), (640, 110), (700, 200), (704, 380), (680, 560), (700, 700, "c"),
+                      (630, 600), (630, 420), (640, 280), (590, 200, "c")]), fill=c, sw=6),
+            P("M660,180 Q690,300 668,480", stroke=hi, sw=10),
+            P(smooth([(132, 320), (118, 420), (130, 470, "c"), (630, 470, "c"), (642, 420), (628, 320), (560, 176),
+                      (380, 128), (200, 176)]), fill=c, sw=6)]
+    front = [P(cap(HAIRLINES["back"]), fill=c, sw=6), shine(hi), E(560, 160, 22, 30, fill="#FF5C8A", sw=5,
+                                                                   transform="rotate(35,560,160)")]
+    out.append((back, front))
+    # 3 space buns
+    c, hi = cols[3]
+    front = [C(232, 168, 74, c, sw=6), C(528, 168, 74, c, sw=6),
+             P("M200,140 Q230,120 262,130 M496,140 Q526,120 558,130", stroke=hi, sw=10),
+             P(cap(HAIRLINES["middle"]), fill=c, sw=6), shine(hi, "M240,226 Q290,190 340,184"),
+             P("M190,218 Q232,236 276,218 M484,218 Q528,236 570,218", stroke="#FFD23F", sw=9)]
+    out.append((None, front))
+    # 4 big curls
+    c, hi = cols[4]
+    cloud = [(150, 300), (96, 420), (80, 560), (110, 690), (200, 760), (560, 760), (650, 690), (680, 560),
+             (664, 420), (610, 300), (540, 170), (380, 120), (220, 170)]
+    front_pts = HAIRLINES["wisps"]
+    out.append((curls(cloud, 46, c), [P(cap(front_pts), fill=c, sw=6)] +
+                [C(x, y, 30, c, sw=6) for x, y in [(170, 240), (250, 170), (380, 140), (510, 170), (590, 240)]] +
+                [P(cap(front_pts), fill=c, stroke=None, sw=0), shine(hi, "M250,200 Q300,176 350,172")]))
+    # 5 side braid over the shoulder
+    c, hi = cols[5]
+    back = [P(smooth([(132, 320), (118, 430), (140, 500, "c"), (620, 640, "c"), (684, 640, "c"), (660, 430),
+                      (628, 320), (560, 176), (380, 128), (200, 176)]), fill=c, sw=6)]
+    front = braid((652, 630), (672, 900), 6, 34, c, "#5A3A2E") + [
+        P(cap(HAIRLINES["side"]), fill=c, sw=6), shine(hi), E(672, 900, 18, 10, fill="#5CC9A7", sw=4)]
+    out.append((back, front))
+    # 6 ballerina top bun
+    c, hi = cols[6]
+    front = [C(380, 110, 80, c, sw=6), P("M330,80 Q380,50 430,80", stroke=hi, sw=10),
+             P(cap(HAIRLINES["back"]), fill=c, sw=6), shine(hi, "M240,226 Q300,184 360,180"),
+             P("M312,176 Q380,198 448,176", stroke="#FF5C8A", sw=12)]
+    out.append((None, front))
+    # 7 long waves with a side parting
+    c, hi = cols[7]
+    wave = [(132, 300), (96, 420), (120, 520), (84, 620), (116, 720), (90, 820), (130, 900, "c"), (630, 900, "c"),
+            (670, 820), (644, 720), (676, 620), (640, 520), (664, 420), (628, 300), (560, 176), (380, 128), (200, 176)]
+    back = [P(smooth(wave), fill=c, sw=6), P("M120,580 Q140,640 118,700 M640,580 Q620,640 642,700", stroke=hi, sw=9)]
+    out.append((back, [P(cap(HAIRLINES["side"]), fill=c, sw=6), shine(hi)]))
+    # 8 short pixie
+    c, hi = cols[8]
+    pix = [(128, 440, "c"), (114, 340), (140, 236), (214, 166), (296, 138)]
+    out.append((None, [P(cap(HAIRLINES["wisps"], top=(380, 130), skull=pix), fill=c, sw=6),
+                       shine(hi), P("M500,190 Q560,210 590,260", stroke=hi, sw=8)]))
+    # 9 two low pigtails
+    c, hi = cols[9]
+    tail = [P(smooth([(120, 470, "c"), (70, 520), (58, 640), (90, 760, "c"), (120, 650), (150, 530, "c")]),
+              fill=c, sw=6), P("M92,540 Q80,620 92,700", stroke=hi, sw=8)]
+    back = both(tail, AX) + [P(smooth([(132, 320), (116, 420), (130, 480, "c"), (630, 480, "c"), (644, 420),
+                                       (628, 320), (560, 176), (380, 128), (200, 176)]), fill=c, sw=6)]
+    back += both([C(100, 488, 16, "#FFD23F", sw=5)], AX)
+    front = [P(cap(HAIRLINES["middle"]), fill=c, sw=6), shine(hi, "M236,240 Q280,200 330,192")]
+    out.append((back, front))
+    return out
+
+
+# ---------------------------------------------------------------------------------------------
+# Categories and the manifest.
+
+FACE_CLAMP = (0, 0, FACE_W, FACE_H)
+GIRL_CLAMP = (0, 0, GIRL_W, GIRL_H)
+MAN_CLAMP = (0, 0, MAN_W, MAN_H)
+
+
+def hair_icon(back, front, man=False):
+    skin, sh = (MSKIN, MSKIN_SH) if man else (SKIN, SKIN_SH)
+    face = [E(150, 480, 38, 55, fill=skin, sw=6), E(610, 480, 38, 55, fill=skin, sw=6),
+            E(*FACE_OVAL, fill=skin, sw=6),
+            E(255, 450, 22, 26, fill=INK, stroke=None, sw=0), E(505, 450, 22, 26, fill=INK, stroke=None, sw=0),
+            P("M330,610 Q380,650 430,610", stroke=INK, sw=8)]
+    return (back or []) + face + front
+
+
+def category(cats, key, layer, prefix, items, cat_icon, xf=None, clamp=None, icon_names=None,
+             icon_key=None, names=None):
+    """Writes the pictures (and, unless icon_names is given, the icons) of one category."""
+    entries = []
+    for k, item in enumerate(items):
+        front, back, icon_sh = item
+        name = names[k] if names else f"{prefix}_{key}_{k}"
+        wrap = (lambda shapes: [G(shapes, xf)]) if xf else (lambda shapes: shapes)
+        x, y, w, h = write_picture(name, wrap(front), f"{key} item {k} on {layer}: place at its viewBox origin.",
+                                   clamp=clamp)
+        e = {"picture": name, "icon": None, "x": x, "y": y, "w": w, "h": h}
+        if back:
+            bn = name + "_back"
+            bx, by, bw, bh = write_picture(bn, wrap(back), f"{key} item {k}, the part behind the body on {layer}.",
+                                           clamp=clamp)
+            e["back"] = {"picture": bn, "x": bx, "y": by, "w": bw, "h": bh}
+        if icon_names:
+            e["icon"] = icon_names[k]
+        else:
+            e["icon"] = name + "_icon"
+            write_icon(e["icon"], icon_sh, f"Tray icon of {key} item {k}.")
+        entries.append(e)
+    cats[key] = {"layer": layer, "items": entries, "icon": f"icon_cat_{icon_key or key}"}
+    if cat_icon is not None:
+        write_icon(f"icon_cat_{icon_key or key}", cat_icon, f"Category button: {key}.",
+                   tile=("#FFF7F0", "#C9A0F0"), round_=True, fill=104)
+    return entries
+
+
+MAKEUP = [("Blush", blush_items), ("EyesBrows", brow_items), ("EyeBall", eyeball_items),
+          ("EyeLashes", lash_items), ("EyeShades", shadow_items), ("Lipstick", lipstick_items),
+          ("Hairs", None), ("Earings", earring_items), ("Necklace", necklace_items)]
+
+
+def makeup_cat_icons():
+    """Category buttons of the makeup bar: a tool or a thing of each kind, no words."""
+    ic = {}
+    ic["Blush"] = [C(0, 0, 60, "#FFC2D7", sw=6), C(0, 0, 44, "#FF8FAB", sw=4),
+                   P("M-20,-18 Q0,-30 18,-20", stroke=WHITE, sw=7, opacity="0.7"),
+                   P("M40,40 L90,90", stroke="#C99768", sw=14), P("M30,20 Q50,10 60,30 L50,50 Q30,40 30,20Z",
+                                                                   fill="#FFE3EC", sw=5)]
+    ic["EyesBrows"] = [brow_band(20, 14, 0, "#6B4A3A"), mirror([brow_band(20, 14, 0, "#6B4A3A")], AX),
+                       P("M250,470 Q370,430 500,470", stroke="#C99768", sw=14)]
+    ic["EyeBall"] = [E(255, 450, 80, 50, fill=SKIN, stroke=None, sw=0)] + eye_white(SKIN_SH) + \
+        iris_shapes("#5AA9F0", "#2F6FB8", kind="ring") + [lashes([0.6, 0.8, 0.95], 14, 2)]
+    ic["EyeLashes"] = [R(-14, -10, 28, 90, "#FF5C8A", sw=6, rx=6), R(-10, -80, 20, 70, "#4A3A4F", sw=5, rx=8),
+                       P("M-22,-74 H22 M-22,-60 H22 M-22,-46 H22 M-22,-32 H22", stroke=INK, sw=4)]
+    ic["EyeShades"] = [R(-70, -50, 140, 100, "#F2B6CB", sw=6, rx=18)] + \
+        [C(x, y, 20, col, sw=4) for (x, y), col in zip([(-38, -16), (0, -16), (38, -16), (-38, 22), (0, 22), (38, 22)],
+                                                       ["#C9A0F0", "#7FB8F0", "#6CCB8A", "#F2C46B", "#FF9EC0", "#C98A62"])]
+    ic["Lipstick"] = [R(-26, 10, 52, 70, "#FFD23F", sw=6, rx=6), R(-20, -20, 40, 34, "#D8DEE8", sw=5, rx=4),
+                      P("M-16,-20 V-62 Q0,-86 16,-70 V-20Z", fill="#E0344E", sw=5),
+                      P("M-8,-30 V-56", stroke=WHITE, sw=5, opacity="0.6")]
+    ic["Hairs"] = [R(-70, -26, 140, 30, "#FF9EC0", sw=6, rx=10)] + \
+        [R(-62 + 16 * i, 0, 10, 56, "#FF9EC0", sw=4, rx=4) for i in range(8)]
+    x, y = LOBE
+    ic["Earings"] = [E(*EAR, fill=SKIN, sw=6), P(f"M{x},{y} V{y + 24}", stroke="#FFD23F", sw=4),
+                     P(heart(x, y + 38, 15), fill="#FF5C8A", sw=4)]
+    ic["Necklace"] = [C(x, y, 8, WHITE, sw=3) for x, y in along(15)] + [P(heart(380, 808, 14), fill="#FF5C8A", sw=4)]
+    return ic
+
+
+def write_makeup(cats):
+    icons = makeup_cat_icons()
+    girl_hair = girl_hair_items()
+    for key, fn in MAKEUP:
+        if fn is None:
+            items = [(front, back, hair_icon(back, front)) for back, front in girl_hair]
+        else:
+            items = fn()
+        category(cats, key, "girl_face", "mk", items, icons[key], clamp=FACE_CLAMP)
+        names = [e["icon"] for e in cats[key]["items"]]
+        category(cats, key + "_body", "girl_body", "mk", items, None, xf=head_xf(GIRL_W), clamp=GIRL_CLAMP,
+                 icon_names=names, icon_key=key,
+                 names=[f"mk_{key}_{k}_body" for k in range(len(items))])
+
 def write_bases():
     man = {}
     man["girl_face"] = write_picture("girl_face", girl_head(True),
@@ -595,6 +1117,9 @@ def write_bases():
 
 def main():
     manifest = write_bases()
+    cats = {}
+    write_makeup(cats)
+    manifest["categories"] = cats
     (ART / "style_manifest.json").write_text(json.dumps(manifest, indent=1) + "\n")
     print(f"{len(written)} pictures")
 
