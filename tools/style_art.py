@@ -937,8 +937,8 @@ def girl_hair_items():
 
     # 0 long straight with bangs
     c, hi = cols[0]
-    back = [P(smooth([(132, 300), (92, 460), (84, 700), (92, 900, "c"), (668, 900, "c"), (676, 700), (668, 460),
-                      (628, 300), (560, 176), (380, 128), (200, 176)]), fill=c, sw=6),
+    back = [P(smooth([(132, 300), (92, 460), (84, 700), (96, 860), (140, 930, "c"), (620, 930, "c"), (664, 860),
+                      (676, 700), (668, 460), (628, 300), (560, 176), (380, 128), (200, 176)]), fill=c, sw=6),
             P("M120,560 Q118,720 130,880 M640,560 Q642,720 630,880", stroke=hi, sw=10)]
     out.append((back, [P(cap(HAIRLINES["bangs"]), fill=c, sw=6), shine(hi)]))
     # 1 bob with wisps
@@ -987,8 +987,8 @@ def girl_hair_items():
     out.append((None, front))
     # 7 long waves with a side parting
     c, hi = cols[7]
-    wave = [(132, 300), (96, 420), (120, 520), (84, 620), (116, 720), (90, 820), (130, 900, "c"), (630, 900, "c"),
-            (670, 820), (644, 720), (676, 620), (640, 520), (664, 420), (628, 300), (560, 176), (380, 128), (200, 176)]
+    wave = [(132, 300), (96, 420), (120, 520), (84, 620), (116, 720), (90, 820), (120, 880), (160, 930, "c"), (600, 930, "c"),
+            (640, 880), (670, 820), (644, 720), (676, 620), (640, 520), (664, 420), (628, 300), (560, 176), (380, 128), (200, 176)]
     back = [P(smooth(wave), fill=c, sw=6), P("M120,580 Q140,640 118,700 M640,580 Q620,640 642,700", stroke=hi, sw=9)]
     out.append((back, [P(cap(HAIRLINES["side"]), fill=c, sw=6), shine(hi)]))
     # 8 short pixie
@@ -1007,6 +1007,520 @@ def girl_hair_items():
     out.append((back, front))
     return out
 
+
+
+# ---------------------------------------------------------------------------------------------
+# Clothes. One set of builders serves both bodies: a body is its skeleton.
+
+class Body:
+    def __init__(self, W, torso, arm_out, arm_in, hand, leg_out, leg_in, foot, foot_r, neck, waist, hip,
+                 crotch):
+        self.W, self.torso, self.arm_out, self.arm_in = W, torso, arm_out, arm_in
+        self.hand, self.leg_out, self.leg_in, self.foot, self.foot_r = hand, leg_out, leg_in, foot, foot_r
+        self.neck, self.waist, self.hip, self.crotch = neck, waist, hip, crotch
+        self.ax = W / 2
+
+    def mx(self, p):
+        return (self.W - p[0], p[1]) + tuple(p[2:])
+
+    def side(self, y, ease=0):
+        return side_x(self.torso, y) - ease
+
+
+GIRL = Body(GIRL_W, G_TORSO, G_ARM_OUT, G_ARM_IN, G_HAND, G_LEG_OUT, G_LEG_IN, G_FOOT, (31, 19),
+            neck=(290, 498), waist=726, hip=812, crotch=860)
+MAN = Body(MAN_W, M_TORSO, M_ARM_OUT, M_ARM_IN, M_HAND, M_LEG_OUT, M_LEG_IN, M_FOOT, (34, 20),
+           neck=(300, 498), waist=780, hip=862, crotch=920)
+
+
+def sleeve(b, end_y, col, ease=5, puff=0, cuff=None, sw=BW, bell=0):
+    """A sleeve over the left arm down to end_y (the right one mirrors)."""
+    out = [(x - ease, y) for x, y in b.arm_out if y < end_y - 30]
+    inn = [(x + ease, y) for x, y in b.arm_in if y < end_y - 30]
+    xo = side_x(b.arm_out, end_y) - ease - bell
+    xi = side_x(list(reversed(b.arm_in)), end_y) + ease + bell * 0.3
+    top = b.arm_out[0]
+    pts = [(top[0] + 26, top[1] - 12, "c"), (top[0] - 4 - puff, top[1] + 2 + puff * 0.3)]
+    if puff:
+        pts.append((top[0] - 10 - puff, top[1] + 40))
+    pts += [p for p in out[1:] if p[1] > top[1] + (50 if puff else 10)]
+    pts += [(xo, end_y, "c"), (xi, end_y + 2, "c")]
+    pts += [p for p in inn[1:] if p[1] < end_y - 10][::-1][::-1]
+    pts += [(b.arm_in[-1][0] + 8, b.arm_in[-1][1] - 10, "c")]
+    sh = [P(smooth(pts), fill=col, sw=sw)]
+    if cuff:
+        sh.append(P(f"M{_fmt(xo + 2)},{_fmt(end_y - 8)} L{_fmt(xi - 2)},{_fmt(end_y - 6)}", stroke=cuff, sw=8))
+    return sh
+
+
+def bodice(b, top_y, hem_y, col, neck="round", depth=40, ease=5, flare=0, drop=8, sw=BW, shoulders=True,
+           hem_pts=None):
+    """The torso part of a top or dress: shoulders, sides, hem and the neckline."""
+    nx, ny = b.neck
+    left = []
+    if shoulders:
+        left.append((nx - 4, ny + 2, "c"))
+        left.append((b.torso[1][0] - 4, b.torso[1][1] - 4))
+        sx, sy = b.torso[2][0], b.torso[2][1]
+        left.append((sx - ease - 2, sy - 2))
+        ys = [y for y in (600, 652, 705, b.waist, b.hip) if top_y < y < hem_y - 12]
+    else:
+        left.append((b.side(top_y, ease), top_y, "c"))
+        ys = [y for y in (652, 705, b.waist, b.hip) if top_y + 20 < y < hem_y - 12]
+    for y in ys:
+        f = flare * max(0.0, (y - b.waist) / max(1.0, hem_y - b.waist))
+        left.append((b.side(y, ease) - f, y))
+    left.append((b.side(min(hem_y, b.hip + 40), ease) - flare, hem_y, "c"))
+    pts = list(left)
+    if hem_pts:
+        pts += hem_pts
+    else:
+        pts.append((b.ax, hem_y + drop))
+    pts += [b.mx(p) for p in reversed(left)]
+    # neckline, right to left
+    if not shoulders:
+        pts += [(b.W - b.side(top_y, ease) + 30, top_y - 4), (b.ax, top_y + 6), (b.side(top_y, ease) + 30, top_y - 4)]
+        return P(smooth(pts), fill=col, sw=sw)
+    if neck == "v":
+        pts += [(b.W - nx + 2, ny + 6), (b.ax, ny + depth + 30, "c"), (nx - 2, ny + 6)]
+    elif neck == "boat":
+        pts += [(b.W - nx + 8, ny + 8), (b.ax, ny + 14), (nx - 8, ny + 8)]
+    else:
+        pts += [(b.W - nx - 4, ny + depth * 0.55), (b.ax, ny + depth), (nx + 4, ny + depth * 0.55)]
+    return P(smooth(pts), fill=col, sw=sw)
+
+
+def skirt_shape(b, top_y, hem_y, col, hem_w, style="a", sw=BW, n=8, ease=4):
+    """A skirt from top_y (at the body's sides) flaring to half-width hem_w at hem_y."""
+    tl = b.side(top_y, ease)
+    hl = b.ax - hem_w
+    pts = [(tl, top_y, "c"), (lerp((tl, top_y), (hl, hem_y), 0.5)[0] - 6, (top_y + hem_y) / 2), (hl, hem_y, "c")]
+    hem = []
+    if style in ("tutu", "scallop"):
+        for k in range(n):
+            x0 = hl + 2 * hem_w * k / n
+            x1 = hl + 2 * hem_w * (k + 1) / n
+            hem.append(((x0 + x1) / 2, hem_y + (16 if style == "tutu" else 10)))
+            hem.append((x1, hem_y, "c"))
+        hem = hem[:-1]
+    else:
+        hem = [(b.ax, hem_y + 10)]
+    pts += hem + [b.mx(p) for p in reversed(pts[:3])]
+    sh = [P(smooth(pts), fill=col, sw=sw)]
+    if style == "pleat":
+        for k in range(1, n):
+            xt = tl + (b.W - 2 * tl) * k / n
+            xh = hl + 2 * hem_w * k / n
+            sh.append(P(f"M{_fmt(xt)},{_fmt(top_y + 14)} L{_fmt(xh)},{_fmt(hem_y + 4)}", stroke=INK, sw=3,
+                        opacity="0.45"))
+    return sh
+
+
+def trousers(b, top_y, hem_y, col, ease=6, flare=0, sw=BW, cuff=None):
+    """Long or cropped trousers: two tubes over the legs from the waist."""
+    lo = [(x - ease, y) for x, y in b.leg_out if top_y + 40 < y < hem_y - 10]
+    li = [(x + ease, y) for x, y in b.leg_in if b.crotch < y < hem_y - 10]
+    xo = side_x(b.leg_out, hem_y) - ease - flare
+    xi = side_x(list(reversed(b.leg_in)), hem_y) + ease + flare * 0.4
+    left = [(b.side(top_y, ease - 1), top_y, "c"), (b.side(b.hip, ease), b.hip)] + lo + \
+        [(xo, hem_y, "c"), (xi, hem_y + 2, "c")] + sorted(li, key=lambda p: -p[1])
+    pts = left + [(b.ax, b.crotch - 10, "c")] + [b.mx(p) for p in reversed(left)]
+    sh = [P(smooth(pts), fill=col, sw=sw)]
+    if cuff:
+        sh += both([P(f"M{_fmt(xo + 3)},{_fmt(hem_y - 10)} L{_fmt(xi - 3)},{_fmt(hem_y - 8)}", stroke=cuff, sw=9)], b.ax)
+    return sh
+
+
+def waistband(b, y, col, h=16, sw=BW):
+    x0 = b.side(y, 6)
+    return P(f"M{_fmt(x0)},{_fmt(y)} Q{_fmt(b.ax)},{_fmt(y + 8)} {_fmt(b.W - x0)},{_fmt(y)} "
+             f"L{_fmt(b.W - x0 + 1)},{_fmt(y + h)} Q{_fmt(b.ax)},{_fmt(y + h + 8)} {_fmt(x0 - 1)},{_fmt(y + h)}Z",
+             fill=col, sw=sw)
+
+
+def dots_in(box, r, col, step=34, op="1"):
+    x0, y0, x1, y1 = box
+    out = []
+    row = 0
+    y = y0
+    while y <= y1:
+        x = x0 + (step / 2 if row % 2 else 0)
+        while x <= x1:
+            out.append(C(x, y, r, col, stroke=None, sw=0, opacity=op))
+            x += step
+        y += step * 0.8
+        row += 1
+    return out
+
+
+def clipped(shapes, clip_shape):
+    c = S(clip_shape.tag, {k: v for k, v in clip_shape.attrs.items() if k not in ("stroke", "stroke-width")},
+          clip_shape.pts, 0)
+    return G(shapes, clip=c)
+
+
+def stripes(box, col, step, w, vertical=False):
+    x0, y0, x1, y1 = box
+    d = []
+    if vertical:
+        x = x0
+        while x <= x1:
+            d.append(f"M{_fmt(x)},{_fmt(y0)} V{_fmt(y1)}")
+            x += step
+    else:
+        y = y0
+        while y <= y1:
+            d.append(f"M{_fmt(x0)},{_fmt(y)} H{_fmt(x1)}")
+            y += step
+    return P(" ".join(d), stroke=col, sw=w, stroke_linecap="butt")
+
+
+def girl_tops():
+    b = GIRL
+    out = []
+
+    def top(col, hem=800, neck="round", depth=40, sl=None, puff=0, extra=(), cuff=None, flare=0, bell=0,
+            pattern=None, sleeve_col=None):
+        sh = []
+        if sl:
+            sh += both(sleeve(b, sl, sleeve_col or col, puff=puff, cuff=cuff, bell=bell), b.ax)
+        bd = bodice(b, 0, hem, col, neck=neck, depth=depth, flare=flare)
+        sh.append(bd)
+        if pattern:
+            sh.append(clipped(pattern, bd))
+            sh.append(P(bd.attrs["d"], stroke=INK, sw=BW))
+        sh += list(extra)
+        return sh
+
+    # 0 T-shirt with a heart
+    out.append(top("#FF8FB8", sl=640, extra=[P(heart(330, 640, 30), fill=WHITE, sw=4)]))
+    # 1 striped long-sleeved top
+    out.append(top("#8FD4FF", sl=850, cuff="#FFFFFF", neck="boat",
+                   pattern=[stripes((200, 540, 460, 820), WHITE, 40, 14)]))
+    # 2 frilled tank top (no sleeves, thin straps look)
+    out.append(top("#FFD23F", hem=790, neck="round", depth=60,
+                   extra=[P(smooth([(242, 600), (286, 618), (330, 624), (374, 618), (418, 600)], closed=False),
+                            stroke="#FF8A5C", sw=8)] +
+                   [C(x, 600 + abs(x - 330) * -0.02 + 18, 6, "#FF8A5C", stroke=None, sw=0)
+                    for x in range(262, 410, 34)]))
+    # 3 blouse with puff sleeves and a collar
+    out.append(top("#FFFFFF", sl=610, puff=16, cuff="#FF9EC0", neck="round", depth=36,
+                   extra=both([P("M292,506 C300,540 318,548 330,540 L330,535 C316,532 304,520 300,502Z",
+                                 fill="#FF9EC0", sw=4)], b.ax) +
+                   [C(330, y, 5, "#FF9EC0", sw=3) for y in (600, 650, 700, 750)]))
+    # 4 cosy jumper with a big star
+    out.append(top("#C9A0F0", hem=810, sl=850, cuff="#A07ACF", neck="round", depth=30,
+                   extra=[P(star(330, 660, 46), fill="#FFD23F", sw=4), waistband(b, 790, "#A07ACF", 18)]))
+    # 5 sailor top with a bow
+    out.append(top("#FFFFFF", sl=630, cuff="#3F7FD0", neck="v", depth=30,
+                   extra=[P("M286,504 L248,548 L300,580 L330,596 L360,580 L412,548 L374,504 L330,584Z",
+                            fill="#3F7FD0", sw=4),
+                          P("M330,588 L300,572 L304,608Z M330,588 L360,572 L356,608Z", fill="#FF5C5C", sw=4),
+                          C(330, 590, 7, "#FF5C5C", sw=4)]))
+    # 6 crop top with ruffled hem
+    out.append(top("#5CC9A7", hem=690, sl=600, neck="boat",
+                   extra=[P(smooth([(232, 690), (260, 706), (290, 692), (330, 708), (370, 692), (400, 706),
+                                    (428, 690)], closed=False), stroke="#FFFFFF", sw=7)]))
+    # 7 peplum top with a bell sleeve
+    out.append(top("#FF6F6F", hem=790, flare=34, sl=760, bell=12, neck="v", depth=10,
+                   extra=[waistband(b, 716, "#FFFFFF", 14)]))
+    # 8 polka-dot hoodie with pocket
+    out.append(top("#FFB38A", hem=810, sl=850, cuff="#FF8A5C", neck="round", depth=30,
+                   pattern=dots_in((220, 540, 440, 820), 7, WHITE),
+                   extra=[P("M268,712 H392 L400,780 H260Z", fill="#FF8A5C", sw=4),
+                          P("M300,540 L296,600 M360,540 L364,600", stroke=WHITE, sw=5)]))
+    return out
+
+
+def girl_dresses():
+    b = GIRL
+    out = []
+
+    def dress(col, hem_y, hem_w, style="a", sl=None, puff=0, neck="round", depth=40, belt=None, extra=(),
+              skirt_col=None, n=8, layers=None):
+        sh = []
+        if sl:
+            sh += both(sleeve(b, sl, col, puff=puff), b.ax)
+        for ly in (layers or []):
+            sh += skirt_shape(b, b.waist, ly[0], ly[1], ly[2], style=ly[3], n=n)
+        sh += skirt_shape(b, b.waist, hem_y, skirt_col or col, hem_w, style=style, n=n)
+        sh.append(bodice(b, 0, b.waist + 12, col, neck=neck, depth=depth, drop=6))
+        if belt:
+            sh.append(waistband(b, b.waist - 4, belt, 18))
+        sh += list(extra)
+        return sh
+
+    # 9 party dress with puff sleeves
+    out.append(dress("#FF6FA8", 1020, 150, "scallop", sl=610, puff=14, belt="#FFFFFF",
+                     extra=[P(heart(330, 740, 12), fill="#FF6FA8", sw=3)] + dots_in((200, 800, 460, 980), 6, WHITE, 46)))
+    # 10 princess ball gown, to the ankles
+    out.append(dress("#9FD8F5", 1290, 230, "a", sl=600, puff=18, neck="boat", belt="#FFD23F",
+                     layers=[(1296, "#D6F0FD", 246, "scallop")],
+                     extra=[P(star(330, 650, 18), fill="#FFD23F", sw=3)] +
+                     [P(star(x, y, 9, 4), fill=WHITE, stroke=None, sw=0)
+                      for x, y in [(250, 900), (400, 960), (300, 1060), (200, 1180), (450, 1160), (330, 1230)]]))
+    # 11 ballerina tutu dress, sleeveless
+    out.append(dress("#C9A0F0", 930, 190, "tutu", neck="v", depth=20, n=10,
+                     layers=[(950, "#E6D6FA", 210, "tutu")],
+                     extra=[P(flower_path(330, 728, 16, 5, 0.4), fill="#FFB3CC", sw=3)]))
+    # 12 sundress with straps and a sunflower print
+    out.append(dress("#FFD23F", 1080, 160, "a", neck="round", depth=70, belt="#FF8A5C",
+                     extra=[P(flower_path(x, y, 18, 6, 0.35), fill=WHITE, sw=3) for x, y in
+                            [(260, 880), (380, 830), (320, 980), (420, 1020), (230, 1020)]] +
+                     [C(x, y, 6, "#FF8A5C", stroke=None, sw=0) for x, y in
+                      [(260, 880), (380, 830), (320, 980), (420, 1020), (230, 1020)]]))
+    return out
+
+
+def girl_bottoms():
+    b = GIRL
+    out = []
+    # 0 pleated skirt
+    out.append(skirt_shape(b, 718, 930, "#FF6F6F", 130, "pleat") + [waistband(b, 712, "#D94A4A", 18)])
+    # 1 jeans
+    out.append(trousers(b, 718, 1292, "#5A8FD0", cuff="#8FB8F0") + [waistband(b, 712, "#3F6FB0", 18),
+               P("M274,760 Q290,800 312,790 M386,760 Q370,800 348,790", stroke="#FFD23F", sw=3)])
+    # 2 denim shorts
+    out.append([P(shorts_path(GIRL_W, 718, 880, G_TORSO, G_LEG_OUT, G_LEG_IN, ease=6, crotch=850), fill="#7FB8F0", sw=BW),
+                waistband(b, 712, "#5A8FD0", 18),
+                P("M248,872 L290,874 M370,874 L412,872", stroke=WHITE, sw=4, opacity="0.8")])
+    # 3 tutu skirt
+    out.append(skirt_shape(b, 718, 880, "#FFB3CC", 170, "tutu", n=10) +
+               skirt_shape(b, 718, 860, "#FFD6E4", 150, "tutu", n=9) + [waistband(b, 712, "#FF8FB8", 18)])
+    # 4 star leggings
+    leg = trousers(b, 718, 1292, "#4A3A4F", ease=3)
+    out.append(leg + [clipped([P(star(x, y, 10), fill="#FFD23F", stroke=None, sw=0) for x, y in
+                               [(270, 840), (390, 860), (280, 960), (380, 990), (290, 1100), (372, 1120),
+                                (284, 1230), (376, 1240), (300, 900), (360, 1050)]], leg[0]),
+                      waistband(b, 712, "#6E5A74", 18)])
+    # 5 long flowery skirt
+    sk = skirt_shape(b, 718, 1160, "#8FE3C8", 150, "a")
+    out.append(sk + [clipped([P(flower_path(x, y, 14, 5, 0.4), fill="#FFFFFF", stroke=None, sw=0) for x, y in
+                              [(240, 820), (330, 870), (420, 820), (260, 960), (400, 980), (330, 1060),
+                               (220, 1100), (440, 1110)]], sk[0]), P(sk[0].attrs["d"], stroke=INK, sw=BW),
+                     waistband(b, 712, "#5CC9A7", 18)])
+    # 6 flared trousers
+    out.append(trousers(b, 718, 1292, "#FFB38A", flare=22) + [waistband(b, 712, "#FF8A5C", 18)])
+    # 7 checked shorts with turn-ups
+    sh = P(shorts_path(GIRL_W, 718, 950, G_TORSO, G_LEG_OUT, G_LEG_IN, ease=6, crotch=870), fill="#FFD23F", sw=BW)
+    out.append([sh, clipped([stripes((220, 720, 440, 960), "#FF8A5C", 30, 6),
+                             stripes((220, 720, 440, 960), "#FF8A5C", 30, 6, vertical=True)], sh),
+                P(sh.attrs["d"], stroke=INK, sw=BW), waistband(b, 712, "#FF8A5C", 18)])
+    # 8 tiered ruffle skirt
+    out.append(skirt_shape(b, 718, 1000, "#C9A0F0", 150, "scallop", n=9) +
+               skirt_shape(b, 718, 900, "#D6C2F2", 128, "scallop", n=8) +
+               skirt_shape(b, 718, 810, "#E6D6FA", 104, "scallop", n=7) + [waistband(b, 712, "#A07ACF", 18)])
+    return out
+
+
+def shoe_pair(b, make):
+    left = make(b.foot[0], b.foot[1])
+    return both(left, b.ax)
+
+
+def girl_shoes():
+    b = GIRL
+    out = []
+
+    def sneaker(col, sole=WHITE, lace=WHITE):
+        return lambda x, y: [P(f"M{x - 30},{y + 14} C{x - 34},{y - 14} {x - 20},{y - 28} {x},{y - 28} "
+                               f"C{x + 20},{y - 28} {x + 34},{y - 14} {x + 30},{y + 14}Z", fill=col, sw=BW),
+                             R(x - 34, y + 10, 68, 16, sole, sw=BW, rx=8),
+                             P(f"M{x - 12},{y - 16} H{x + 12} M{x - 14},{y - 6} H{x + 14}", stroke=lace, sw=4)]
+
+    def flat(col, strap=None, bow=None):
+        def f(x, y):
+            sh = [P(f"M{x - 31},{y + 4} C{x - 32},{y + 24} {x + 32},{y + 24} {x + 31},{y + 4} "
+                    f"C{x + 20},{y - 4} {x - 20},{y - 4} {x - 31},{y + 4}Z", fill=col, sw=BW)]
+            if strap:
+                sh.append(P(f"M{x - 18},{y - 2} C{x - 14},{y - 22} {x + 14},{y - 22} {x + 18},{y - 2}", stroke=strap, sw=6))
+            if bow:
+                sh.append(P(f"M{x},{y + 4} L{x - 12},{y - 4} L{x - 12},{y + 12}Z M{x},{y + 4} L{x + 12},{y - 4} "
+                            f"L{x + 12},{y + 12}Z", fill=bow, sw=3))
+            return sh
+        return f
+
+    def boot(col, top, trim=None):
+        def f(x, y):
+            lo = side_x(b.leg_out, top) - 6
+            li = side_x(list(reversed(b.leg_in)), top) + 6
+            sh = [P(smooth([(lo, top, "c"), (x - 30, y - 30), (x - 32, y + 14, "c"), (x + 32, y + 14, "c"),
+                            (x + 28, y - 30), (li, top, "c")]), fill=col, sw=BW),
+                  R(x - 34, y + 10, 68, 14, INK, stroke=None, sw=0, rx=6)]
+            if trim:
+                sh.append(P(f"M{_fmt(lo)},{top + 6} L{_fmt(li)},{top + 6}", stroke=trim, sw=12))
+            return sh
+        return f
+
+    def sandal(col):
+        return lambda x, y: [R(x - 34, y + 8, 68, 14, col, sw=BW, rx=7),
+                             P(f"M{x - 26},{y + 8} L{x + 14},{y - 10} M{x + 26},{y + 8} L{x - 14},{y - 10}", stroke=col, sw=8),
+                             P(f"M{x - 26},{y - 22} Q{x},{y - 12} {x + 26},{y - 22}", stroke=col, sw=7),
+                             P(flower_path(x, y - 6, 10, 5, 0.4), fill="#FFFFFF", sw=3)]
+
+    def bunny(col):
+        def f(x, y):
+            return [E(x - 12, y - 34, 9, 22, fill=col, sw=BW, transform=f"rotate(-14,{x - 12},{y - 34})"),
+                    E(x + 12, y - 34, 9, 22, fill=col, sw=BW, transform=f"rotate(14,{x + 12},{y - 34})"),
+                    E(x, y + 2, 36, 24, fill=col, sw=BW), C(x - 10, y - 2, 3.5, INK, stroke=None, sw=0),
+                    C(x + 10, y - 2, 3.5, INK, stroke=None, sw=0), C(x, y + 6, 4, "#FF8FB8", stroke=None, sw=0)]
+        return f
+
+    out.append(shoe_pair(b, sneaker("#FF6FA8")))
+    out.append(shoe_pair(b, flat("#FF5C5C", bow="#FFFFFF")))
+    out.append(shoe_pair(b, flat("#4A3A4F", strap="#4A3A4F")))          # Mary Janes
+    out.append(shoe_pair(b, boot("#C98A62", 1110, trim="#FFF7F0")))      # knee boots
+    out.append(shoe_pair(b, sandal("#FFD23F")))
+    out.append(shoe_pair(b, boot("#FFD23F", 1190)))                      # rain boots
+    out.append(shoe_pair(b, sneaker("#7FB8F0", sole="#FFF7F0", lace="#FFD23F")))
+    out.append(shoe_pair(b, bunny("#FFFFFF")))
+    out.append(shoe_pair(b, flat("#C9A0F0", strap="#FFD23F")))
+    return out
+
+
+def girl_bags():
+    b = GIRL
+    hx, hy = b.W - b.hand[0], b.hand[1]        # her left hand, on the right of the picture
+    fingers = lambda: [P(f"M{hx - 19},{hy - 8} C{hx - 20},{hy + 16} {hx + 20},{hy + 16} {hx + 19},{hy - 8} Z",
+                         fill=SKIN, sw=BW),
+                       P(f"M{hx - 9},{hy + 4} V{hy + 12} M{hx},{hy + 5} V{hy + 13} M{hx + 9},{hy + 4} V{hy + 12}",
+                         stroke=SKIN_SH, sw=3)]
+    out = []
+
+    def hand_bag(body_d, col, handle_h=40, extra=()):
+        return [P(f"M{hx - 22},{hy + 44} C{hx - 22},{hy - handle_h + 20} {hx + 22},{hy - handle_h + 20} {hx + 22},{hy + 44}",
+                  stroke=INK, sw=10), P(f"M{hx - 22},{hy + 44} C{hx - 22},{hy - handle_h + 20} {hx + 22},{hy - handle_h + 20} {hx + 22},{hy + 44}",
+                                        stroke=col, sw=5),
+                P(body_d, fill=col, sw=BW)] + list(extra) + fingers()
+
+    y0 = hy + 36
+    # 0 handbag
+    out.append(hand_bag(f"M{hx - 50},{y0} H{hx + 50} L{hx + 58},{y0 + 80} H{hx - 58}Z", "#FF6FA8",
+                        extra=[R(hx - 12, y0 + 10, 24, 16, "#FFD23F", sw=3, rx=4)]))
+    # 1 heart purse
+    out.append(hand_bag(heart(hx, y0 + 38, 48), "#FF5C5C", extra=[P(heart(hx, y0 + 36, 20), fill="#FFB3CC", stroke=None, sw=0)]))
+    # 2 cross-body satchel with a long strap from the other shoulder
+    sx, sy = 246, 520
+    out.append([P(f"M{sx},{sy} L{hx - 14},{hy - 60}", stroke=INK, sw=12), P(f"M{sx},{sy} L{hx - 14},{hy - 60}", stroke="#C98A62", sw=7),
+                R(hx - 60, hy - 70, 84, 64, "#C98A62", sw=BW, rx=10),
+                P(f"M{hx - 60},{hy - 60} H{hx + 24} V{hy - 36} Q{hx - 18},{hy - 24} {hx - 60},{hy - 36}Z", fill="#A86A48", sw=4),
+                C(hx - 18, hy - 32, 6, "#FFD23F", sw=3)])
+    # 3 round straw bag
+    out.append(hand_bag(f"M{hx - 52},{y0 + 40} C{hx - 52},{y0 - 30} {hx + 52},{y0 - 30} {hx + 52},{y0 + 40} "
+                        f"C{hx + 52},{y0 + 110} {hx - 52},{y0 + 110} {hx - 52},{y0 + 40}Z", "#F2C46B",
+                        extra=[C(hx, y0 + 40, 30, "none", stroke="#C99768", sw=4),
+                               C(hx, y0 + 40, 14, "none", stroke="#C99768", sw=4),
+                               P(flower_path(hx + 30, y0 + 4, 14, 5, 0.4), fill="#FF8FB8", sw=3)]))
+    # 4 big tote
+    out.append(hand_bag(f"M{hx - 56},{y0 + 6} H{hx + 56} L{hx + 50},{y0 + 120} H{hx - 50}Z", "#8FE3C8", handle_h=60,
+                        extra=[P(star(hx, y0 + 60, 24), fill=WHITE, sw=3)]))
+    # 5 star clutch held flat in the hand
+    out.append([P(star(hx, hy + 4, 58, 30), fill="#FFD23F", sw=BW), C(hx, hy + 6, 10, "#FF8A5C", sw=3)] + fingers())
+    # 6 bucket bag with a drawstring
+    out.append(hand_bag(f"M{hx - 44},{y0 + 10} H{hx + 44} L{hx + 52},{y0 + 100} Q{hx},{y0 + 118} {hx - 52},{y0 + 100}Z",
+                        "#C9A0F0", extra=[P(f"M{hx - 44},{y0 + 22} Q{hx},{y0 + 34} {hx + 44},{y0 + 22}", stroke=WHITE, sw=5),
+                                          C(hx + 8, y0 + 40, 6, WHITE, sw=3)]))
+    # 7 kitty bag
+    out.append(hand_bag(f"M{hx - 50},{y0 + 20} L{hx - 44},{y0 - 10} L{hx - 24},{y0 + 8} H{hx + 24} L{hx + 44},{y0 - 10} "
+                        f"L{hx + 50},{y0 + 20} C{hx + 56},{y0 + 100} {hx - 56},{y0 + 100} {hx - 50},{y0 + 20}Z", "#FFFFFF",
+                        extra=[C(hx - 18, y0 + 40, 5, INK, stroke=None, sw=0), C(hx + 18, y0 + 40, 5, INK, stroke=None, sw=0),
+                               P(f"M{hx - 6},{y0 + 52} Q{hx},{y0 + 58} {hx + 6},{y0 + 52}", stroke=INK, sw=3),
+                               P(f"M{hx - 50},{y0 + 48} L{hx - 30},{y0 + 50} M{hx + 50},{y0 + 48} L{hx + 30},{y0 + 50}", stroke=INK, sw=3),
+                               C(hx - 30, y0 + 56, 6, "#FFB3CC", stroke=None, sw=0), C(hx + 30, y0 + 56, 6, "#FFB3CC", stroke=None, sw=0)]))
+    # 8 bowling bag
+    out.append(hand_bag(f"M{hx - 62},{y0 + 80} C{hx - 66},{y0 + 10} {hx + 66},{y0 + 10} {hx + 62},{y0 + 80}Z", "#5A8FD0",
+                        extra=[P(f"M{hx - 56},{y0 + 50} H{hx + 56}", stroke=WHITE, sw=8),
+                               P(f"M{hx - 40},{y0 + 22} Q{hx},{y0 + 14} {hx + 40},{y0 + 22}", stroke=INK, sw=3)]))
+    return out
+
+
+# Hair flowers and glasses are drawn on the face canvas and placed through the head transform.
+FLOWER_AT = (548, 226)
+
+
+def flower_items():
+    x, y = FLOWER_AT
+    out = []
+
+    def bloom(cx, cy, r, col, centre="#FFD23F", petals=5, depth=0.4, rot=0):
+        return [P(flower_path(cx, cy, r, petals, depth, rot), fill=col, sw=5), C(cx, cy, r * 0.3, centre, sw=4)]
+
+    def leaf(cx, cy, ang, L=40):
+        a = math.radians(ang)
+        tx, ty = cx + L * math.cos(a), cy + L * math.sin(a)
+        nx, ny = -math.sin(a) * L * 0.35, math.cos(a) * L * 0.35
+        mx_, my_ = (cx + tx) / 2, (cy + ty) / 2
+        return P(f"M{_fmt(cx)},{_fmt(cy)} Q{_fmt(mx_ + nx)},{_fmt(my_ + ny)} {_fmt(tx)},{_fmt(ty)} "
+                 f"Q{_fmt(mx_ - nx)},{_fmt(my_ - ny)} {_fmt(cx)},{_fmt(cy)}Z", fill="#6CCB8A", sw=4)
+
+    out.append([leaf(x, y, 150), leaf(x, y, 30)] + bloom(x, y, 46, "#FFFFFF"))                        # daisy
+    rose = [C(x, y, 40, "#E8304E", sw=5), P(f"M{x - 20},{y} C{x - 20},{y - 24} {x + 20},{y - 24} {x + 18},{y} "
+                                           f"C{x + 14},{y + 16} {x - 8},{y + 16} {x - 6},{y - 2} C{x - 4},{y - 12} {x + 8},{y - 10} {x + 6},{y}",
+                                           stroke="#A01830", sw=5)]
+    out.append([leaf(x, y, 160), leaf(x, y, 100)] + rose)
+    out.append([leaf(x, y, 140)] + bloom(x, y, 52, "#FFD23F", centre="#8A5A44", petals=12, depth=0.3))  # sunflower
+    out.append(bloom(x, y, 54, "#FF6F6F", centre="#FFD23F", petals=5, depth=0.25) +
+               [P(f"M{x},{y} L{x + 26},{y - 30}", stroke="#FFD23F", sw=5), C(x + 28, y - 32, 6, "#FFD23F", sw=3)])  # hibiscus
+    crown = []
+    for k, (px, py) in enumerate([qbez((150, 330), (380, 20), (610, 330), t / 8) for t in range(9)]):
+        if k % 2:
+            crown.append(leaf(px, py, -90 + (k - 4) * 22, 30))
+    for k, (px, py) in enumerate([qbez((150, 330), (380, 20), (610, 330), t / 8) for t in range(9)]):
+        crown += bloom(px, py, 22, ["#FFB3CC", "#FFFFFF", "#C9A0F0"][k % 3], petals=5)
+    out.append(crown)                                                                                 # flower crown
+    out.append(sum([bloom(px, py, 24, "#FFC2D7", centre="#FF6FA8", petals=5, depth=0.45)
+                    for px, py in [(x - 30, y + 10), (x + 20, y - 24), (x + 26, y + 26)]], []))      # cherry blossom
+    tulip = lambda cx, cy, col: [P(f"M{cx},{cy + 40} V{cy + 10}", stroke="#5FA86A", sw=6),
+                                 P(f"M{cx - 20},{cy - 16} L{cx - 10},{cy - 2} L{cx},{cy - 18} L{cx + 10},{cy - 2} L{cx + 20},{cy - 16} "
+                                   f"C{cx + 22},{cy + 14} {cx - 22},{cy + 14} {cx - 20},{cy - 16}Z", fill=col, sw=5)]
+    out.append([leaf(x - 10, y + 34, 200, 34)] + tulip(x - 18, y, "#FF8FB8") + tulip(x + 22, y - 8, "#FFD23F"))
+    bow = [P(f"M{x},{y} C{x - 40},{y - 50} {x - 70},{y - 10} {x - 60},{y + 20} C{x - 50},{y + 40} {x - 20},{y + 20} {x},{y}Z "
+             f"M{x},{y} C{x + 40},{y - 50} {x + 70},{y - 10} {x + 60},{y + 20} C{x + 50},{y + 40} {x + 20},{y + 20} {x},{y}Z",
+             fill="#5CC9A7", sw=5)]
+    out.append(bow + bloom(x, y, 22, "#FFFFFF", petals=6))                                           # bow and flower
+    out.append([leaf(x, y, 170), leaf(x, y, 20)] + bloom(x, y, 44, "#FFFFFF", centre="#FFD23F", petals=5, depth=0.15) +
+               [P(f"M{x},{y} L{_fmt(x + 44 * math.cos(math.radians(a)))},{_fmt(y + 44 * math.sin(math.radians(a)))}",
+                  stroke="#FFD23F", sw=5) for a in (-90, -18, 54, 126, 198)] + [C(x, y, 12, "#FFD23F", sw=4)])  # frangipani
+    return out
+
+
+def glasses_items():
+    out = [[]]     # item 0: no glasses
+
+    def frame(lens_d, col, lens="#FFFFFF", op="0.3", sw=8, bridge=True, arm_y=430):
+        sh = []
+        for d in lens_d:
+            sh.append(P(d, fill=lens, stroke=None, sw=0, opacity=op))
+        sh.append(P(f"M188,{arm_y} L150,{arm_y - 4} M572,{arm_y} L610,{arm_y - 4}", stroke=col, sw=sw))
+        if bridge:
+            sh.append(P("M330,438 Q380,418 430,438", stroke=col, sw=sw))
+        for d in lens_d:
+            sh.append(P(d, stroke=col, sw=sw))
+        return sh
+
+    def circle_d(cx, cy, r):
+        return (f"M{cx - r},{cy} C{cx - r},{cy - r * 1.33} {cx + r},{cy - r * 1.33} {cx + r},{cy} "
+                f"C{cx + r},{cy + r * 1.33} {cx - r},{cy + r * 1.33} {cx - r},{cy}Z")
+
+    rnd = [circle_d(255, 450, 72), circle_d(505, 450, 72)]
+    out.append(frame(rnd, "#C99768", sw=7))                                                          # round gold
+    cat_l = "M184,420 C200,380 300,382 330,420 C336,470 300,506 256,506 C210,506 184,470 184,420Z"
+    cat = frame([cat_l], "#FF5C8A", bridge=False) + both([P("M186,418 L170,396 L204,392Z", fill="#FF5C8A", sw=4)], AX)
+    out.append(cat[:-1] + [mirror(frame([cat_l], "#FF5C8A", bridge=False), AX), cat[-1],
+                           P("M330,438 Q380,418 430,438", stroke="#FF5C8A", sw=8)])           # cat-eye
+    out.append(frame([heart(255, 448, 62), heart(505, 448, 62)], "#E8304E", lens="#FF5C8A", op="0.55"))   # heart shades
+    out.append(frame([star(255, 448, 80, 44), star(505, 448, 80, 44)], "#FFD23F", lens="#FFE066", op="0.35", sw=7))
+    sq = [f"M{c - 70},392 H{c + 70} V500 H{c - 70}Z" for c in (255, 505)]
+    out.append(frame(sq, "#4A3A4F", sw=12))                                                          # square black
+    av = "M186,410 H324 C330,470 300,506 260,506 C214,506 186,470 186,410Z"
+    out.append([P(av, fill="#3B2A40", stroke=None, sw=0, opacity="0.75"), mirror([P(av, fill="#3B2A40", stroke=None, sw=0, opacity="0.75")], AX),
+                P("M186,410 H324 M436,410 H574 M324,414 Q380,400 436,414 M186,412 L150,410 M574,412 L610,410", stroke="#C99768", sw=6),
+                P(av, stroke="#C99768", sw=6), mirror([P(av, stroke="#C99768", sw=6)], AX),
+                P("M206,430 L230,420 M456,430 L480,420", stroke=WHITE, sw=6, opacity="0.6")])             # aviators
+    out.append(frame([f"M190,452 C190,400 320,400 320,452 C320,500 190,500 190,452Z",
+                      f"M440,452 C440,400 570,400 570,452 C570,500 440,500 440,452Z"], "#5CC9A7", sw=6))  # oval mint
+    out.append(frame([circle_d(255, 450, 82), circle_d(505, 450, 82)], "#A07ACF", lens="#C9A0F0", op="0.5", sw=10))
+    return out
 
 # ---------------------------------------------------------------------------------------------
 # Categories and the manifest.
@@ -1033,8 +1547,12 @@ def category(cats, key, layer, prefix, items, cat_icon, xf=None, clamp=None, ico
         front, back, icon_sh = item
         name = names[k] if names else f"{prefix}_{key}_{k}"
         wrap = (lambda shapes: [G(shapes, xf)]) if xf else (lambda shapes: shapes)
-        x, y, w, h = write_picture(name, wrap(front), f"{key} item {k} on {layer}: place at its viewBox origin.",
-                                   clamp=clamp)
+        if front:
+            x, y, w, h = write_picture(name, wrap(front), f"{key} item {k} on {layer}: place at its viewBox origin.",
+                                       clamp=clamp)
+        else:
+            at = G([C(380, 450, 1, "none", stroke=None, sw=0)], xf).bbox()[:2] if xf else (0, 0)
+            x, y, w, h = write_empty(name, (round(at[0]), round(at[1])), f"{key} item {k}: nothing on {layer}.")
         e = {"picture": name, "icon": None, "x": x, "y": y, "w": w, "h": h}
         if back:
             bn = name + "_back"
@@ -1053,6 +1571,45 @@ def category(cats, key, layer, prefix, items, cat_icon, xf=None, clamp=None, ico
                    tile=("#FFF7F0", "#C9A0F0"), round_=True, fill=104)
     return entries
 
+
+
+def write_empty(name, at, comment):
+    """An item that puts nothing on: a 2 x 2 transparent picture."""
+    x, y = at
+    (ART / f"{name}.svg").write_text(_svg_doc(2, 2, (x, y), "", comment))
+    written.append(name)
+    return (x, y, 2, 2)
+
+
+def write_dressup(cats):
+    b = GIRL
+    tops, dresses = girl_tops(), girl_dresses()
+    items = [(sh, None, sh) for sh in tops + dresses]
+    names = [f"dr_GirlTop_{k}" for k in range(len(tops))] + \
+        [f"dr_GirlDress_{k}" for k in range(len(tops), len(tops) + len(dresses))]
+    icon = {
+        "GirlDress": dresses[0], "GirlBottom": girl_bottoms()[0], "Girlbag": girl_bags()[0],
+        "GirlShoe": girl_shoes()[0][:1], "GirlFlowers": flower_items()[0],
+        "GirlGlasses": glasses_items()[1],
+    }
+    category(cats, "GirlDress", "girl_body", "dr", items, icon["GirlDress"], clamp=GIRL_CLAMP, names=names)
+    category(cats, "GirlBottom", "girl_body", "dr", [(sh, None, sh) for sh in girl_bottoms()], icon["GirlBottom"],
+             clamp=GIRL_CLAMP)
+    category(cats, "Girlbag", "girl_body", "dr", [(sh, None, sh) for sh in girl_bags()], icon["Girlbag"], clamp=GIRL_CLAMP)
+    category(cats, "GirlShoe", "girl_body", "dr", [(sh, None, sh[:1]) for sh in girl_shoes()], icon["GirlShoe"],
+             clamp=GIRL_CLAMP)
+    hx = head_xf(GIRL_W)
+    fx, fy = FLOWER_AT
+    grow = lambda sh: [G(sh, (1.5, 0, 0, 1.5, -0.5 * fx, -0.5 * fy))]
+    flowers = [sh if k == 4 else grow(sh) for k, sh in enumerate(flower_items())]   # the crown keeps its size
+    category(cats, "GirlFlowers", "girl_body", "dr", [(sh, None, sh) for sh in flowers], icon["GirlFlowers"],
+             xf=hx, clamp=GIRL_CLAMP)
+    glasses = glasses_items()
+    # item 0 is "no glasses": an empty picture and a crossed-out icon
+    none_icon = [G(glasses[1], opacity="0.35"), C(380, 450, 190, "none", stroke="#E8304E", sw=24),
+                 P("M246,316 L514,584", stroke="#E8304E", sw=24)]
+    category(cats, "GirlGlasses", "girl_body", "dr", [(sh or None, None, sh or none_icon) for sh in glasses],
+             icon["GirlGlasses"], xf=hx, clamp=GIRL_CLAMP)
 
 MAKEUP = [("Blush", blush_items), ("EyesBrows", brow_items), ("EyeBall", eyeball_items),
           ("EyeLashes", lash_items), ("EyeShades", shadow_items), ("Lipstick", lipstick_items),
@@ -1115,11 +1672,25 @@ def write_bases():
     return {k: {"sprite": k, "w": v[2], "h": v[3]} for k, v in man.items()}
 
 
+# Back to front on each base; "<base>" is the base picture itself, "X/back" the back part of X.
+DRAW_ORDER = {
+    "girl_face": ["Hairs/back", "<base>", "Necklace", "Earings", "Blush", "EyeShades", "EyeBall", "EyeLashes",
+                  "EyesBrows", "Lipstick", "Hairs"],
+    "girl_body": ["Hairs_body/back", "<base>", "GirlBottom", "GirlDress", "GirlShoe", "Girlbag", "Necklace_body",
+                  "Earings_body", "Blush_body", "EyeShades_body", "EyeBall_body", "EyeLashes_body",
+                  "EyesBrows_body", "Lipstick_body", "Hairs_body", "GirlFlowers", "GirlGlasses"],
+    "man_body": ["MenHairs/back", "<base>", "MenBotom", "MenShirt", "MenCoats", "MenShoes", "MenEyeBall",
+                 "MenHairs"],
+}
+
+
 def main():
     manifest = write_bases()
     cats = {}
     write_makeup(cats)
+    write_dressup(cats)
     manifest["categories"] = cats
+    manifest["draw_order"] = DRAW_ORDER
     (ART / "style_manifest.json").write_text(json.dumps(manifest, indent=1) + "\n")
     print(f"{len(written)} pictures")
 
