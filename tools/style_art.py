@@ -40,6 +40,7 @@ CREAM = "#FFF7F0"
 
 _TOK = re.compile(r"[MLHVCSQTZmlhvcsqtz]|[-+]?(?:\d+\.?\d*|\.\d+)")
 _ids = [0]
+ICON_MIN = [2.4]     # thinnest stroke of a tray icon, in icon pixels
 
 
 def _fmt(v):
@@ -96,8 +97,8 @@ class S:
         a = dict(self.attrs)
         if self.sw:
             w = self.sw
-            if icon and w * k < 2.4:
-                w = 2.4 / k
+            if icon and w * k < ICON_MIN[0]:
+                w = ICON_MIN[0] / k
             a["stroke-width"] = _fmt(w)
         body = " ".join(f'{key}="{val}"' for key, val in a.items())
         return f"<{self.tag} {body}/>"
@@ -324,7 +325,7 @@ ICON = 160
 
 
 def write_icon(name, shapes, comment, tile=("#FFF7F0", "#F2B6CB"), round_=False, fill=118,
-               max_scale=3.0):
+               max_scale=3.0, min_stroke=2.4):
     """A square tray icon (or a round category button) with the shapes fitted in the middle."""
     x0, y0, x1, y1 = bbox_of(shapes)
     k = min(fill / (x1 - x0), fill / (y1 - y0), max_scale)
@@ -343,7 +344,9 @@ def write_icon(name, shapes, comment, tile=("#FFF7F0", "#F2B6CB"), round_=False,
                 f'stroke-linecap="round" opacity="0.7"/>')
         oy = 76
     g = G(shapes, (k, 0, 0, k, 80 - k * cx, oy - k * cy))
+    ICON_MIN[0] = min_stroke
     body = back + g.svg(1.0, icon=True)
+    ICON_MIN[0] = 2.4
     (ART / f"{name}.svg").write_text(_svg_doc(ICON, ICON, (0, 0), body, comment))
     written.append(name)
 
@@ -820,7 +823,7 @@ def earring_items():
     ]
     out = []
     for look in looks:
-        ctx = [E(*EAR, fill=SKIN, sw=6), E(152, 482, 16, 28, fill=SKIN_SH, stroke=None, sw=0)]
+        ctx = [E(x + 4, y - 14, 15, 22, fill=SKIN, sw=4)]
         out.append((both(look, AX), None, ctx + look))
     return out
 
@@ -1767,7 +1770,7 @@ def write_man(cats):
     category(cats, "MenHairs", "man_body", "mn", [(f, bk, hair_icon(bk, f, man=True)) for bk, f in hairs],
              [R(-70, -26, 140, 30, "#7FB8F0", sw=6, rx=10)] +
              [R(-62 + 16 * i, 0, 10, 56, "#7FB8F0", sw=4, rx=4) for i in range(8)], xf=hx, clamp=clamp)
-    category(cats, "MenShoes", "man_body", "mn", [(sh, None, sh[:1]) for sh in shoes], shoes[0][:1], clamp=clamp)
+    category(cats, "MenShoes", "man_body", "mn", [(sh, None, sh[:-1]) for sh in shoes], shoes[0][:-1], clamp=clamp)
     eyes = man_eyeball_items()
     category(cats, "MenEyeBall", "man_body", "mn", eyes, eyes[1][2], xf=hx, clamp=clamp)
 
@@ -1790,7 +1793,7 @@ def hair_icon(back, front, man=False):
 
 
 def category(cats, key, layer, prefix, items, cat_icon, xf=None, clamp=None, icon_names=None,
-             icon_key=None, names=None):
+             icon_key=None, names=None, icon_stroke=2.4):
     """Writes the pictures (and, unless icon_names is given, the icons) of one category."""
     entries = []
     for k, item in enumerate(items):
@@ -1813,12 +1816,12 @@ def category(cats, key, layer, prefix, items, cat_icon, xf=None, clamp=None, ico
             e["icon"] = icon_names[k]
         else:
             e["icon"] = name + "_icon"
-            write_icon(e["icon"], icon_sh, f"Tray icon of {key} item {k}.")
+            write_icon(e["icon"], icon_sh, f"Tray icon of {key} item {k}.", min_stroke=icon_stroke)
         entries.append(e)
     cats[key] = {"layer": layer, "items": entries, "icon": f"icon_cat_{icon_key or key}"}
     if cat_icon is not None:
         write_icon(f"icon_cat_{icon_key or key}", cat_icon, f"Category button: {key}.",
-                   tile=("#FFF7F0", "#C9A0F0"), round_=True, fill=104)
+                   tile=("#FFF7F0", "#C9A0F0"), round_=True, fill=104, min_stroke=icon_stroke)
     return entries
 
 
@@ -1839,14 +1842,16 @@ def write_dressup(cats):
         [f"dr_GirlDress_{k}" for k in range(len(tops), len(tops) + len(dresses))]
     icon = {
         "GirlDress": dresses[0], "GirlBottom": girl_bottoms()[0], "Girlbag": girl_bags()[0],
-        "GirlShoe": girl_shoes()[0][:1], "GirlFlowers": flower_items()[0],
+        "GirlShoe": girl_shoes()[3][:-1], "GirlFlowers": flower_items()[0],
         "GirlGlasses": glasses_items()[1],
     }
     category(cats, "GirlDress", "girl_body", "dr", items, icon["GirlDress"], clamp=GIRL_CLAMP, names=names)
     category(cats, "GirlBottom", "girl_body", "dr", [(sh, None, sh) for sh in girl_bottoms()], icon["GirlBottom"],
              clamp=GIRL_CLAMP)
-    category(cats, "Girlbag", "girl_body", "dr", [(sh, None, sh) for sh in girl_bags()], icon["Girlbag"], clamp=GIRL_CLAMP)
-    category(cats, "GirlShoe", "girl_body", "dr", [(sh, None, sh[:1]) for sh in girl_shoes()], icon["GirlShoe"],
+    bags = girl_bags()
+    category(cats, "Girlbag", "girl_body", "dr", [(sh, None, sh[2:] if k == 2 else sh) for k, sh in enumerate(bags)],
+             icon["Girlbag"], clamp=GIRL_CLAMP)
+    category(cats, "GirlShoe", "girl_body", "dr", [(sh, None, sh[:-1]) for sh in girl_shoes()], icon["GirlShoe"],
              clamp=GIRL_CLAMP)
     hx = head_xf(GIRL_W)
     fx, fy = FLOWER_AT
@@ -1859,7 +1864,7 @@ def write_dressup(cats):
     none_icon = [G(glasses[1], opacity="0.35"), C(380, 450, 190, "none", stroke="#E8304E", sw=24),
                  P("M246,316 L514,584", stroke="#E8304E", sw=24)]
     category(cats, "GirlGlasses", "girl_body", "dr", [(sh or None, None, sh or none_icon) for sh in glasses],
-             icon["GirlGlasses"], xf=hx, clamp=GIRL_CLAMP)
+             icon["GirlGlasses"], xf=hx, clamp=GIRL_CLAMP, icon_stroke=4.5)
 
 MAKEUP = [("Blush", blush_items), ("EyesBrows", brow_items), ("EyeBall", eyeball_items),
           ("EyeLashes", lash_items), ("EyeShades", shadow_items), ("Lipstick", lipstick_items),
@@ -1873,8 +1878,10 @@ def makeup_cat_icons():
                    P("M-20,-18 Q0,-30 18,-20", stroke=WHITE, sw=7, opacity="0.7"),
                    P("M40,40 L90,90", stroke="#C99768", sw=14), P("M30,20 Q50,10 60,30 L50,50 Q30,40 30,20Z",
                                                                    fill="#FFE3EC", sw=5)]
-    ic["EyesBrows"] = [brow_band(20, 14, 0, "#6B4A3A"), mirror([brow_band(20, 14, 0, "#6B4A3A")], AX),
-                       P("M250,470 Q370,430 500,470", stroke="#C99768", sw=14)]
+    ic["EyesBrows"] = face_context_eye(brow=False) + [brow_band(24, 18, 4, "#6B4A3A"),
+                                                      P("M306,376 L396,316", stroke=INK, sw=20),
+                                                      P("M306,376 L396,316", stroke="#FF9EC0", sw=12),
+                                                      P("M290,386 L306,376", stroke="#6B4A3A", sw=12)]
     ic["EyeBall"] = [E(255, 450, 80, 50, fill=SKIN, stroke=None, sw=0)] + eye_white(SKIN_SH) + \
         iris_shapes("#5AA9F0", "#2F6FB8", kind="ring") + [lashes([0.6, 0.8, 0.95], 14, 2)]
     ic["EyeLashes"] = [R(-14, -10, 28, 90, "#FF5C8A", sw=6, rx=6), R(-10, -80, 20, 70, "#4A3A4F", sw=5, rx=8),
@@ -1888,7 +1895,7 @@ def makeup_cat_icons():
     ic["Hairs"] = [R(-70, -26, 140, 30, "#FF9EC0", sw=6, rx=10)] + \
         [R(-62 + 16 * i, 0, 10, 56, "#FF9EC0", sw=4, rx=4) for i in range(8)]
     x, y = LOBE
-    ic["Earings"] = [E(*EAR, fill=SKIN, sw=6), P(f"M{x},{y} V{y + 24}", stroke="#FFD23F", sw=4),
+    ic["Earings"] = [E(x + 4, y - 14, 15, 22, fill=SKIN, sw=4), P(f"M{x},{y} V{y + 24}", stroke="#FFD23F", sw=4),
                      P(heart(x, y + 38, 15), fill="#FF5C8A", sw=4)]
     ic["Necklace"] = [C(x, y, 8, WHITE, sw=3) for x, y in along(15)] + [P(heart(380, 808, 14), fill="#FF5C8A", sw=4)]
     return ic
