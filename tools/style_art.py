@@ -181,7 +181,7 @@ class G:
         inner = "".join(ch.svg(kk, icon) for ch in self.children)
         attrs = ""
         if self.m != (1, 0, 0, 1, 0, 0):
-            attrs += ' transform="matrix(' + ",".join(_fmt(v) for v in self.m) + ')"'
+            attrs += ' transform="matrix(' + ",".join(f"{v:.5f}".rstrip("0").rstrip(".") for v in self.m) + ')"'
         if self.opacity is not None:
             attrs += f' opacity="{self.opacity}"'
         if self.clip is not None:
@@ -296,6 +296,7 @@ def lerp(a, b, t):
 # ---- writing ---------------------------------------------------------------------------------
 
 written = []
+CROP_MARGIN = 2       # transparent pixels kept round a crop, for the antialiased edge
 
 
 def _svg_doc(w, h, box, body, comment):
@@ -310,7 +311,8 @@ def write_picture(name, shapes, comment, clamp=None, canvas=None):
         x0, y0, x1, y1 = canvas
     else:
         x0, y0, x1, y1 = bbox_of(shapes)
-        x0, y0, x1, y1 = math.floor(x0), math.floor(y0), math.ceil(x1), math.ceil(y1)
+        x0, y0 = math.floor(x0) - CROP_MARGIN, math.floor(y0) - CROP_MARGIN
+        x1, y1 = math.ceil(x1) + CROP_MARGIN, math.ceil(y1) + CROP_MARGIN
         if clamp is not None:
             x0, y0 = max(x0, clamp[0]), max(y0, clamp[1])
             x1, y1 = min(x1, clamp[2]), min(y1, clamp[3])
@@ -629,8 +631,6 @@ def blush_items():
                                          P(star(cx - 30, cy + 16, 7, 2.5, n=4), fill=WHITE, stroke=None, sw=0)],
     ]
     for look in looks:
-        ctx = [E(cx + 20, cy - 40, 110, 100, fill=SKIN, stroke=None, sw=0),
-               P(EYE, fill=WHITE, stroke=INK, sw=5, transform="translate(0,0)")]
         ctx = [E(cx, cy, 80, 58, fill=SKIN, stroke=INK, sw=4)]
         out.append((both(look, AX), None, ctx + look))
     return out
@@ -882,12 +882,6 @@ def cap(inner, top=SKULL_TOP, skull=SKULL_L):
     return smooth(list(skull) + [top] + right + list(inner))
 
 
-def sym(pts_left):
-    """Right-to-left hairline points from left-side points given top-down... mirrored part first."""
-    right = [(FACE_W - p[0], p[1]) + tuple(p[2:]) for p in reversed(pts_left)]
-    return right + list(pts_left)
-
-
 HAIRLINES = {
     "bangs": [(600, 440, "c"), (598, 380), (586, 326, "c"), (520, 340), (450, 330), (380, 340), (310, 330),
               (240, 340), (174, 326, "c"), (162, 380), (160, 440, "c")],
@@ -1048,7 +1042,7 @@ def sleeve(b, end_y, col, ease=5, puff=0, cuff=None, sw=BW, bell=0):
         pts.append((top[0] - 10 - puff, top[1] + 40))
     pts += [p for p in out[1:] if p[1] > top[1] + (50 if puff else 10)]
     pts += [(xo, end_y, "c"), (xi, end_y + 2, "c")]
-    pts += [p for p in inn[1:] if p[1] < end_y - 10][::-1][::-1]
+    pts += [p for p in inn[1:] if p[1] < end_y - 10]
     pts += [(b.arm_in[-1][0] + 8, b.arm_in[-1][1] - 10, "c")]
     sh = [P(smooth(pts), fill=col, sw=sw)]
     if cuff:
@@ -1643,8 +1637,7 @@ def man_coats():
     out.append(coat(b, "#FFD23F", 1100, lapel=False, hood=True, cuff="#E8B820", gap=30,
                     extra=both([C(b.ax - 42, y, 6, "#E8B820", sw=3) for y in (640, 740, 840, 940)], b.ax)))  # raincoat
     out.append(coat(b, "#E8504E", 880, lapel=False, cuff="#FFFFFF", sl=900,
-                    extra=[P("M214,548 L200,900", stroke=WHITE, sw=0.1)] +
-                    both([P(f"M{_fmt(MAN.side(860, 12))},862 H{b.ax - 36}", stroke=WHITE, sw=12)], b.ax) +
+                    extra=both([P(f"M{_fmt(MAN.side(860, 12))},862 H{b.ax - 36}", stroke=WHITE, sw=12)], b.ax) +
                     [P("M258,640 L276,600 L294,640 L264,616 H288Z", fill=WHITE, sw=3)]))               # varsity
     out.append(coat(b, "#C98A62", 900, lapel=False, cuff="#A86A48", gap=28,
                     pattern=[stripes((200, 500, 500, 920), "#A86A48", 18, 3, vertical=True)],
@@ -1723,7 +1716,7 @@ def man_hair_items():
     buzz = [(166, 400, "c"), (176, 320), (220, 250), (300, 220), (380, 214), (460, 220), (540, 250), (584, 320),
             (594, 400, "c")]
     bs = [(150, 420, "c"), (136, 330), (164, 234), (230, 172), (306, 146)]
-    out.append((None, [P(cap(right_to_left(buzz), top=(380, 140), skull=bs), fill="#9C6B55", sw=6, opacity="1"),
+    out.append((None, [P(cap(right_to_left(buzz), top=(380, 140), skull=bs), fill="#9C6B55", sw=6),
                        *[C(x, y, 3, "#7A5040", stroke=None, sw=0) for x, y in
                          [(260, 200), (320, 180), (380, 176), (440, 180), (500, 200), (290, 230), (470, 230)]]]))  # buzz
     side = [(164, 400, "c"), (168, 320), (200, 268), (250, 240, "c"), (330, 300), (420, 270), (500, 262), (560, 290),
@@ -1741,7 +1734,7 @@ def man_hair_items():
     out.append((long_back, front(list(reversed(HAIRLINES["middle"])), "#D9A066", "#F0C48E")))             # surfer
     afro = [(160, 420), (90, 330), (96, 200), (180, 100), (300, 50), (380, 44), (460, 50), (580, 100), (664, 200),
             (670, 330), (600, 420)]
-    out.append((curls(afro, 44, "#3B2A30")[:], front(short, "#3B2A30", "#5A4148")))                     # afro
+    out.append((curls(afro, 44, "#3B2A30"), front(short, "#3B2A30", "#5A4148")))                     # afro
     out.append(([C(380, 96, 62, "#6B4A3A", sw=6)], front(list(reversed(HAIRLINES["back"])), "#6B4A3A", "#8A6A58",
                                                           extra=[P("M330,150 Q380,166 430,150", stroke="#FFD23F", sw=10)])))  # bun
     return out
@@ -1941,6 +1934,9 @@ DRAW_ORDER = {
 }
 
 
+GENERATED = ("mk_", "dr_", "mn_", "icon_cat_")
+
+
 def main():
     manifest = write_bases()
     cats = {}
@@ -1950,6 +1946,10 @@ def main():
     manifest["categories"] = cats
     manifest["draw_order"] = DRAW_ORDER
     (ART / "style_manifest.json").write_text(json.dumps(manifest, indent=1) + "\n")
+    keep = set(written)
+    for old in ART.glob("*.svg"):
+        if old.stem.startswith(GENERATED) and old.stem not in keep:
+            old.unlink()        # an item this script no longer draws
     print(f"{len(written)} pictures")
 
 
