@@ -1758,12 +1758,17 @@ def write_man(cats):
     shirts, coats, bottoms, shoes = man_shirts(), man_coats(), man_bottoms(), man_shoes()
     category(cats, "MenBotom", "man_body", "mn", [(sh, None, sh) for sh in bottoms], bottoms[0], clamp=clamp)
     category(cats, "MenShirt", "man_body", "mn", [(sh, None, sh) for sh in shirts], shirts[0], clamp=clamp)
-    category(cats, "MenCoats", "man_body", "mn", [(sh, None, sh) for sh in coats], coats[0], clamp=clamp)
+    under = [bodice(MAN, 0, 870, "#DCD3EC", depth=34)]     # the icons show each coat over a plain shirt
+    category(cats, "MenCoats", "man_body", "mn", [(sh, None, under + sh) for sh in coats], under + coats[0],
+             clamp=clamp)
     hairs = man_hair_items()
     category(cats, "MenHairs", "man_body", "mn", [(f, bk, hair_icon(bk, f, man=True)) for bk, f in hairs],
              [R(-70, -26, 140, 30, "#7FB8F0", sw=6, rx=10)] +
              [R(-62 + 16 * i, 0, 10, 56, "#7FB8F0", sw=4, rx=4) for i in range(8)], xf=hx, clamp=clamp)
-    category(cats, "MenShoes", "man_body", "mn", [(sh, None, sh[:-1]) for sh in shoes], shoes[0][:-1], clamp=clamp)
+    side_shoe = [P("M-92,26 V-8 C-92,-40 -44,-46 -24,-30 L30,-10 C62,-4 92,6 94,26Z", fill="#FFFFFF", sw=6),
+                 P("M-30,-22 L-14,-4 M-14,-30 L2,-12 M2,-24 L16,-8", stroke="#5A8FD0", sw=6),
+                 R(-98, 22, 196, 20, "#E8504E", sw=6, rx=10), P("M-60,-10 C-40,6 -20,10 0,6", stroke="#E8504E", sw=8)]
+    category(cats, "MenShoes", "man_body", "mn", [(sh, None, shoe_icon(MAN, sh, MSKIN)) for sh in shoes], side_shoe, clamp=clamp)
     eyes = man_eyeball_items()
     category(cats, "MenEyeBall", "man_body", "mn", eyes, eyes[1][2], xf=hx, clamp=clamp)
 
@@ -1819,6 +1824,15 @@ def category(cats, key, layer, prefix, items, cat_icon, xf=None, clamp=None, ico
 
 
 
+def shoe_icon(b, shoe, skin):
+    """A tray icon's content for a shoe: the left shoe on a short piece of leg."""
+    left = shoe[:-1]
+    top = bbox_of(left)[1] - 44
+    leg = [P(limb(b.leg_out, b.leg_in), fill=skin, sw=BW), E(*b.foot, *b.foot_r, fill=skin, sw=BW)]
+    x0 = b.leg_out[0][0] - 60
+    return [clipped(leg, R(x0, top, 200, 400, WHITE, stroke=None, sw=0))] + left
+
+
 def write_empty(name, at, comment):
     """An item that puts nothing on: a 2 x 2 transparent picture."""
     x, y = at
@@ -1835,7 +1849,12 @@ def write_dressup(cats):
         [f"dr_GirlDress_{k}" for k in range(len(tops), len(tops) + len(dresses))]
     icon = {
         "GirlDress": dresses[0], "GirlBottom": girl_bottoms()[0], "Girlbag": girl_bags()[0],
-        "GirlShoe": girl_shoes()[3][:-1], "GirlFlowers": flower_items()[0],
+        "GirlShoe": [P("M-92,24 C-94,-8 -74,-30 -44,-30 C-30,-4 0,-4 14,-18 C44,-12 84,-4 94,18 L94,30 H-92Z",
+                       fill="#FF6FA8", sw=6),
+                     P("M-40,-28 C-30,-6 0,-6 14,-18", stroke=INK, sw=5),
+                     P("M-30,-14 L-6,-40", stroke="#FF6FA8", sw=12), P("M-30,-14 L-6,-40", stroke=INK, sw=3),
+                     R(-96, 24, 192, 16, INK, stroke=None, sw=0, rx=8), C(-16, -12, 6, "#FFD23F", sw=3)],
+        "GirlFlowers": flower_items()[0],
         "GirlGlasses": glasses_items()[1],
     }
     category(cats, "GirlDress", "girl_body", "dr", items, icon["GirlDress"], clamp=GIRL_CLAMP, names=names)
@@ -1844,7 +1863,8 @@ def write_dressup(cats):
     bags = girl_bags()
     category(cats, "Girlbag", "girl_body", "dr", [(sh, None, sh[2:] if k == 2 else sh) for k, sh in enumerate(bags)],
              icon["Girlbag"], clamp=GIRL_CLAMP)
-    category(cats, "GirlShoe", "girl_body", "dr", [(sh, None, sh[:-1]) for sh in girl_shoes()], icon["GirlShoe"],
+    category(cats, "GirlShoe", "girl_body", "dr", [(sh, None, shoe_icon(GIRL, sh, SKIN)) for sh in girl_shoes()],
+             icon["GirlShoe"],
              clamp=GIRL_CLAMP)
     hx = head_xf(GIRL_W)
     fx, fy = FLOWER_AT
