@@ -509,10 +509,12 @@ def girl_body_shapes():
     torso = [p for p in G_TORSO] + [(GIRL_W - p[0], p[1]) + tuple(p[2:]) for p in reversed(G_TORSO)]
     sh.append(P(smooth(torso), fill=SKIN, sw=BW))
     # vest and shorts
-    vest = G_side_garment(552, 742, neck=((292, 548), (330, 585)), ease=2)
-    sh.append(P(vest, fill=CREAM, sw=BW))
-    sh += both([P("M256,554 L266,507 L279,504 L274,560Z", fill=CREAM, sw=BW)], GX)
-    sh.append(P("M258,570 Q330,604 402,570", stroke="#FFB3CC", sw=5))
+    vest_l = [(224, 562, "c"), (229, 600), (235, 652), (248, 705), (249, 744, "c")]
+    vest = vest_l + [(330, 750)] + [(GIRL_W - p[0], p[1]) + tuple(p[2:]) for p in reversed(vest_l)] + \
+        [(384, 580), (330, 592), (276, 580)]
+    sh += both([P("M254,572 L266,506 L279,504 L270,576Z", fill=CREAM, sw=BW)], GX)
+    sh.append(P(smooth(vest), fill=CREAM, sw=BW))
+    sh.append(P("M238,578 Q330,618 422,578", stroke="#FFB3CC", sw=5))
     sh.append(P(shorts_path(GIRL_W, 726, 852, G_TORSO, G_LEG_OUT, G_LEG_IN, ease=2), fill="#F4E1F0",
                 sw=BW))
     sh.append(on_head(girl_head(False), GIRL_W))
@@ -574,9 +576,11 @@ def man_body_shapes():
     sh += both(leg, MX) + both(arm, MX)
     torso = [p for p in M_TORSO] + [(MAN_W - p[0], p[1]) + tuple(p[2:]) for p in reversed(M_TORSO)]
     sh.append(P(smooth(torso), fill=MSKIN, sw=BW))
-    sh.append(P(torso_piece(MAN_W, M_TORSO, 560, 800, ((298, 560), (350, 600)), ease=2),
-                fill=WHITE, sw=BW))
-    sh += both([P("M262,564 L270,508 L286,505 L280,570Z", fill=WHITE, sw=BW)], MX)
+    vest_l = [(217, 572, "c"), (220, 610), (228, 680), (242, 740), (244, 800, "c")]
+    vest = vest_l + [(350, 806)] + [(MAN_W - p[0], p[1]) + tuple(p[2:]) for p in reversed(vest_l)] + \
+        [(410, 596), (350, 612), (290, 596)]
+    sh += both([P("M258,580 L270,508 L286,505 L276,584Z", fill=WHITE, sw=BW)], MX)
+    sh.append(P(smooth(vest), fill=WHITE, sw=BW))
     sh.append(P(shorts_path(MAN_W, 780, 950, M_TORSO, M_LEG_OUT, M_LEG_IN, ease=2), fill="#B8C7E0",
                 sw=BW))
     sh.append(P("M300,800 V870 M400,800 V870", stroke="#8FA2C6", sw=4))
