@@ -48,7 +48,8 @@ void GameManager::SpinChance(int value) {
 }
 
 void GameManager::reflect(eng::TypeBuilder<GameManager>& t) {
-  t.field("LoadSceneName", &GameManager::LoadSceneName)
+  t.instance("Instance")
+      .field("LoadSceneName", &GameManager::LoadSceneName)
       .field("isLoadAd", &GameManager::isLoadAd)
       .field("Popups", &GameManager::Popups)
       .required()
