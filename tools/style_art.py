@@ -366,7 +366,7 @@ IRIS = (257, 451, 31)
 BROW = "M215,388 Q255,368 295,384"
 LIP_UP = ("M318,612 C332,598 350,588 366,596 Q380,604 394,596 C410,588 428,598 442,612 "
           "C410,619 350,619 318,612Z")
-LIP_LOW = "M318,612 C350,619 410,619 442,612 C432,646 408,660 380,660 C352,660 328,646 318,612Z"
+LIP_LOW = "M318,612 C350,619 410,619 442,612 C432,640 408,654 380,654 C352,654 328,640 318,612Z"
 LIP_LINE = "M318,612 C350,621 410,621 442,612"
 CHEEK = (225, 556)              # left cheek (the right one mirrors)
 LOBE = (141, 537)               # left ear lobe
@@ -430,7 +430,7 @@ def girl_head(with_shoulders):
 def lips(up, low, line=INK, gloss=True):
     sh = [P(LIP_LOW, fill=low, sw=6), P(LIP_UP, fill=up, sw=6), P(LIP_LINE, stroke=line, sw=5)]
     if gloss:
-        sh.append(P("M360,636 Q380,644 400,636", stroke=WHITE, sw=6, opacity="0.65"))
+        sh.append(P("M362,632 Q380,639 398,632", stroke=WHITE, sw=6, opacity="0.65"))
     return sh
 
 
@@ -791,11 +791,11 @@ def lipstick_items():
     for up, low, finish in specs:
         sh = lips(up, low, gloss=(finish in ("gloss", "ombre", "glitter")))
         if finish == "ombre":
-            sh.insert(1, P("M338,620 C360,624 400,624 422,620 C414,640 400,648 380,648 C360,648 346,640 338,620Z",
+            sh.insert(1, P("M338,620 C360,624 400,624 422,620 C414,636 400,644 380,644 C360,644 346,636 338,620Z",
                            fill="#FF9EC0", stroke=None, sw=0))
         if finish == "glitter":
             sh += [C(x, y, 2.6, WHITE, stroke=None, sw=0) for x, y in
-                   [(340, 604), (360, 600), (402, 600), (424, 606), (340, 628), (360, 646), (396, 648), (420, 630)]]
+                   [(340, 604), (360, 600), (402, 600), (424, 606), (340, 626), (360, 642), (396, 644), (420, 628)]]
         ctx = [E(380, 622, 110, 70, fill=SKIN, stroke=INK, sw=4)]
         out.append((sh, None, ctx + sh))
     return out
@@ -1497,7 +1497,7 @@ def flower_items():
 
 
 def glasses_items():
-    out = [[]]     # item 0: no glasses
+    out = []
 
     def frame(lens_d, col, lens="#FFFFFF", op="0.3", sw=8, bridge=True, arm_y=430):
         sh = []
@@ -1514,6 +1514,13 @@ def glasses_items():
         return (f"M{cx - r},{cy} C{cx - r},{cy - r * 1.33} {cx + r},{cy - r * 1.33} {cx + r},{cy} "
                 f"C{cx + r},{cy + r * 1.33} {cx - r},{cy + r * 1.33} {cx - r},{cy}Z")
 
+    # 0 sunglasses pushed up on the hair, so the eyes stay free
+    up = [f"M{c - 66},196 C{c - 66},160 {c + 66},160 {c + 66},196 C{c + 66},236 {c - 66},236 {c - 66},196Z"
+          for c in (296, 464)]
+    out.append([P(d, fill="#3B2A40", stroke=None, sw=0, opacity="0.85") for d in up] +
+               [P("M362,192 Q380,180 398,192 M230,196 L206,212 M530,196 L554,212", stroke="#FF5C8A", sw=9)] +
+               [P(d, stroke="#FF5C8A", sw=9) for d in up] +
+               [P("M252,186 L270,176 M420,186 L438,176", stroke=WHITE, sw=7, opacity="0.6")])
     rnd = [circle_d(255, 450, 72), circle_d(505, 450, 72)]
     out.append(frame(rnd, "#C99768", sw=7))                                                          # round gold
     cat_l = "M184,420 C200,380 300,382 330,420 C336,470 300,506 256,506 C210,506 184,470 184,420Z"
@@ -1802,12 +1809,8 @@ def category(cats, key, layer, prefix, items, cat_icon, xf=None, clamp=None, ico
         front, back, icon_sh = item
         name = names[k] if names else f"{prefix}_{key}_{k}"
         wrap = (lambda shapes: [G(shapes, xf)]) if xf else (lambda shapes: shapes)
-        if front:
-            x, y, w, h = write_picture(name, wrap(front), f"{key} item {k} on {layer}: place at its viewBox origin.",
-                                       clamp=clamp)
-        else:
-            at = G([C(380, 450, 1, "none", stroke=None, sw=0)], xf).bbox()[:2] if xf else (0, 0)
-            x, y, w, h = write_empty(name, (round(at[0]), round(at[1])), f"{key} item {k}: nothing on {layer}.")
+        x, y, w, h = write_picture(name, wrap(front), f"{key} item {k} on {layer}: place at its viewBox origin.",
+                                   clamp=clamp)
         e = {"picture": name, "icon": None, "x": x, "y": y, "w": w, "h": h}
         if back:
             bn = name + "_back"
@@ -1835,14 +1838,6 @@ def shoe_icon(b, shoe, skin):
     leg = [P(limb(b.leg_out, b.leg_in), fill=skin, sw=BW), E(*b.foot, *b.foot_r, fill=skin, sw=BW)]
     x0 = b.leg_out[0][0] - 60
     return [clipped(leg, R(x0, top, 200, 400, WHITE, stroke=None, sw=0))] + left
-
-
-def write_empty(name, at, comment):
-    """An item that puts nothing on: a 2 x 2 transparent picture."""
-    x, y = at
-    (ART / f"{name}.svg").write_text(_svg_doc(2, 2, (x, y), "", comment))
-    written.append(name)
-    return (x, y, 2, 2)
 
 
 def write_dressup(cats):
@@ -1877,10 +1872,7 @@ def write_dressup(cats):
     category(cats, "GirlFlowers", "girl_body", "dr", [(sh, None, sh) for sh in flowers], icon["GirlFlowers"],
              xf=hx, clamp=GIRL_CLAMP)
     glasses = glasses_items()
-    # item 0 is "no glasses": an empty picture and a crossed-out icon
-    none_icon = [G(glasses[1], opacity="0.35"), C(380, 450, 190, "none", stroke="#E8304E", sw=24),
-                 P("M246,316 L514,584", stroke="#E8304E", sw=24)]
-    category(cats, "GirlGlasses", "girl_body", "dr", [(sh or None, None, sh or none_icon) for sh in glasses],
+    category(cats, "GirlGlasses", "girl_body", "dr", [(sh, None, sh) for sh in glasses],
              icon["GirlGlasses"], xf=hx, clamp=GIRL_CLAMP, icon_stroke=4.5)
 
 MAKEUP = [("Blush", blush_items), ("EyesBrows", brow_items), ("EyeBall", eyeball_items),
