@@ -1270,6 +1270,24 @@ def girl_dresses():
                             [(260, 880), (380, 830), (320, 980), (420, 1020), (230, 1020)]] +
                      [C(x, y, 6, "#FF8A5C", stroke=None, sw=0) for x, y in
                       [(260, 880), (380, 830), (320, 980), (420, 1020), (230, 1020)]]))
+    # 13 long mermaid dress, narrow to the knee and flared at the hem
+    top_l = [(b.side(b.waist, 4), b.waist, "c"), (b.side(b.hip, 4), b.hip), (256, 980), (250, 1080),
+             (214, 1200), (180, 1290, "c")]
+    pts = top_l + [q for k in range(6) for q in ((180 + 300 * (k + 0.5) / 6, 1304), (180 + 300 * (k + 1) / 6, 1290, "c"))][:-1]
+    pts += [b.mx(p) for p in reversed(top_l)]
+    tail = P(smooth(pts), fill="#40B8B0", sw=BW)
+    scales = [P(" ".join(f"M{x - 14},{y} Q{x},{y + 14} {x + 14},{y}" for x in range(236 + (r % 2) * 14, 430, 28)
+                         for y in [860 + r * 26]), stroke="#A6E6DF", sw=4) for r in range(16)]
+    out.append([tail, clipped(scales, tail), P(tail.attrs["d"], stroke=INK, sw=BW),
+                bodice(b, 0, b.waist + 12, "#40B8B0", neck="boat", depth=20, drop=6),
+                waistband(b, b.waist - 4, "#C9A0F0", 18),
+                P(flower_path(282, 600, 16, 5, 0.4), fill="#FFB3CC", sw=3)])
+    # 14 winter dress with long sleeves, a collar and pockets
+    out.append(dress("#E8504E", 990, 124, "a", sl=850, neck="round", depth=34,
+                     extra=both([P("M292,506 C300,540 318,548 330,540 L330,535 C316,532 304,520 300,502Z",
+                                   fill=WHITE, sw=4), R(252, 860, 46, 40, "#C0383A", sw=4, rx=8)], b.ax) +
+                     [C(330, y, 6, WHITE, sw=3) for y in (590, 640, 690)] +
+                     [P(f"M{b.ax - 126},978 Q{b.ax},996 {b.ax + 126},978", stroke=WHITE, sw=8)]))
     return out
 
 
