@@ -458,7 +458,7 @@ def man_head():
 # Full bodies. The head is the face canvas scaled by HEAD_S about the body's axis.
 
 HEAD_S = 0.56
-GIRL_W, GIRL_H = 660, 1360
+GIRL_W, GIRL_H = 660, 1380
 MAN_W, MAN_H = 700, 1460
 BW = 4.5                        # body line weight
 
@@ -1387,7 +1387,26 @@ def shoe_makers(b):
                     C(x + 10, y - 2, 3.5, INK, stroke=None, sw=0), C(x, y + 6, 4, "#FF8FB8", stroke=None, sw=0)]
         return f
 
-    return {"sneaker": lambda *a, **kw: fit(sneaker(*a, **kw)), "flat": lambda *a, **kw: fit(flat(*a, **kw)),
+    def flipflop(col, strap):
+        return lambda x, y: [E(x, y + 14, 34, 12, fill=col, sw=BW),
+                             P(f"M{x - 24},{y + 10} L{x},{y - 14} L{x + 24},{y + 10}", stroke=INK, sw=9),
+                             P(f"M{x - 24},{y + 10} L{x},{y - 14} L{x + 24},{y + 10}", stroke=strap, sw=5),
+                             C(x, y - 14, 5, strap, sw=3)]
+
+    def laced_boot(col, top):
+        def f(x, y):
+            sh = boot(col, top)(x, y)
+            lo = side_x(b.leg_out, top)
+            li = side_x(list(reversed(b.leg_in)), top)
+            mid = (lo + li) / 2
+            sh.append(P(" ".join(f"M{_fmt(mid - 10)},{yy} L{_fmt(mid + 10)},{yy + 10} M{_fmt(mid + 10)},{yy} "
+                                 f"L{_fmt(mid - 10)},{yy + 10}" for yy in range(int(top) + 14, int(y) - 20, 22)),
+                        stroke="#FFD23F", sw=4))
+            return sh
+        return f
+
+    return {"sneaker": lambda *a, **kw: fit(sneaker(*a, **kw)), "flipflop": lambda *a: fit(flipflop(*a)),
+            "laced_boot": laced_boot, "flat": lambda *a, **kw: fit(flat(*a, **kw)),
             "boot": boot, "sandal": lambda *a: fit(sandal(*a)), "bunny": lambda *a: fit(bunny(*a))}
 
 
@@ -1402,7 +1421,9 @@ def girl_shoes():
     out.append(shoe_pair(b, boot("#C98A62", 1110, trim="#FFF7F0")))      # knee boots
     out.append(shoe_pair(b, sandal("#FFD23F")))
     out.append(shoe_pair(b, boot("#FFD23F", 1190)))                      # rain boots
-    out.append(shoe_pair(b, sneaker("#7FB8F0", sole="#FFF7F0", lace="#FFD23F")))
+    skate = m["laced_boot"]("#FFFFFF", 1236)
+    out.append(shoe_pair(b, lambda x, y: [C(x - 18, y + 32, 11, "#FF6FA8", sw=BW), C(x + 18, y + 32, 11, "#FF6FA8", sw=BW)]
+                         + skate(x, y)))                                                   # roller skates
     out.append(shoe_pair(b, bunny("#FFFFFF")))
     out.append(shoe_pair(b, flat("#C9A0F0", strap="#FFD23F")))
     return out
@@ -1719,8 +1740,8 @@ def man_shoes():
     out.append(pair(m["boot"]("#E8504E", 1340, trim="#FFFFFF")))             # high-tops
     out.append(pair(m["boot"]("#5CC9A7", 1230)))                             # wellies
     out.append(pair(m["flat"]("#2E2433", bow=None)))                         # smart shoes
-    out.append(pair(m["sneaker"]("#4A3A4F", sole="#FFFFFF", lace="#FFD23F")))
-    out.append(pair(m["sneaker"]("#FFD23F", sole="#4A3A4F", lace="#4A3A4F")))
+    out.append(pair(m["flipflop"]("#FFD23F", "#5A8FD0")))
+    out.append(pair(m["laced_boot"]("#6B4A3A", 1300)))
     return out
 
 
