@@ -202,10 +202,6 @@ def both(shapes, axis):
     return list(shapes) + [mirror(shapes, axis)]
 
 
-def move(shapes, dx, dy, s=1.0):
-    return G(shapes, (s, 0, 0, s, dx, dy))
-
-
 def bbox_of(shapes):
     boxes = [sh.bbox() for sh in shapes]
     return (min(b[0] for b in boxes), min(b[1] for b in boxes),
@@ -519,25 +515,6 @@ def girl_body_shapes():
                 sw=BW))
     sh.append(on_head(girl_head(False), GIRL_W))
     return sh
-
-
-def G_side_garment(top_y, hem_y, neck, ease=4):
-    """A sleeveless torso piece from the neckline down to hem_y, following the girl's sides."""
-    return torso_piece(GIRL_W, G_TORSO, top_y, hem_y, neck, ease)
-
-
-def torso_piece(W, torso, top_y, hem_y, neck, ease=4, hem_drop=6, flare=0):
-    (nx, ny), (mx, my) = neck
-    left = [(side_x(torso, y) - ease - flare * max(0, (y - 700) / max(1, hem_y - 700)), y)
-            for y in range(int(top_y), int(hem_y), 40)]
-    left[0] = (left[0][0], top_y)
-    pts = [(nx, ny, "c")] + left[1:] + [(left[-1][0] - 0 , hem_y, "c")]
-    pts[1:-1] = [p for p in pts[1:-1] if p[1] < hem_y - 10]
-    pts += [(W / 2, hem_y + hem_drop)]
-    pts += [(W - p[0], p[1]) + tuple(p[2:]) for p in reversed(pts[:-1])]
-    pts += [(W / 2 + (W / 2 - nx) * 0.55, my - (my - ny) * 0.35), (mx, my),
-            (W / 2 - (W / 2 - nx) * 0.55, my - (my - ny) * 0.35)]
-    return smooth(pts)
 
 
 def shorts_path(W, waist_y, hem_y, torso, leg_out, leg_in, ease=3, crotch=None):
