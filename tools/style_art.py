@@ -843,7 +843,7 @@ def necklace_items():
     ]
     out = []
     for look in looks:
-        ctx = [P("M250,800 C262,760 290,746 306,742 V690 H454 V742 C470,746 498,760 510,800 V850 H250Z",
+        ctx = [P("M290,850 V760 C296,752 302,746 306,742 V690 H454 V742 C458,746 464,752 470,760 V850Z",
                  fill=SKIN, stroke=None, sw=0)]
         out.append((look, None, ctx + look))
     return out
@@ -1934,7 +1934,8 @@ def write_makeup(cats):
             items = [(front, back, hair_icon(back, front)) for back, front in girl_hair]
         else:
             items = fn()
-        category(cats, key, "girl_face", "mk", items, icons[key], clamp=FACE_CLAMP)
+        category(cats, key, "girl_face", "mk", items, icons[key], clamp=FACE_CLAMP,
+                 icon_stroke=2.4)
         names = [e["icon"] for e in cats[key]["items"]]
         category(cats, key + "_body", "girl_body", "mk", items, None, xf=head_xf(GIRL_W), clamp=GIRL_CLAMP,
                  icon_names=names, icon_key=key,
