@@ -76,8 +76,36 @@ void GotoScene::go(const std::string& Scenename, bool with_ad) {
 void GotoScene::LoadScene(std::string Scenename) { go(Scenename, false); }
 void GotoScene::LoadSceneWithAd(std::string Scenename) { go(Scenename, true); }
 
+void GotoScene::SetPlayerPref() {
+  eng::ProgressStore* store = services().store;
+  const std::string name = world().active_scene_name();
+  if (!store || name.empty()) {
+    world().log().warn("GotoScene: no scene or no store to mark as played");
+    return;
+  }
+  const int marked = store->get_int(keys::scene_played(name));
+  world().log().info(name);
+  world().log().info(fmt::format("{}", marked));
+  if (marked != 0) return;
+  world().log().info(name);
+  store->set_int(keys::scene_played(name), 1);
+  const int count = store->get_int(keys::ScenesPlay);
+  if (count < keys::ScenesPlayMax) store->set_int(keys::ScenesPlay, count + 1);
+}
+
+void GotoScene::ResetPlayerPref() {
+  eng::ProgressStore* store = services().store;
+  if (!store) return;
+  for (std::string_view s : keys::kResetScenes) store->set_int(keys::scene_played(s), 0);
+  store->set_int(keys::ScenesPlay, 0);
+  store->set_int(keys::isFirstTime, 1);
+}
+
 void GotoScene::reflect(eng::TypeBuilder<GotoScene>& t) {
-  t.method("LoadScene", &GotoScene::LoadScene).method("LoadSceneWithAd", &GotoScene::LoadSceneWithAd);
+  t.method("LoadScene", &GotoScene::LoadScene)
+      .method("LoadSceneWithAd", &GotoScene::LoadSceneWithAd)
+      .method("SetPlayerPref", &GotoScene::SetPlayerPref)
+      .method("ResetPlayerPref", &GotoScene::ResetPlayerPref);
 }
 
 }  // namespace salon

@@ -4,6 +4,7 @@
 #include "engine/core/registry.h"
 #include "game/shell/game_manager.h"
 #include "game/shell/scene_flow.h"
+#include "game/shell/selection_scene.h"
 
 namespace salon {
 
@@ -13,6 +14,8 @@ void register_shell_types(eng::Registry& registry) {
   registry.add<Splash>();
   registry.add<Loading>();
   registry.add<LoadScene>();
+  registry.add<SelectionScene>();
+  registry.add<LeaveAsk>();
 }
 
 }  // namespace salon
