@@ -78,8 +78,13 @@ eng::Routine SelectionScene::wait(int i) {
   play(holder ? holder->get_component<eng::ParticleEffect>() : nullptr);
 }
 
+void SelectionScene::Click() { play_cue(cue::Click, false); }
+
 void SelectionScene::reflect(eng::TypeBuilder<SelectionScene>& t) {
-  t.field("AllScenes", &SelectionScene::AllScenes).field("val", &SelectionScene::val).method("Refresh", &SelectionScene::Refresh);
+  t.field("AllScenes", &SelectionScene::AllScenes)
+      .field("val", &SelectionScene::val)
+      .method("Refresh", &SelectionScene::Refresh)
+      .method("Click", &SelectionScene::Click);
 }
 
 // ---- LeaveAsk -------------------------------------------------------------------------------

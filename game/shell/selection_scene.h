@@ -32,6 +32,8 @@ class SelectionScene : public eng::Component {
   void on_enable() override { set_up(); }
   // Sets the screen up again from the store (bound after a reset).
   void Refresh() { set_up(); }
+  // The click of the screen's own controls (the new-day question).
+  void Click();
   static void reflect(eng::TypeBuilder<SelectionScene>& t);
 
  private:
