@@ -224,7 +224,7 @@ class StyleScene:
         return node(name, self.char.centre, self.char.size, comps, kids)
 
     def item_button(self, key, k, item, item_id, lock):
-        path_picker = f"/Canvas/Tray/List{key}"
+        path_picker = f"/Canvas/Pickers/{key}"
         act = [bind(path_picker, self.picker_type, "SelectItem", k), bind(path_picker, self.picker_type, "EnableNext")]
         kids = [node("Icon", (0, 4), (SLOT - 36, SLOT - 36), [image(item["icon"])])]
         comps = [image("style_slot", raycast=True)]
@@ -256,8 +256,8 @@ class StyleScene:
         if with_none:
             buttons.append(node("None", None, (SLOT, SLOT), [
                 image("style_slot", raycast=True),
-                button([bind(f"/Canvas/Tray/List{key}", self.picker_type, "NoneImg"),
-                        bind(f"/Canvas/Tray/List{key}", self.picker_type, "EnableNext")])], [
+                button([bind(f"/Canvas/Pickers/{key}", self.picker_type, "NoneImg"),
+                        bind(f"/Canvas/Pickers/{key}", self.picker_type, "EnableNext")])], [
                 node("Icon", (0, 4), (SLOT - 50, SLOT - 50), [image("style_none")])]))
         for k, item in enumerate(items):
             buttons.append(self.item_button(key, k, item, bid + k, lock_at.get(k)))
@@ -268,9 +268,14 @@ class StyleScene:
             b["position"] = [round(x, 2), 0]
             x += SLOT_STEP
         pivot_x = min(0.5, 540 / width)
-        # The picker lives on its list: it is one category's list and its state.
-        picker = self.picker(ci, key, [f"/Canvas/Tray/List{key}/Item{k}" for k in range(len(items))])
-        return node(f"List{key}", (0, -10), (width, 200), [picker], buttons, active=False, pivot=(pivot_x, 0.5))
+        return node(f"List{key}", (0, -10), (width, 200), [], buttons, active=False, pivot=(pivot_x, 0.5))
+
+    def pickers(self):
+        """The pickers, one node each, active from the start (armed, nothing chosen)."""
+        return node("Pickers", None, None, [], [
+            node(key, None, None, [self.picker(ci, key, [f"/Canvas/Tray/List{key}/Item{k}"
+                                                          for k in range(len(self.cat(key)["items"]))])])
+            for ci, (key, _, _) in enumerate(self.cats)])
 
     def picker(self, ci, key, buttons):
         live_path = f"/Canvas/{self.char_name}/{key}"
@@ -281,10 +286,10 @@ class StyleScene:
              "isImageActive": False, "isPlayAnim": self.picker_type == "MenuItems"}
         if key == "GirlDress":
             p.update({"isDress": True, "Bottom": f"/Canvas/{self.char_name}/GirlBottom",
-                      "BottomItem": "/Canvas/Tray/ListGirlBottom"})
+                      "BottomItem": "/Canvas/Pickers/GirlBottom"})
         if key == "GirlBottom":
             p.update({"isBottom": True, "Dress": f"/Canvas/{self.char_name}/GirlDress",
-                      "DressItem": "/Canvas/Tray/ListGirlDress"})
+                      "DressItem": "/Canvas/Pickers/GirlDress"})
         return p
 
     def bar(self):
@@ -400,7 +405,7 @@ class StyleScene:
             first += [k for k in self.order if k.endswith("_body")]
         made_up = self.made_up_component() if self.look == "girl" else None
         character = self.character(self.char_name, live, first, made_up)
-        pickers = [f"/Canvas/Tray/List{c[0]}" for c in self.cats]
+        pickers = [f"/Canvas/Pickers/{c[0]}" for c in self.cats]
         done_click = [bind("/Canvas", "GotoScene", "SetPlayerPref"), bind("/Canvas", "LeaveAsk", "Finished"),
                       bind("/Canvas/Ends", "Animator", "play", "ShowFinish")]
         kids = [
@@ -409,6 +414,7 @@ class StyleScene:
             node("LookSparkles", (0, CHAR_Y), None, [sparkles(burst=60, radius=300)]),
             self.tray(),
             self.bar(),
+            self.pickers(),
             node("Home", (-440, TOP_Y), (150, 150), [
                 image("icon_home", raycast=True), button([bind("/Canvas", "LeaveAsk", "Home")])]),
             node("Undo", (-270, TOP_Y), (150, 150), [
@@ -452,7 +458,7 @@ def station(i, name, picture, scene):
         click = [bind(PATH, "GotoScene", "LoadSceneWithAd", scene)]
     else:
         click = [bind(PATH, "SelectionScene", "Click"),
-                 bind(PATH + "/NewDayAsk", "Animator", "play", "Open")]
+                 bind(PATH, "Animator", "play", "AskNewDay")]
     marker = node("Played", (78, 78), (96, 96), [
         image("sel_star"),
         {"type": "NamedTweens", "tweens": [
@@ -483,7 +489,7 @@ def new_day_ask():
     close = "Close: 0.2; alpha 1 -> 0 ease InQuad; active 0.2 false"
     return node("NewDayAsk", (0, 0), (4000, 4000), [
         image("white", raycast=True, color="#2a0f28b0"), {"type": "PointerHitGroup"},
-        {"type": "Animator", "clips": ["Open: 0.3; active 0 true; alpha 0 -> 1 ease OutQuad", close]}], [
+        {"type": "Animator", "default_clip": "In", "clips": ["In: 0.3; alpha 0 -> 1 ease OutQuad", close]}], [
         node("Panel", (0, 0), (860, 700), [image("panel_popup")], [
             node("Title", (0, 268), (640, 100), [text("A new day", 58)]),
             node("Icon", (0, 90), (200, 200), [image("sel_newday")]),
@@ -508,6 +514,7 @@ def selection_path():
     path = node("Path", (0, -230), None, [], [stones()] + stations)
     return node("SelectionPath", None, None, [
         {"type": "Canvas", "sort_order": 1}, {"type": "GotoScene"},
+        {"type": "Animator", "clips": ["AskNewDay: 0.01; active 0 true NewDayAsk"]},
         {"type": "SelectionScene", "AllScenes": [f"Path/{s[0]}" for s in STATIONS]}],
         [path, new_day_ask()])
 
