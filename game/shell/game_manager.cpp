@@ -77,28 +77,31 @@ void GotoScene::LoadScene(std::string Scenename) { go(Scenename, false); }
 void GotoScene::LoadSceneWithAd(std::string Scenename) { go(Scenename, true); }
 
 void GotoScene::SetPlayerPref() {
-  eng::ProgressStore* store = services().store;
+  eng::ProgressStore& store = *services().store;
   const std::string name = world().active_scene_name();
-  if (!store || name.empty()) {
-    world().log().warn("GotoScene: no scene or no store to mark as played");
+  if (name.empty()) {
+    world().log().warn("GotoScene: no active scene to mark as played");
     return;
   }
-  const int marked = store->get_int(keys::scene_played(name));
+  const int marked = store.get_int(keys::scene_played(name));
   world().log().info(name);
   world().log().info(fmt::format("{}", marked));
   if (marked != 0) return;
   world().log().info(name);
-  store->set_int(keys::scene_played(name), 1);
-  const int count = store->get_int(keys::ScenesPlay);
-  if (count < keys::ScenesPlayMax) store->set_int(keys::ScenesPlay, count + 1);
+  eng::StoreTransaction tx(store);
+  store.set_int(keys::scene_played(name), 1);
+  const int count = keys::read(store, keys::ScenesPlay);
+  if (count < keys::ScenesPlayMax) keys::write(store, keys::ScenesPlay, count + 1);
+  tx.commit();
 }
 
 void GotoScene::ResetPlayerPref() {
-  eng::ProgressStore* store = services().store;
-  if (!store) return;
-  for (std::string_view s : keys::kResetScenes) store->set_int(keys::scene_played(s), 0);
-  store->set_int(keys::ScenesPlay, 0);
-  store->set_int(keys::isFirstTime, 1);
+  eng::ProgressStore& store = *services().store;
+  eng::StoreTransaction tx(store);
+  for (std::string_view s : keys::kResetScenes) store.set_int(keys::scene_played(s), 0);
+  keys::write(store, keys::ScenesPlay, 0);
+  keys::write(store, keys::isFirstTime, 1);
+  tx.commit();
 }
 
 void GotoScene::reflect(eng::TypeBuilder<GotoScene>& t) {

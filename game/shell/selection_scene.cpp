@@ -78,11 +78,11 @@ eng::Routine SelectionScene::wait(int i) {
   play(holder ? holder->get_component<eng::ParticleEffect>() : nullptr);
 }
 
-void SelectionScene::Click() { play_cue(cue::Click, false); }
+void SelectionScene::Click() { play_cue(*this, cue::Click, false); }
 
 void SelectionScene::reflect(eng::TypeBuilder<SelectionScene>& t) {
   t.field("AllScenes", &SelectionScene::AllScenes)
-      .field("val", &SelectionScene::val)
+      .state("val", &SelectionScene::val)
       .method("Refresh", &SelectionScene::Refresh)
       .method("Click", &SelectionScene::Click);
 }
@@ -94,15 +94,15 @@ void LeaveAsk::Home() {
     Leave();
     return;
   }
-  play_cue(cue::Click, false);
-  play_cue(cue::Popup, false);
+  play_cue(*this, cue::Click, false);
+  play_cue(*this, cue::Popup, false);
   Ask->set_active(true);
   if (eng::Node* first = Ask->child(0))
     if (auto* tw = first->get_component<eng::NamedTweens>()) tw->restart("Open");
 }
 
 void LeaveAsk::Stay() {
-  play_cue(cue::Click, false);
+  play_cue(*this, cue::Click, false);
   show(Ask, false);
 }
 
@@ -110,7 +110,7 @@ void LeaveAsk::Leave() {
   show(Ask, false);
   GotoScene* go = get_component<GotoScene>();
   if (!go) {
-    GameManager* gm = GameManager::Instance.get();
+    GameManager* gm = world().single<GameManager>();
     go = gm ? gm->get_component<GotoScene>() : nullptr;
   }
   if (go) go->LoadSceneWithAd(std::string(scene::MainMenu));
@@ -119,7 +119,7 @@ void LeaveAsk::Leave() {
 
 void LeaveAsk::reflect(eng::TypeBuilder<LeaveAsk>& t) {
   t.field("Ask", &LeaveAsk::Ask)
-      .field("isFinished", &LeaveAsk::isFinished)
+      .state("isFinished", &LeaveAsk::isFinished)
       .method("Home", &LeaveAsk::Home)
       .method("Stay", &LeaveAsk::Stay)
       .method("Leave", &LeaveAsk::Leave)

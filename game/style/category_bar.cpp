@@ -30,7 +30,7 @@ const eng::Sprite* sprite_at(const std::vector<eng::Sprite>& list, int i) {
 
 // ---- CategoryBar ----------------------------------------------------------------------------
 
-void CategoryBar::click_sound() { play_cue(cue::Click, true); }
+void CategoryBar::click_sound() { play_cue(*this, cue::Click, true); }
 
 void CategoryBar::SelectList(int i) {
   if (i == current) return;
@@ -61,7 +61,7 @@ void HandOutBar::on_start() {
   if (rules().hand_out_at_start) EnableButton();
 }
 
-void HandOutBar::PlaySound() { play_cue(cue::Click, true); }
+void HandOutBar::PlaySound() { play_cue(*this, cue::Click, true); }
 
 void HandOutBar::EnableButton() {
   const BarRules& r = rules();
@@ -86,15 +86,18 @@ namespace {
 template <class T>
 void reflect_hand_out(eng::TypeBuilder<T>& t) {
   t.field("Content", &T::Content)
+      .required()
       .field("Done", &T::Done)
+      .required()
       .field("ListBars", &T::ListBars)
       .field("LeftScroll", &T::LeftScroll)
+      .required()
       .field("Buttons", &T::Buttons)
       .field("def_sp", &T::def_sp)
       .field("Select_sp", &T::Select_sp)
-      .field("current", &T::current)
-      .field("previous", &T::previous)
-      .field("counter", &T::counter)
+      .state("current", &T::current)
+      .state("previous", &T::previous)
+      .state("counter", &T::counter)
       .method("SelectList", &T::SelectList)
       .method("EnableButton", &T::EnableButton)
       .method("PlaySound", &T::PlaySound);
@@ -116,14 +119,14 @@ void DressingItems::EnableIt() {
 
 void DressingItems::reflect(eng::TypeBuilder<DressingItems>& t) {
   reflect_hand_out(t);
-  t.field("isDress", &DressingItems::isDress).method("EnableIt", &DressingItems::EnableIt);
+  t.state("isDress", &DressingItems::isDress).method("EnableIt", &DressingItems::EnableIt);
 }
 
 // ---- NailBottom -----------------------------------------------------------------------------
 
 const BarRules& NailBottom::rules() const { return kNailRules; }
 
-void NailBottom::click_sound() { play_cue(cue::Click, true); }
+void NailBottom::click_sound() { play_cue(*this, cue::Click, true); }
 
 void NailBottom::closed_icon(int k) {
   eng::Node* icon = style::icon_of(style::button_at(Buttons, k));
@@ -145,8 +148,8 @@ void NailBottom::reflect(eng::TypeBuilder<NailBottom>& t) {
       .field("select_icon_sp", &NailBottom::select_icon_sp)
       .field("def_sp", &NailBottom::def_sp)
       .field("Select_sp", &NailBottom::Select_sp)
-      .field("current", &NailBottom::current)
-      .field("previous", &NailBottom::previous)
+      .state("current", &NailBottom::current)
+      .state("previous", &NailBottom::previous)
       .method("SelectList", &NailBottom::SelectList);
 }
 

@@ -109,7 +109,7 @@ void ItemPicker::EnableNext() {
     isCheck = false;
     report_to_bar();
   }
-  play_cue(cue::Click, true);
+  play_cue(*this, cue::Click, true);
 }
 
 void ItemPicker::PlayPart(bool val) {
@@ -129,7 +129,7 @@ void MenuItems::report_to_bar() {
 
 void MenuItems::reflect(eng::TypeBuilder<MenuItems>& t) {
   reflect_head(t);
-  t.field("Bar", &MenuItems::Bar);
+  t.field("Bar", &MenuItems::Bar).required();
   reflect_tail(t);
 }
 
@@ -158,7 +158,8 @@ void DressingMenu::reflect(eng::TypeBuilder<DressingMenu>& t) {
       .field("isBottom", &DressingMenu::isBottom)
       .field("Dress", &DressingMenu::Dress)
       .field("DressItem", &DressingMenu::DressItem)
-      .field("Bar", &DressingMenu::Bar);
+      .field("Bar", &DressingMenu::Bar)
+      .required();
   reflect_tail(t);
 }
 

@@ -43,7 +43,7 @@ void LookHistory::record() {
 }
 
 void LookHistory::Undo() {
-  play_cue(cue::Click, false);
+  play_cue(*this, cue::Click, false);
   if (records_.empty()) return;
   std::vector<PickerState> snap = std::move(records_.back());
   records_.pop_back();
@@ -71,7 +71,7 @@ void LookHistory::Undo() {
 }
 
 void LookHistory::reflect(eng::TypeBuilder<LookHistory>& t) {
-  t.field("UndoButton", &LookHistory::UndoButton).field("steps", &LookHistory::steps).method("Undo", &LookHistory::Undo);
+  t.field("UndoButton", &LookHistory::UndoButton).state("steps", &LookHistory::steps).method("Undo", &LookHistory::Undo);
 }
 
 // ---- SurpriseLook ---------------------------------------------------------------------------
@@ -89,7 +89,7 @@ bool SurpriseLook::locked(ItemPicker& p, int item) {
 }
 
 void SurpriseLook::Surprise() {
-  play_cue(cue::Sparkle, false);
+  play_cue(*this, cue::Sparkle, false);
   LookHistory* history = nullptr;
   for (LookHistory* h : world().find_all<LookHistory>())
     if (h->is_active_and_enabled()) history = h;

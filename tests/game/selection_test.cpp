@@ -120,7 +120,7 @@ TEST(Selection, StationsOpenTheirScenesThroughTheLoadingScreenWithAnAd) {
   m.open(1);
   m.gw.tap(m.station(1).node());
   EXPECT_EQ(m.gw.scene(), "Loading");
-  auto* gm = salon::GameManager::Instance.get();
+  auto* gm = m.gw.w().single<salon::GameManager>();
   ASSERT_NE(gm, nullptr);
   EXPECT_EQ(gm->LoadSceneName, "MakeUpScene");
   EXPECT_TRUE(gm->isLoadAd);

@@ -403,7 +403,7 @@ TEST(Home, AsksBeforeLeavingAnUnfinishedSceneAndLeavesAFinishedOne) {
   leave->Home();
   s.gw.step();
   EXPECT_EQ(s.gw.scene(), "Loading");
-  EXPECT_EQ(salon::GameManager::Instance->LoadSceneName, "MainMenu");
+  EXPECT_EQ(s.gw.w().single<salon::GameManager>()->LoadSceneName, "MainMenu");
 }
 
 }  // namespace
