@@ -140,26 +140,56 @@ def category_box(cat):
     return x0, y0, x1 - x0, y1 - y0
 
 
+def embed(picture, dx, dy):
+    """The drawing of an item picture as a nested svg placed at (dx, dy)."""
+    src = (ART / f"{picture}.svg").read_text()
+    src = re.sub(r"<\?xml[^>]*>", "", src).strip()
+    m = re.match(r"<svg\b([^>]*)>", src)
+    attrs = re.sub(r'\s(x|y)="[^"]*"', "", m.group(1))
+    return f'<svg x="{dx}" y="{dy}"{attrs}>' + src[m.end():]
+
+
+def wrap(name, note, box, parts, write):
+    """Writes lay_<name>.svg, the size of box, holding each (picture, x, y) at its place."""
+    bx, by, bw, bh = box
+    if write:
+        body = "\n".join("  " + embed(pic, x - bx, y - by) for pic, x, y in parts)
+        (ART / f"{name}.svg").write_text(
+            f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
+            f'width="{bw}" height="{bh}" viewBox="0 0 {bw} {bh}">\n  <!-- {note} -->\n{body}\n</svg>\n')
+    return name
+
+
+def union(boxes):
+    x0 = min(b[0] for b in boxes)
+    y0 = min(b[1] for b in boxes)
+    return x0, y0, max(b[0] + b[2] for b in boxes) - x0, max(b[1] + b[3] for b in boxes) - y0
+
+
 def layer_sprites(key, cat, write):
     """The character picture of each item: the item picture itself when every item of the
     category shares one box, else a wrapper the size of the category's box."""
     items = cat["items"]
     box = category_box(cat)
-    same = all((i["x"], i["y"], i["w"], i["h"]) == box for i in items)
-    if same:
+    if all((i["x"], i["y"], i["w"], i["h"]) == box for i in items):
         return [i["picture"] for i in items], box
+    return [wrap(f"lay_{i['picture']}", f"{key}: {i['picture']} at its place in the box of its category.", box,
+                 [(i["picture"], i["x"], i["y"])], write) for i in items], box
+
+
+def back_sprites(key, cat, write):
+    """The pictures behind the base of a category whose items have a back part (long hair):
+    one wrapper per item in the box of all backs, empty for an item without one."""
+    backs = [i["back"] for i in cat["items"] if "back" in i]
+    if not backs:
+        return None
+    box = union([(b["x"], b["y"], b["w"], b["h"]) for b in backs])
     names = []
-    bx, by, bw, bh = box
-    for i in items:
-        name = f"lay_{i['picture']}"
-        if write:
-            (ART / f"{name}.svg").write_text(
-                f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
-                f'width="{bw}" height="{bh}" viewBox="0 0 {bw} {bh}">\n'
-                f'  <!-- {key}: {i["picture"]} at its place in the box of its category. -->\n'
-                f'  <image x="{i["x"] - bx}" y="{i["y"] - by}" width="{i["w"]}" height="{i["h"]}" '
-                f'xlink:href="{i["picture"]}.svg"/>\n</svg>\n')
-        names.append(name)
+    for i in cat["items"]:
+        b = i.get("back")
+        parts = [(b["picture"], b["x"], b["y"])] if b else []
+        names.append(wrap(f"lay_{i['picture']}_back", f"{key}: the back of {i['picture']}, behind the body.", box,
+                          parts, write))
     return names, box
 
 
@@ -198,23 +228,51 @@ class StyleScene:
         self.char = Character(manifest[base_key])
         self.base_key = base_key
         self.purchase = has_purchase_item()
+        # Back to front: the manifest's order when it gives one ("<base>" the base picture,
+        # "Key/back" the back part of a category's items), else ours.
+        drawn = manifest.get("draw_order", {}).get(base_key)
+        self.drawn = drawn if drawn else ["<base>"] + order
         self.sprites = {}         # category key -> (character sprites, box)
-        for key in set(order) | {c[0] for c in cats}:
-            if key in manifest["categories"]:
-                self.sprites[key] = layer_sprites(key, manifest["categories"][key], write)
+        self.backs = {}           # category key -> (back sprites, box)
+        for entry in self.drawn + [c[0] for c in cats]:
+            key = entry.split("/")[0]
+            if key in manifest["categories"] and key not in self.sprites:
+                cat = manifest["categories"][key]
+                self.sprites[key] = layer_sprites(key, cat, write)
+                back = back_sprites(key, cat, write)
+                if back:
+                    self.backs[key] = back
 
     def cat(self, key):
         return self.m["categories"][key]
 
+    def cat_icon(self, key):
+        cat = self.cat(key)
+        return cat.get("icon") or cat["items"][0]["icon"]
+
     # The character with one picture per layer; `live` names the layers the pickers drive.
-    def character(self, name, live, first_shown, look_comp=None):
-        kids = [node("Base", (0, 0), self.char.size, [image(self.char.base["sprite"])])]
-        for key in self.order:
+    def character(self, name, path, live, first_shown, look_comp=None):
+        kids = []
+        for entry in self.drawn:
+            if entry == "<base>":
+                kids.append(node("Base", (0, 0), self.char.size, [image(self.char.base["sprite"])]))
+                continue
+            key, _, part = entry.partition("/")
             if key not in self.sprites:
+                continue
+            shown = key in first_shown
+            if part == "back":
+                if key not in self.backs:
+                    continue
+                sprites, box = self.backs[key]
+                pos, size = self.char.place(box)
+                kids.append(node(f"{key}Back", pos, size, [
+                    image(sprites[0], color="#ffffff" if shown else "#ffffff00"),
+                    {"type": "MirrorLayer", "Source": f"{path}/{key}", "Source_sp": self.sprites[key][0],
+                     "Mirror_sp": sprites}]))
                 continue
             sprites, box = self.sprites[key]
             pos, size = self.char.place(box)
-            shown = key in first_shown
             kids.append(node(key, pos, size, [image(sprites[0], color="#ffffff" if shown else "#ffffff00")]))
         for key in live:
             if key in self.sprites:
@@ -263,11 +321,13 @@ class StyleScene:
             buttons.append(self.item_button(key, k, item, bid + k, lock_at.get(k)))
         n = len(buttons)
         width = n * SLOT_STEP + 40
-        x = -width / 2 + 20 + SLOT_STEP / 2
+        # The list's origin is its pivot: a list wider than the tray starts at its left edge
+        # (-540 from the tray's centre) and scrolls; a shorter one sits in the middle.
+        pivot_x = min(0.5, 540 / width)
+        x = -pivot_x * width + 20 + SLOT_STEP / 2
         for b in buttons:
             b["position"] = [round(x, 2), 0]
             x += SLOT_STEP
-        pivot_x = min(0.5, 540 / width)
         return node(f"List{key}", (0, -10), (width, 200), [], buttons, active=False, pivot=(pivot_x, 0.5))
 
     def pickers(self):
@@ -296,7 +356,7 @@ class StyleScene:
         n = len(self.cats)
         buttons = []
         for k, (key, _, _) in enumerate(self.cats):
-            icon = self.cat(key)["items"][0]["icon"]
+            icon = self.cat_icon(key)
             buttons.append(node(f"Cat{k}", (CAT_X0 + k * CAT_STEP, 0), (CAT, CAT), [
                 image("style_cat", raycast=True),
                 button([bind("/Canvas/Bar", self.bar_type, "SelectList", k)], enabled=False)], [
@@ -354,8 +414,8 @@ class StyleScene:
         finish_char = Character(self.char.base, centre=(0, 60), box=(760, 1000))
         saved = self.char
         self.char = finish_char
-        shown = [k for k in self.order if k in self.sprites]
-        look = self.character("Look", [], shown, self.look_component("Look"))
+        shown = list(self.sprites)
+        look = self.character("Look", "/Canvas/Ends/Finish/Look", [], shown, self.look_component("Look"))
         self.char = saved
         confetti = node("Confetti", (0, 760), None, [sparkles(burst=70, rate=40, duration=3, speed_min=150,
                                                               speed_max=520, gravity=[0, -420], size_start=64,
@@ -402,9 +462,9 @@ class StyleScene:
         live = [c[0] for c in self.cats]
         first = [c[0] for c in self.cats if c[1]]
         if self.look == "girl":  # the made-up face is always shown
-            first += [k for k in self.order if k.endswith("_body")]
+            first += [k for k in self.sprites if k.endswith("_body")]
         made_up = self.made_up_component() if self.look == "girl" else None
-        character = self.character(self.char_name, live, first, made_up)
+        character = self.character(self.char_name, f"/Canvas/{self.char_name}", live, first, made_up)
         pickers = [f"/Canvas/Pickers/{c[0]}" for c in self.cats]
         done_click = [bind("/Canvas", "GotoScene", "SetPlayerPref"), bind("/Canvas", "LeaveAsk", "Finished"),
                       bind("/Canvas/Ends", "Animator", "play", "ShowFinish")]
@@ -521,8 +581,10 @@ def selection_path():
 
 # ---- the manifest -----------------------------------------------------------------------------
 
-def fake_manifest():
-    """A stand-in with the manifest's shape, drawn with pictures the game already has."""
+def fake_manifest(drawn=False):
+    """A stand-in with the manifest's shape. drawn: every picture one the game already has
+    (for categories the art has not reached yet); else named pictures, for tests of the
+    scenes' wiring."""
     cats = {}
     keys = [k for k, _, _ in MAKEUP] + [k for k, _, _ in DRESS] + [k for k, _, _ in MEN]
     for key in keys + [k + "_body" for k, _, _ in MAKEUP]:
@@ -532,14 +594,33 @@ def fake_manifest():
         items = []
         for i in range(n):
             pic = (f"fake{'Top' if key == 'GirlDress' and i < 9 else ''}_{key}_{i}")
-            items.append({"picture": pic, "icon": "sparkle", "x": 100 + 10 * (i % 2), "y": 100, "w": 200, "h": 100})
+            if drawn:
+                items.append({"picture": "sparkle", "icon": "sparkle", "x": 300, "y": 300, "w": 100, "h": 100})
+            else:
+                items.append({"picture": pic, "icon": "sparkle", "x": 100 + 10 * (i % 2), "y": 100, "w": 200, "h": 100})
         cats[key] = {"layer": layer, "items": items}
     return {"girl_face": {"sprite": "girl_base", "w": 760, "h": 900},
             "girl_body": {"sprite": "girl_base", "w": 760, "h": 900},
             "man_body": {"sprite": "man_base", "w": 760, "h": 900}, "categories": cats}
 
 
+def complete(manifest):
+    """Fills categories and bases the art does not have yet with stand-ins (said aloud)."""
+    fake = fake_manifest(drawn=True)
+    for base in ("girl_face", "girl_body", "man_body"):
+        if base not in manifest:
+            print(f"note: no base {base} in the manifest; using a stand-in")
+            manifest[base] = fake[base]
+    for key, cat in fake["categories"].items():
+        if key not in manifest["categories"]:
+            print(f"note: no category {key} in the manifest; using stand-ins")
+            manifest["categories"][key] = cat
+            manifest.get("draw_order", {}).pop(cat["layer"], None)
+    return manifest
+
+
 def scenes(manifest, write):
+    manifest = complete(manifest)
     return [
         StyleScene("MakeUpScene", manifest, "girl_face", MAKEUP, FACE_ORDER, "MakeUpMenuBar", "MenuItems",
                    "DressingScene", "makeup", write).build(),

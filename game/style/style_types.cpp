@@ -6,6 +6,7 @@
 #include "game/style/final_look.h"
 #include "game/style/item_picker.h"
 #include "game/style/look_history.h"
+#include "game/style/mirror_layer.h"
 
 namespace salon {
 
@@ -19,6 +20,7 @@ void register_style_types(eng::Registry& registry) {
   registry.add<AllWorking>();
   registry.add<LookHistory>();
   registry.add<SurpriseLook>();
+  registry.add<MirrorLayer>();
 }
 
 }  // namespace salon
