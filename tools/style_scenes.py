@@ -59,7 +59,7 @@ MAKEUP_FIELDS = {"Blush": "Blush", "EyesBrows": "EyeBrows", "EyeBall": "EyeBalls
 # Locked items: (item index, coins or video, price); two or three per category, never item 0.
 LOCKS = [(5, True, 60), (7, False, 0)]
 LOCKS_THIRD = (3, True, 40)   # a third lock in every second category
-ITEM_ID_BASE = {"MakeUpScene": 100, "DressingScene": 300, "MenDressingScene": 500}
+ITEM_ID_BASE = {"MakeUpScene": 1000, "DressingScene": 2000, "MenDressingScene": 3000}  # the shop has 100s
 
 PULSE = "Pulse: 1.2 loop; scale 1 -> 1.08 -> 1 ease InOutSine"
 POP = "In: 0.5; scale 0.3 -> 1.08 -> 1 ease OutBack"
@@ -121,6 +121,11 @@ def sparkles(burst=26, **extra):
     return c
 
 
+def economy_prefabs(name):
+    """The coin wallet's prefab, once the economy's files are in the tree."""
+    return [{"prefab": name}] if (ROOT / "assets" / "prefabs" / f"{name}.json").exists() else []
+
+
 def has_purchase_item():
     """PurchaseItem is there once the economy code is in the tree."""
     for h in (ROOT / "game").rglob("*.h"):
@@ -179,7 +184,7 @@ def layer_sprites(key, cat, write):
 
 def back_sprites(key, cat, write):
     """The pictures behind the base of a category whose items have a back part (long hair):
-    one wrapper per item in the box of all backs, empty for an item without one."""
+    one wrapper per item in the box of all backs, no picture for an item without one."""
     backs = [i["back"] for i in cat["items"] if "back" in i]
     if not backs:
         return None
@@ -187,9 +192,9 @@ def back_sprites(key, cat, write):
     names = []
     for i in cat["items"]:
         b = i.get("back")
-        parts = [(b["picture"], b["x"], b["y"])] if b else []
+        # An item without a back part shows nothing there (an empty name in the list).
         names.append(wrap(f"lay_{i['picture']}_back", f"{key}: the back of {i['picture']}, behind the body.", box,
-                          parts, write))
+                          [(b["picture"], b["x"], b["y"])], write) if b else "")
     return names, box
 
 
@@ -267,7 +272,7 @@ class StyleScene:
                 sprites, box = self.backs[key]
                 pos, size = self.char.place(box)
                 kids.append(node(f"{key}Back", pos, size, [
-                    image(sprites[0], color="#ffffff" if shown else "#ffffff00"),
+                    image(next((b for b in sprites if b), ""), color="#ffffff00"),
                     {"type": "MirrorLayer", "Source": f"{path}/{key}", "Source_sp": self.sprites[key][0],
                      "Mirror_sp": sprites}]))
                 continue
@@ -475,15 +480,15 @@ class StyleScene:
             self.tray(),
             self.bar(),
             self.pickers(),
-            node("Home", (-440, TOP_Y), (150, 150), [
+            node("Home", (440, TOP_Y), (150, 150), [
                 image("icon_home", raycast=True), button([bind("/Canvas", "LeaveAsk", "Home")])]),
-            node("Undo", (-270, TOP_Y), (150, 150), [
+            node("Undo", (265, TOP_Y), (150, 150), [
                 image("style_undo", raycast=True), button([bind("/Canvas/Undo", "LookHistory", "Undo")]),
                 {"type": "LookHistory", "UndoButton": ""}]),
-            node("Surprise", (-100, TOP_Y), (150, 150), [
+            node("Surprise", (90, TOP_Y), (150, 150), [
                 image("style_surprise", raycast=True), button([bind("/Canvas/Surprise", "SurpriseLook", "Surprise")]),
                 {"type": "SurpriseLook", "Pickers": pickers, "Bar": "/Canvas/Bar", "Part": "/Canvas/LookSparkles"}]),
-            node("Done", (400, 640), (200, 200), [
+            node("Done", (400, 630), (200, 200), [
                 image("style_done", raycast=True), button(done_click),
                 {"type": "Animator", "default_clip": "In", "clips": [POP + "; then Pulse", PULSE]}], active=False),
             self.ends(),
@@ -492,9 +497,11 @@ class StyleScene:
         return {"name": self.name, "nodes": [
             {"prefab": "GameManager"},
             {"prefab": "SoundManager"},
+        ] + economy_prefabs("CoinManager") + [
             {"name": "Camera", "components": [{"type": "Camera", "orthographic_size": 5, "background": "#fbe3ee"}]},
             node("Canvas", None, None, [{"type": "Canvas"}, {"type": "GotoScene"}, {"type": "LeaveAsk", "Ask": "/Canvas/Ask"}],
                  kids),
+        ] + economy_prefabs("CoinCounter") + [
         ]}
 
 

@@ -16,7 +16,7 @@ void MirrorLayer::follow() {
         break;
       }
   }
-  if (!shown) {
+  if (!shown || shown->empty()) {  // no item, or an item with no part here
     c.a = 0;
   } else if (!(own->sprite == *shown)) {
     own->set_sprite(*shown);

@@ -2,7 +2,7 @@
 // parts on different layers (long hair: the front over the face, the back behind the body).
 // Each frame it shows the entry of Mirror_sp whose index is that of the source's sprite in
 // Source_sp, with the source's colour; it is see-through while the source shows a sprite that
-// is not in the list or its node is off. Whoever changes the source (a picker, a finished
+// is not in the list, whose entry here is empty, or whose node is off. Whoever changes the source (a picker, a finished
 // look, undo) needs to know nothing of it.
 #pragma once
 #include <vector>
