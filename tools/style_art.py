@@ -40,6 +40,7 @@ CREAM = "#FFF7F0"
 
 _TOK = re.compile(r"[MLHVCSQTZmlhvcsqtz]|[-+]?(?:\d+\.?\d*|\.\d+)")
 _ids = [0]
+ICON_MIN = [2.4]     # thinnest stroke of a tray icon, in icon pixels
 
 
 def _fmt(v):
@@ -96,8 +97,8 @@ class S:
         a = dict(self.attrs)
         if self.sw:
             w = self.sw
-            if icon and w * k < 2.4:
-                w = 2.4 / k
+            if icon and w * k < ICON_MIN[0]:
+                w = ICON_MIN[0] / k
             a["stroke-width"] = _fmt(w)
         body = " ".join(f'{key}="{val}"' for key, val in a.items())
         return f"<{self.tag} {body}/>"
@@ -324,7 +325,7 @@ ICON = 160
 
 
 def write_icon(name, shapes, comment, tile=("#FFF7F0", "#F2B6CB"), round_=False, fill=118,
-               max_scale=3.0):
+               max_scale=3.0, min_stroke=2.4):
     """A square tray icon (or a round category button) with the shapes fitted in the middle."""
     x0, y0, x1, y1 = bbox_of(shapes)
     k = min(fill / (x1 - x0), fill / (y1 - y0), max_scale)
@@ -343,7 +344,9 @@ def write_icon(name, shapes, comment, tile=("#FFF7F0", "#F2B6CB"), round_=False,
                 f'stroke-linecap="round" opacity="0.7"/>')
         oy = 76
     g = G(shapes, (k, 0, 0, k, 80 - k * cx, oy - k * cy))
+    ICON_MIN[0] = min_stroke
     body = back + g.svg(1.0, icon=True)
+    ICON_MIN[0] = 2.4
     (ART / f"{name}.svg").write_text(_svg_doc(ICON, ICON, (0, 0), body, comment))
     written.append(name)
 
@@ -820,7 +823,7 @@ def earring_items():
     ]
     out = []
     for look in looks:
-        ctx = [E(*EAR, fill=SKIN, sw=6), E(152, 482, 16, 28, fill=SKIN_SH, stroke=None, sw=0)]
+        ctx = [E(x + 4, y - 14, 15, 22, fill=SKIN, sw=4)]
         out.append((both(look, AX), None, ctx + look))
     return out
 
@@ -1318,9 +1321,10 @@ def shoe_pair(b, make):
     return both(left, b.ax)
 
 
-def girl_shoes():
-    b = GIRL
-    out = []
+def shoe_makers(b):
+    """Shoe drawings for a body's feet; low shoes are drawn for a 31 px foot and scaled to fit."""
+    k = b.foot_r[0] / 31
+    fit = lambda make: (lambda x, y: [G(make(x, y), (k, 0, 0, k, x * (1 - k), y * (1 - k)))])
 
     def sneaker(col, sole=WHITE, lace=WHITE):
         return lambda x, y: [P(f"M{x - 30},{y + 14} C{x - 34},{y - 14} {x - 20},{y - 28} {x},{y - 28} "
@@ -1344,9 +1348,10 @@ def girl_shoes():
         def f(x, y):
             lo = side_x(b.leg_out, top) - 6
             li = side_x(list(reversed(b.leg_in)), top) + 6
-            sh = [P(smooth([(lo, top, "c"), (x - 30, y - 30), (x - 32, y + 14, "c"), (x + 32, y + 14, "c"),
-                            (x + 28, y - 30), (li, top, "c")]), fill=col, sw=BW),
-                  R(x - 34, y + 10, 68, 14, INK, stroke=None, sw=0, rx=6)]
+            fw = b.foot_r[0] + 1
+            sh = [P(smooth([(lo, top, "c"), (x - fw + 2, y - 30), (x - fw, y + 14, "c"), (x + fw, y + 14, "c"),
+                            (x + fw - 4, y - 30), (li, top, "c")]), fill=col, sw=BW),
+                  R(x - fw - 2, y + 10, 2 * fw + 4, 14, INK, stroke=None, sw=0, rx=6)]
             if trim:
                 sh.append(P(f"M{_fmt(lo)},{top + 6} L{_fmt(li)},{top + 6}", stroke=trim, sw=12))
             return sh
@@ -1366,6 +1371,15 @@ def girl_shoes():
                     C(x + 10, y - 2, 3.5, INK, stroke=None, sw=0), C(x, y + 6, 4, "#FF8FB8", stroke=None, sw=0)]
         return f
 
+    return {"sneaker": lambda *a, **kw: fit(sneaker(*a, **kw)), "flat": lambda *a, **kw: fit(flat(*a, **kw)),
+            "boot": boot, "sandal": lambda *a: fit(sandal(*a)), "bunny": lambda *a: fit(bunny(*a))}
+
+
+def girl_shoes():
+    b = GIRL
+    out = []
+    m = shoe_makers(b)
+    sneaker, flat, boot, sandal, bunny = m["sneaker"], m["flat"], m["boot"], m["sandal"], m["bunny"]
     out.append(shoe_pair(b, sneaker("#FF6FA8")))
     out.append(shoe_pair(b, flat("#FF5C5C", bow="#FFFFFF")))
     out.append(shoe_pair(b, flat("#4A3A4F", strap="#4A3A4F")))          # Mary Janes
@@ -1522,6 +1536,245 @@ def glasses_items():
     out.append(frame([circle_d(255, 450, 82), circle_d(505, 450, 82)], "#A07ACF", lens="#C9A0F0", op="0.5", sw=10))
     return out
 
+
+# ---- the man's clothes -----------------------------------------------------------------------
+
+def man_shirts():
+    b = MAN
+    out = []
+
+    def shirt(col, sl=650, hem=870, neck="round", depth=34, cuff=None, pattern=None, extra=(), sleeve_col=None):
+        sh = []
+        if sl:
+            sh += both(sleeve(b, sl, sleeve_col or col, cuff=cuff), b.ax)
+        bd = bodice(b, 0, hem, col, neck=neck, depth=depth)
+        sh.append(bd)
+        if pattern:
+            sh += [clipped(pattern, bd), P(bd.attrs["d"], stroke=INK, sw=BW)]
+        return sh + list(extra)
+
+    collar = lambda col: both([P("M300,500 L286,530 L322,556 L350,540 L350,526Z", fill=col, sw=4)], b.ax)
+    # 0 red T-shirt with a star
+    out.append(shirt("#E8504E", extra=[P(star(350, 680, 44), fill="#FFD23F", sw=4)]))
+    # 1 striped long-sleeved top
+    out.append(shirt("#FFFFFF", sl=900, cuff="#3F6FB0", neck="boat",
+                     pattern=[stripes((200, 520, 500, 880), "#3F6FB0", 44, 16)]))
+    # 2 polo shirt
+    out.append(shirt("#5CC9A7", neck="v", depth=6, cuff="#FFFFFF",
+                     extra=collar("#FFFFFF") + [C(350, y, 5, WHITE, sw=3) for y in (572, 600)]))
+    # 3 holiday shirt with flowers
+    flw = [P(flower_path(x, y, 20, 5, 0.4), fill="#FFFFFF", stroke=None, sw=0) for x, y in
+           [(260, 600), (340, 640), (430, 590), (290, 720), (410, 700), (250, 820), (350, 800), (450, 820),
+            (200, 640), (500, 650)]] + \
+          [C(x, y, 6, "#FFD23F", stroke=None, sw=0) for x, y in
+           [(260, 600), (340, 640), (430, 590), (290, 720), (410, 700), (250, 820), (350, 800), (450, 820)]]
+    out.append(shirt("#FF8A5C", neck="v", depth=20, pattern=flw, extra=collar("#FF8A5C")))
+    # 4 white shirt with a tie
+    out.append(shirt("#FFFFFF", sl=900, cuff="#E9E4F2", neck="v", depth=10,
+                     extra=collar("#FFFFFF") + [P("M338,540 H362 L368,560 H332Z", fill="#E8304E", sw=4),
+                                                P("M334,560 H366 L376,700 L350,730 L324,700Z", fill="#E8304E", sw=4),
+                                                P("M340,600 L366,620 M334,650 L370,676", stroke="#FFD23F", sw=5)]))
+    # 5 zigzag jumper
+    out.append(shirt("#7FB8F0", sl=900, cuff="#5A8FD0", neck="round", depth=26,
+                     extra=[P("M232,660 L266,630 L300,660 L334,630 L368,660 L402,630 L436,660 L470,630",
+                              stroke="#FFFFFF", sw=10), waistband(b, 846, "#5A8FD0", 20)]))
+    # 6 sports vest with a number
+    out.append(shirt("#FFD23F", sl=None, neck="round", depth=70,
+                     extra=[P("M338,650 L352,640 V730 M330,730 H374", stroke="#E8504E", sw=10),
+                            P("M236,600 L244,860 M464,600 L456,860", stroke="#E8504E", sw=8)]))
+    # 7 hoodie with a pocket and strings
+    out.append(shirt("#C9A0F0", sl=900, cuff="#A07ACF", neck="round", depth=30,
+                     extra=[P("M300,500 C300,470 400,470 400,500 C392,528 308,528 300,500Z", fill="#A07ACF", sw=4),
+                            P("M334,520 L330,590 M366,520 L370,590", stroke=WHITE, sw=5),
+                            P("M270,760 H430 L444,846 H256Z", fill="#A07ACF", sw=4)]))
+    # 8 checked flannel shirt
+    out.append(shirt("#5FA86A", sl=900, cuff="#3F7F4A", neck="v", depth=16,
+                     pattern=[stripes((200, 500, 500, 880), "#3F7F4A", 40, 10),
+                              stripes((200, 500, 500, 880), "#3F7F4A", 40, 10, vertical=True)],
+                     extra=collar("#5FA86A") + [C(350, y, 5, WHITE, sw=3) for y in (600, 660, 720, 780)]))
+    return out
+
+
+def coat(b, col, hem, sl=900, lapel=True, cuff=None, hood=False, gap=36, extra=(), sleeveless=False,
+         trim=None, pattern=None):
+    """An open coat: two front panels over the shirt and sleeves over its sleeves."""
+    sh = []
+    if not sleeveless:
+        sh += both(sleeve(b, sl, col, ease=9, cuff=cuff), b.ax)
+    nx, ny = b.neck
+    left = [(nx - 6, ny, "c"), (b.torso[1][0] - 8, b.torso[1][1] - 6), (b.torso[2][0] - 12, b.torso[2][1] - 2)]
+    for y in (640, 720, b.waist, b.hip):
+        if y < hem - 12:
+            left.append((b.side(y, 10 + max(0, (y - b.waist) * 0.08)), y))
+    left.append((b.side(min(hem, b.hip + 40), 12) - max(0, (hem - b.hip) * 0.12), hem, "c"))
+    inner = [(b.ax - gap, hem + 4, "c"), (b.ax - gap, 720)]
+    if lapel:
+        inner += [(b.ax - gap, 660, "c"), (b.ax - 70, 580, "c"), (nx + 16, ny + 14, "c")]
+    else:
+        inner += [(b.ax - gap, 560, "c"), (nx + 14, ny + 10, "c")]
+    panel = P(smooth(left + inner), fill=col, sw=BW)
+    parts = [panel]
+    if pattern:
+        parts += [clipped(pattern, panel), P(panel.attrs["d"], stroke=INK, sw=BW)]
+    if lapel:
+        parts.append(P(f"M{_fmt(b.ax - gap)},660 L{_fmt(b.ax - 70)},580 L{_fmt(nx + 16)},{ny + 14} L{_fmt(nx + 30)},{ny + 60} "
+                       f"L{_fmt(b.ax - 58)},620Z", fill=trim or col, sw=4))
+    if hood:
+        parts.append(P(f"M{nx - 6},{ny} C{nx - 20},{ny - 40} {nx + 20},{ny - 30} {nx + 40},{ny + 30}", stroke=INK, sw=4))
+    sh += both(parts, b.ax)
+    if hood:
+        sh.insert(0, P(f"M{nx - 10},{ny + 4} C{nx - 30},{ny - 50} {b.W - nx + 30},{ny - 50} {b.W - nx + 10},{ny + 4}Z",
+                       fill=col, sw=BW))
+    return sh + list(extra)
+
+
+def man_coats():
+    b = MAN
+    out = []
+    out.append(coat(b, "#3F5FA0", 900, cuff="#2F4A80", extra=[C(b.ax - 44, y, 6, "#FFD23F", sw=3) for y in (740, 800)] +
+                    [P("M250,780 H300 M400,780 H450", stroke="#2F4A80", sw=6)]))                          # blazer
+    out.append(coat(b, "#6FA0D8", 860, lapel=False, cuff="#4F80B8",
+                    extra=both([R(252, 620, 56, 40, "#4F80B8", sw=4, rx=6),
+                                P("M262,720 L268,840", stroke="#FFD23F", sw=3)], b.ax)))                  # denim
+    out.append(coat(b, "#FF8A5C", 880, lapel=False, sleeveless=True,
+                    pattern=[stripes((200, 560, 500, 900), "#E86A3C", 50, 5)]))                          # puffer vest
+    out.append(coat(b, "#4A3A4F", 870, cuff="#2E2433", trim="#6E5A74",
+                    extra=[P("M262,700 L300,760", stroke="#C9C9D9", sw=4), C(300, 760, 5, "#C9C9D9", stroke=None, sw=0)]))  # leather
+    out.append(coat(b, "#FFD23F", 1100, lapel=False, hood=True, cuff="#E8B820", gap=30,
+                    extra=both([C(b.ax - 42, y, 6, "#E8B820", sw=3) for y in (640, 740, 840, 940)], b.ax)))  # raincoat
+    out.append(coat(b, "#E8504E", 880, lapel=False, cuff="#FFFFFF", sl=900,
+                    extra=[P("M214,548 L200,900", stroke=WHITE, sw=0.1)] +
+                    both([P(f"M{_fmt(MAN.side(860, 12))},862 H{b.ax - 36}", stroke=WHITE, sw=12)], b.ax) +
+                    [P("M258,640 L276,600 L294,640 L264,616 H288Z", fill=WHITE, sw=3)]))               # varsity
+    out.append(coat(b, "#C98A62", 900, lapel=False, cuff="#A86A48", gap=28,
+                    pattern=[stripes((200, 500, 500, 920), "#A86A48", 18, 3, vertical=True)],
+                    extra=both([C(b.ax - 40, y, 6, "#FFF7F0", sw=3) for y in (640, 720, 800)], b.ax)))  # cardigan
+    out.append(coat(b, "#D9B07A", 1150, cuff="#B8905A", trim="#C89E68",
+                    extra=[waistband(b, b.waist - 10, "#B8905A", 16)] +
+                    both([C(b.ax - 56, y, 6, "#8A6A48", sw=3) for y in (640, 700)], b.ax)))             # trench
+    out.append(coat(b, "#5CC9A7", 880, lapel=False, hood=True, cuff="#3FA888",
+                    extra=both([P(f"M{b.ax - 36},600 V860", stroke="#C9C9D9", sw=5),
+                                P("M250,760 Q280,740 310,760", stroke="#3FA888", sw=6)], b.ax)))       # zip hoodie
+    return out
+
+
+def man_bottoms():
+    b = MAN
+    out = []
+    wb = lambda col: waistband(b, 770, col, 20)
+    out.append(trousers(b, 772, 1394, "#4F7FC0", cuff="#7FA8E0") + [wb("#3F6FB0"),
+               P("M276,816 Q296,856 320,846 M424,816 Q404,856 380,846", stroke="#FFD23F", sw=3)])       # jeans
+    out.append(trousers(b, 772, 1394, "#D9B07A") + [wb("#B8905A"), P("M300,800 L306,840 M400,800 L394,840", stroke="#B8905A", sw=4)])
+    out.append([P(shorts_path(MAN_W, 772, 1010, M_TORSO, M_LEG_OUT, M_LEG_IN, ease=7, crotch=940), fill="#5CC9A7", sw=BW),
+                wb("#3FA888")])                                                                         # shorts
+    cargo = [P(shorts_path(MAN_W, 772, 1090, M_TORSO, M_LEG_OUT, M_LEG_IN, ease=7, crotch=950), fill="#8A9A5A", sw=BW),
+             wb("#6A7A40")] + both([R(236, 960, 40, 50, "#6A7A40", sw=4, rx=5)], b.ax)
+    out.append(cargo)                                                                                   # cargo shorts
+    jog = trousers(b, 772, 1394, "#4A3A4F", ease=8, cuff="#6E5A74")
+    out.append(jog + [wb("#6E5A74")] + both([P("M246,800 L256,1060 L270,1380", stroke=WHITE, sw=8)], b.ax))   # joggers
+    chk = trousers(b, 772, 1394, "#C0603A")
+    out.append(chk + [clipped([stripes((220, 770, 480, 1400), "#8A3A20", 36, 6),
+                               stripes((220, 770, 480, 1400), "#8A3A20", 36, 6, vertical=True)], chk[0]),
+                      P(chk[0].attrs["d"], stroke=INK, sw=BW), wb("#8A3A20")])                       # checked trousers
+    out.append(trousers(b, 772, 1394, "#3B3448") + [wb("#2B2536"), P("M290,880 L300,1380 M410,880 L400,1380",
+                                                                      stroke="#5A5068", sw=3)])        # smart trousers
+    out.append(trousers(b, 772, 1240, "#7FA8E0", cuff="#B8D0F0") + [wb("#5A8FD0")])                    # rolled-up jeans
+    sport = [P(shorts_path(MAN_W, 772, 980, M_TORSO, M_LEG_OUT, M_LEG_IN, ease=7, crotch=930), fill="#E8504E", sw=BW),
+             wb("#FFFFFF")] + both([P("M236,790 L232,976", stroke=WHITE, sw=7)], b.ax)
+    out.append(sport)                                                                                   # sport shorts
+    return out
+
+
+def man_shoes():
+    b = MAN
+    m = shoe_makers(b)
+    out = []
+    pair = lambda make: shoe_pair(b, make)
+    out.append(pair(m["sneaker"]("#FFFFFF", sole="#E8504E", lace="#5A8FD0")))
+    out.append(pair(m["boot"]("#8A5A44", 1290)))
+    out.append(pair(m["flat"]("#8A5A44", strap="#5E3A2E")))                 # loafers
+    out.append(pair(m["sandal"]("#C98A62")))
+    out.append(pair(m["boot"]("#E8504E", 1340, trim="#FFFFFF")))             # high-tops
+    out.append(pair(m["boot"]("#5CC9A7", 1230)))                             # wellies
+    out.append(pair(m["flat"]("#2E2433", bow=None)))                         # smart shoes
+    out.append(pair(m["sneaker"]("#4A3A4F", sole="#FFFFFF", lace="#FFD23F")))
+    out.append(pair(m["sneaker"]("#FFD23F", sole="#4A3A4F", lace="#4A3A4F")))
+    return out
+
+
+def man_hair_items():
+    out = []
+    short = [(164, 400, "c"), (168, 330), (196, 280), (260, 250), (330, 244), (400, 250), (470, 240),
+             (540, 262), (580, 310), (594, 400, "c")]
+    right_to_left = lambda pts: list(reversed(pts))
+    skull = [(140, 440, "c"), (118, 330), (146, 226), (220, 150), (300, 118)]
+
+    def front(inner, col, hi, top=(380, 108), sk=skull, extra=()):
+        return [P(cap(right_to_left(inner), top=top, skull=sk), fill=col, sw=6),
+                P("M250,150 Q320,118 400,124", stroke=hi, sw=14)] + list(extra)
+    out.append((None, front(short, "#7A5040", "#9C6B55")))                                              # short
+    quiff = [(164, 400, "c"), (170, 320), (220, 262), (300, 236), (380, 226), (460, 230), (540, 250),
+             (584, 310), (594, 400, "c")]
+    qs = [(140, 440, "c"), (118, 330), (150, 200), (240, 96), (340, 56)]
+    out.append((None, front(quiff, "#F2C46B", "#FFE09A", top=(440, 50), sk=qs,
+                            extra=[P("M280,120 Q360,70 440,80", stroke="#D9A040", sw=6)])))                   # quiff
+    cloud = [(150, 420), (120, 320), (150, 220), (230, 150), (380, 120), (530, 150), (610, 220), (640, 320), (610, 420)]
+    out.append((None, curls(cloud[:1] + cloud[1:] + [(560, 330), (380, 280), (200, 330)], 34, "#3B2A30")))   # curly
+    buzz = [(166, 400, "c"), (176, 320), (220, 250), (300, 220), (380, 214), (460, 220), (540, 250), (584, 320),
+            (594, 400, "c")]
+    bs = [(150, 420, "c"), (136, 330), (164, 234), (230, 172), (306, 146)]
+    out.append((None, [P(cap(right_to_left(buzz), top=(380, 140), skull=bs), fill="#9C6B55", sw=6, opacity="1"),
+                       *[C(x, y, 3, "#7A5040", stroke=None, sw=0) for x, y in
+                         [(260, 200), (320, 180), (380, 176), (440, 180), (500, 200), (290, 230), (470, 230)]]]))  # buzz
+    side = [(164, 400, "c"), (168, 320), (200, 268), (250, 240, "c"), (330, 300), (420, 270), (500, 262), (560, 290),
+            (590, 340), (594, 400, "c")]
+    out.append((None, front(side, "#4A3A4F", "#6E5A74", extra=[P("M250,240 Q240,180 270,140", stroke="#2E2433", sw=5)])))  # side part
+    spikes = [(164, 400, "c"), (170, 320), (220, 270), (300, 250), (380, 246), (460, 250), (540, 270), (584, 320),
+              (594, 400, "c")]
+    sp_sk = [(140, 440, "c"), (110, 320, "c"), (150, 240, "c"), (150, 150, "c"), (220, 170, "c"), (250, 70, "c"),
+             (320, 130, "c"), (350, 40, "c")]
+    sp = [(410, 130, "c"), (450, 50, "c"), (480, 140, "c"), (550, 80, "c"), (560, 170, "c"), (620, 150, "c"),
+          (610, 240, "c"), (650, 320, "c"), (620, 440, "c")]
+    out.append((None, [P(smooth(sp_sk + [(380, 120, "c")] + sp + list(reversed(spikes))), fill="#E8504E", sw=6)]))   # spiky
+    long_back = [P(smooth([(140, 320), (110, 460), (110, 640), (160, 700, "c"), (600, 700, "c"), (650, 640), (650, 460),
+                           (620, 320), (560, 176), (380, 128), (200, 176)]), fill="#D9A066", sw=6)]
+    out.append((long_back, front(list(reversed(HAIRLINES["middle"])), "#D9A066", "#F0C48E")))             # surfer
+    afro = [(160, 420), (90, 330), (96, 200), (180, 100), (300, 50), (380, 44), (460, 50), (580, 100), (664, 200),
+            (670, 330), (600, 420)]
+    out.append((curls(afro, 44, "#3B2A30")[:], front(short, "#3B2A30", "#5A4148")))                     # afro
+    out.append(([C(380, 96, 62, "#6B4A3A", sw=6)], front(list(reversed(HAIRLINES["back"])), "#6B4A3A", "#8A6A58",
+                                                          extra=[P("M330,150 Q380,166 430,150", stroke="#FFD23F", sw=10)])))  # bun
+    return out
+
+
+def man_eyeball_items():
+    specs = [("#7A5040", "#4E3226", "round"), ("#5AA9F0", "#2F6FB8", "ring"), ("#5CC98A", "#2E8A5A", "ring"),
+             ("#9AA8B8", "#5A6A7E", "ring"), ("#B0894A", "#4F8A4A", "two"), ("#3B2A30", "#1E1418", "round"),
+             ("#F0A030", "#B06A10", "two"), ("#40C8C8", "#1E8080", "star"), ("#A070E0", "#6A3CB0", "ring")]
+    out = []
+    for col, ring, kind in specs:
+        eye = iris_shapes(col, ring, kind=kind)
+        ctx = [E(255, 450, 90, 62, fill=MSKIN, stroke=None, sw=0)] + eye_white(MSKIN_SH)
+        out.append((both(eye, AX), None, ctx + eye))
+    return out
+
+
+def write_man(cats):
+    clamp = MAN_CLAMP
+    hx = head_xf(MAN_W)
+    shirts, coats, bottoms, shoes = man_shirts(), man_coats(), man_bottoms(), man_shoes()
+    category(cats, "MenBotom", "man_body", "mn", [(sh, None, sh) for sh in bottoms], bottoms[0], clamp=clamp)
+    category(cats, "MenShirt", "man_body", "mn", [(sh, None, sh) for sh in shirts], shirts[0], clamp=clamp)
+    category(cats, "MenCoats", "man_body", "mn", [(sh, None, sh) for sh in coats], coats[0], clamp=clamp)
+    hairs = man_hair_items()
+    category(cats, "MenHairs", "man_body", "mn", [(f, bk, hair_icon(bk, f, man=True)) for bk, f in hairs],
+             [R(-70, -26, 140, 30, "#7FB8F0", sw=6, rx=10)] +
+             [R(-62 + 16 * i, 0, 10, 56, "#7FB8F0", sw=4, rx=4) for i in range(8)], xf=hx, clamp=clamp)
+    category(cats, "MenShoes", "man_body", "mn", [(sh, None, sh[:-1]) for sh in shoes], shoes[0][:-1], clamp=clamp)
+    eyes = man_eyeball_items()
+    category(cats, "MenEyeBall", "man_body", "mn", eyes, eyes[1][2], xf=hx, clamp=clamp)
+
+
 # ---------------------------------------------------------------------------------------------
 # Categories and the manifest.
 
@@ -1540,7 +1793,7 @@ def hair_icon(back, front, man=False):
 
 
 def category(cats, key, layer, prefix, items, cat_icon, xf=None, clamp=None, icon_names=None,
-             icon_key=None, names=None):
+             icon_key=None, names=None, icon_stroke=2.4):
     """Writes the pictures (and, unless icon_names is given, the icons) of one category."""
     entries = []
     for k, item in enumerate(items):
@@ -1563,12 +1816,12 @@ def category(cats, key, layer, prefix, items, cat_icon, xf=None, clamp=None, ico
             e["icon"] = icon_names[k]
         else:
             e["icon"] = name + "_icon"
-            write_icon(e["icon"], icon_sh, f"Tray icon of {key} item {k}.")
+            write_icon(e["icon"], icon_sh, f"Tray icon of {key} item {k}.", min_stroke=icon_stroke)
         entries.append(e)
     cats[key] = {"layer": layer, "items": entries, "icon": f"icon_cat_{icon_key or key}"}
     if cat_icon is not None:
         write_icon(f"icon_cat_{icon_key or key}", cat_icon, f"Category button: {key}.",
-                   tile=("#FFF7F0", "#C9A0F0"), round_=True, fill=104)
+                   tile=("#FFF7F0", "#C9A0F0"), round_=True, fill=104, min_stroke=icon_stroke)
     return entries
 
 
@@ -1589,14 +1842,16 @@ def write_dressup(cats):
         [f"dr_GirlDress_{k}" for k in range(len(tops), len(tops) + len(dresses))]
     icon = {
         "GirlDress": dresses[0], "GirlBottom": girl_bottoms()[0], "Girlbag": girl_bags()[0],
-        "GirlShoe": girl_shoes()[0][:1], "GirlFlowers": flower_items()[0],
+        "GirlShoe": girl_shoes()[3][:-1], "GirlFlowers": flower_items()[0],
         "GirlGlasses": glasses_items()[1],
     }
     category(cats, "GirlDress", "girl_body", "dr", items, icon["GirlDress"], clamp=GIRL_CLAMP, names=names)
     category(cats, "GirlBottom", "girl_body", "dr", [(sh, None, sh) for sh in girl_bottoms()], icon["GirlBottom"],
              clamp=GIRL_CLAMP)
-    category(cats, "Girlbag", "girl_body", "dr", [(sh, None, sh) for sh in girl_bags()], icon["Girlbag"], clamp=GIRL_CLAMP)
-    category(cats, "GirlShoe", "girl_body", "dr", [(sh, None, sh[:1]) for sh in girl_shoes()], icon["GirlShoe"],
+    bags = girl_bags()
+    category(cats, "Girlbag", "girl_body", "dr", [(sh, None, sh[2:] if k == 2 else sh) for k, sh in enumerate(bags)],
+             icon["Girlbag"], clamp=GIRL_CLAMP)
+    category(cats, "GirlShoe", "girl_body", "dr", [(sh, None, sh[:-1]) for sh in girl_shoes()], icon["GirlShoe"],
              clamp=GIRL_CLAMP)
     hx = head_xf(GIRL_W)
     fx, fy = FLOWER_AT
@@ -1609,7 +1864,7 @@ def write_dressup(cats):
     none_icon = [G(glasses[1], opacity="0.35"), C(380, 450, 190, "none", stroke="#E8304E", sw=24),
                  P("M246,316 L514,584", stroke="#E8304E", sw=24)]
     category(cats, "GirlGlasses", "girl_body", "dr", [(sh or None, None, sh or none_icon) for sh in glasses],
-             icon["GirlGlasses"], xf=hx, clamp=GIRL_CLAMP)
+             icon["GirlGlasses"], xf=hx, clamp=GIRL_CLAMP, icon_stroke=4.5)
 
 MAKEUP = [("Blush", blush_items), ("EyesBrows", brow_items), ("EyeBall", eyeball_items),
           ("EyeLashes", lash_items), ("EyeShades", shadow_items), ("Lipstick", lipstick_items),
@@ -1623,8 +1878,10 @@ def makeup_cat_icons():
                    P("M-20,-18 Q0,-30 18,-20", stroke=WHITE, sw=7, opacity="0.7"),
                    P("M40,40 L90,90", stroke="#C99768", sw=14), P("M30,20 Q50,10 60,30 L50,50 Q30,40 30,20Z",
                                                                    fill="#FFE3EC", sw=5)]
-    ic["EyesBrows"] = [brow_band(20, 14, 0, "#6B4A3A"), mirror([brow_band(20, 14, 0, "#6B4A3A")], AX),
-                       P("M250,470 Q370,430 500,470", stroke="#C99768", sw=14)]
+    ic["EyesBrows"] = face_context_eye(brow=False) + [brow_band(24, 18, 4, "#6B4A3A"),
+                                                      P("M306,376 L396,316", stroke=INK, sw=20),
+                                                      P("M306,376 L396,316", stroke="#FF9EC0", sw=12),
+                                                      P("M290,386 L306,376", stroke="#6B4A3A", sw=12)]
     ic["EyeBall"] = [E(255, 450, 80, 50, fill=SKIN, stroke=None, sw=0)] + eye_white(SKIN_SH) + \
         iris_shapes("#5AA9F0", "#2F6FB8", kind="ring") + [lashes([0.6, 0.8, 0.95], 14, 2)]
     ic["EyeLashes"] = [R(-14, -10, 28, 90, "#FF5C8A", sw=6, rx=6), R(-10, -80, 20, 70, "#4A3A4F", sw=5, rx=8),
@@ -1638,7 +1895,7 @@ def makeup_cat_icons():
     ic["Hairs"] = [R(-70, -26, 140, 30, "#FF9EC0", sw=6, rx=10)] + \
         [R(-62 + 16 * i, 0, 10, 56, "#FF9EC0", sw=4, rx=4) for i in range(8)]
     x, y = LOBE
-    ic["Earings"] = [E(*EAR, fill=SKIN, sw=6), P(f"M{x},{y} V{y + 24}", stroke="#FFD23F", sw=4),
+    ic["Earings"] = [E(x + 4, y - 14, 15, 22, fill=SKIN, sw=4), P(f"M{x},{y} V{y + 24}", stroke="#FFD23F", sw=4),
                      P(heart(x, y + 38, 15), fill="#FF5C8A", sw=4)]
     ic["Necklace"] = [C(x, y, 8, WHITE, sw=3) for x, y in along(15)] + [P(heart(380, 808, 14), fill="#FF5C8A", sw=4)]
     return ic
@@ -1689,6 +1946,7 @@ def main():
     cats = {}
     write_makeup(cats)
     write_dressup(cats)
+    write_man(cats)
     manifest["categories"] = cats
     manifest["draw_order"] = DRAW_ORDER
     (ART / "style_manifest.json").write_text(json.dumps(manifest, indent=1) + "\n")
