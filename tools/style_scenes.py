@@ -524,15 +524,17 @@ def station(i, name, picture, scene):
     if scene:
         click = [bind(PATH, "GotoScene", "LoadSceneWithAd", scene)]
     else:
-        click = [bind(PATH, "SelectionScene", "Click"),
-                 bind(PATH, "Animator", "play", "AskNewDay")]
+        click = [bind(PATH, "SelectionScene", "Click"), bind(f"{PATH}/Path/{name}", "GatedButton", "Open")]
     marker = node("Played", (78, 78), (96, 96), [
         image("sel_star"),
         {"type": "NamedTweens", "tweens": [
             {"id": "Play", "kind": "scale", "from": 0.2, "to": 1, "duration": 0.5, "ease": "OutBack"}]}], [
         node("Burst", (0, 0), None, [sparkles(burst=30, size_start=44, speed_max=360)])], active=False)
-    return node(name, STATION_POS[i], (STATION, STATION), [
-        image(picture, raycast=True), {"type": "Button", "interactable": False, "on_click": click}], [
+    comps = [image(picture, raycast=True), {"type": "Button", "interactable": False, "on_click": click}]
+    if not scene:  # a new day is for grown-ups: behind the parental gate
+        comps.append({"type": "GatedButton", "onPassed": [
+            bind(PATH, "GotoScene", "ResetPlayerPref"), bind(PATH, "SelectionScene", "Refresh")]})
+    return node(name, STATION_POS[i], (STATION, STATION), comps, [
         marker,
         node("Lock", (0, -6), (84, 92), [image("sel_lock")]),
         node("Here", (0, 168), (92, 100), [image("sel_here"),
@@ -552,38 +554,13 @@ def stones():
     return node("Road", (0, 0), None, [], out)
 
 
-def new_day_ask():
-    close = "Close: 0.2; alpha 1 -> 0 ease InQuad; active 0.2 false"
-    return node("NewDayAsk", (0, 0), (4000, 4000), [
-        image("white", raycast=True, color="#2a0f28b0"), {"type": "PointerHitGroup"},
-        {"type": "Animator", "default_clip": "In", "clips": ["In: 0.3; alpha 0 -> 1 ease OutQuad", close]}], [
-        node("Panel", (0, 0), (860, 700), [image("panel_popup")], [
-            node("Title", (0, 268), (640, 100), [text("A new day", 58)]),
-            node("Icon", (0, 90), (200, 200), [image("sel_newday")]),
-            node("Message", (0, -70), (720, 110), [text("Grown-ups: start the path again?", 40, "#6b2d5c", False)]),
-            node("No", (-190, -230), (300, 140), [
-                image("btn_no", raycast=True),
-                button([bind(PATH, "SelectionScene", "Click"),
-                        bind(PATH + "/NewDayAsk", "Animator", "play", "Close")])], [
-                node("Label", (0, 8), (280, 110), [text("No", 54)])]),
-            node("Yes", (190, -230), (300, 140), [
-                image("btn_yes", raycast=True),
-                button([bind(PATH, "SelectionScene", "Click"),
-                        bind(PATH, "GotoScene", "ResetPlayerPref"),
-                        bind(PATH, "SelectionScene", "Refresh"),
-                        bind(PATH + "/NewDayAsk", "Animator", "play", "Close")])], [
-                node("Label", (0, 8), (280, 110), [text("Yes", 54)])]),
-        ])], active=False)
-
-
 def selection_path():
     stations = [station(i, *s) for i, s in enumerate(STATIONS)]
     path = node("Path", (0, -230), None, [], [stones()] + stations)
     return node("SelectionPath", None, None, [
         {"type": "Canvas", "sort_order": 1}, {"type": "GotoScene"},
-        {"type": "Animator", "clips": ["AskNewDay: 0.01; active 0 true NewDayAsk"]},
         {"type": "SelectionScene", "AllScenes": [f"Path/{s[0]}" for s in STATIONS]}],
-        [path, new_day_ask()])
+        [path])
 
 
 # ---- the manifest -----------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "engine/ui/particle_effect.h"
 #include "game/shell/game_manager.h"
 #include "game/shell/keys.h"
+#include "game/shell/parental_gate.h"
 #include "game/shell/selection_scene.h"
 #include "tests/support/game_world.h"
 
@@ -95,24 +96,23 @@ TEST(Selection, ReplaysTheMarkersEachTimeTheScreenIsEnabled) {
   EXPECT_TRUE(m.burst(1).is_playing());
 }
 
-TEST(Selection, ANewDayFromTheMenuResetsAndRebuildsTheScreen) {
+TEST(Selection, ANewDayIsBehindTheGateThenResetsAndRebuildsTheScreen) {
   Menu m;
   m.open(8);
   m.gw.store.set_int("SpaScene", 1);
   m.gw.store.set_int("MakeUpScene", 1);
   m.station(8).press();
-  m.gw.run(0.4);
-  eng::Node* ask = m.gw.node("/SelectionPath/NewDayAsk");
-  ASSERT_TRUE(ask && ask->active_self());
-  m.gw.tap(*m.gw.node("/SelectionPath/NewDayAsk/Panel/Yes"));
+  auto* gate = m.gw.w().find_all<salon::ParentalGate>().front();
+  EXPECT_TRUE(gate->isOpen);
+  EXPECT_EQ(m.gw.store.get_int("ScenesPlay"), 8);  // nothing before the gate is passed
+  // The gate passed: what the new-day station does.
+  m.station(8).get_component<salon::GatedButton>()->onPassed.invoke(m.gw.w());
   EXPECT_EQ(m.gw.store.get_int("ScenesPlay"), 0);
   EXPECT_EQ(m.gw.store.get_int("isFirstTime"), 1);
   EXPECT_EQ(m.gw.store.get_int("SpaScene"), 0);
   EXPECT_EQ(m.gw.store.get_int("MakeUpScene"), 0);
   EXPECT_EQ(m.opened(), "o------o-");
   EXPECT_EQ(m.played(), "---------");
-  m.gw.run(0.5);
-  EXPECT_FALSE(ask->active_self());
 }
 
 TEST(Selection, StationsOpenTheirScenesThroughTheLoadingScreenWithAnAd) {
