@@ -68,8 +68,7 @@ wait_log 'scene "MainMenu" loaded' 20
 sleep 1  # the menu's buttons settle in
 
 # The spa station of the menu path is centred at (210, 940) of the 1080 x 1920 screen, counted
-# from the
-# top-left; the window shows that screen letterboxed.
+# from the top-left; the window shows that screen letterboxed.
 eval "$(xdotool getwindowgeometry --shell "$wid")"  # WIDTH, HEIGHT
 read -r x y < <(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
   s = (w / 1080 < h / 1920) ? w / 1080 : h / 1920
