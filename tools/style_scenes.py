@@ -28,7 +28,7 @@ ART = ROOT / "assets" / "art"
 
 CHAR_BOX = (980, 1120)   # the character fits this box
 CHAR_Y = 130             # character centre
-TRAY_Y = -585            # the item tray
+TRAY_Y = -570            # the item tray
 BAR_Y = -822             # the category bar
 SLOT = 176               # item button size
 SLOT_STEP = 196
@@ -368,7 +368,7 @@ class StyleScene:
                 image("style_cat", raycast=True),
                 button([bind("/Canvas/Bar", self.bar_type, "SelectList", k)], enabled=False)], [
                 node("Icon", (0, 4), (CAT - 50, CAT - 50), [image(icon)]),
-                node("Marker", (0, 128), (76, 84), [image("style_marker"),
+                node("Marker", (0, 104), (60, 66), [image("style_marker"),
                                                     {"type": "Animator", "default_clip": "Bounce", "clips": [BOUNCE]}],
                      active=False)]))
         comp = {"type": self.bar_type, "Content": "/Canvas/Bar/Row", "Done": "/Canvas/Done",

@@ -117,6 +117,11 @@ void LeaveAsk::Leave() {
   else world().log().warn("LeaveAsk: no GotoScene to go home with");
 }
 
+void LeaveAsk::Finished() {
+  play_cue(*this, cue::Click, false);
+  isFinished = true;
+}
+
 void LeaveAsk::reflect(eng::TypeBuilder<LeaveAsk>& t) {
   t.field("Ask", &LeaveAsk::Ask)
       .state("isFinished", &LeaveAsk::isFinished)

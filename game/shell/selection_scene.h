@@ -53,8 +53,8 @@ class LeaveAsk : public eng::Component {
   // The panel's answers.
   void Stay();
   void Leave();
-  // The scene's finish button: from now on home leaves without asking.
-  void Finished() { isFinished = true; }
+  // The scene's finish button: the click, and from now on home leaves without asking.
+  void Finished();
   static void reflect(eng::TypeBuilder<LeaveAsk>& t);
 };
 
