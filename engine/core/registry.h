@@ -123,6 +123,19 @@ struct Traits<T> {
   static void copy(const T& from, T& to, const RemapFn&) { to = from; }
 };
 
+// A double reads like a float and shows as one (running sums, weights).
+template <>
+struct Traits<double> {
+  static FieldKind kind() { return FieldKind::Float; }
+  static void read(double& out, const nlohmann::json& j, LoadContext& ctx) {
+    float f = static_cast<float>(out);
+    read_value(f, j, ctx);
+    out = f;
+  }
+  static Value get(const double& v) { return Value(static_cast<float>(v)); }
+  static void copy(const double& from, double& to, const RemapFn&) { to = from; }
+};
+
 template <class T>
   requires std::is_same_v<T, Sprite> || std::is_same_v<T, Clip>
 struct Traits<T> {
@@ -269,6 +282,24 @@ class TypeBuilder {
                                if constexpr (std::is_void_v<R>) (static_cast<T&>(c).*fn)(v);
                                else reflect::finish_call(c, (static_cast<T&>(c).*fn)(v));
                              }});
+    return *this;
+  }
+
+  // A value the component does not hold as a member (it reads it from the store, say):
+  // scripts read it by name like a field; a scene file that sets it is refused, since
+  // loading a scene must not change what is stored; copies have nothing to carry.
+  template <class V, class Owner>
+  TypeBuilder& property(std::string_view name, V (Owner::*getter)() const) {
+    using Tr = reflect::Traits<V>;
+    FieldInfo f;
+    f.name = std::string(name);
+    f.kind = Tr::kind();
+    f.read = [n = f.name](Component&, const nlohmann::json&, LoadContext& ctx) {
+      ctx.error("\"" + n + "\" is stored progress, not a scene setting; bind its setter to change it");
+    };
+    f.get = [getter](const Component& c) { return Tr::get((static_cast<const T&>(c).*getter)()); };
+    f.copy = [](const Component&, Component&, const RemapFn&) {};
+    info_.fields.push_back(std::move(f));
     return *this;
   }
 

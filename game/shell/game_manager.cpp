@@ -56,7 +56,9 @@ void GameManager::reflect(eng::TypeBuilder<GameManager>& t) {
       .field("Popups", &GameManager::Popups)
       .method("OpenPopup", &GameManager::OpenPopup)
       .method("Exit", &GameManager::Exit)
-      .method("PlayBtn", &GameManager::PlayBtn);
+      .method("PlayBtn", &GameManager::PlayBtn)
+      .property("SpinChance", static_cast<int (GameManager::*)() const>(&GameManager::SpinChance))
+      .method("SpinChance", static_cast<void (GameManager::*)(int)>(&GameManager::SpinChance));
 }
 
 // ---- GotoScene ------------------------------------------------------------------------------
