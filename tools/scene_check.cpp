@@ -39,6 +39,9 @@ int main(int argc, char** argv) {
     report(errors);
     std::printf("%-16s %s\n", name.c_str(), errors.empty() ? "ok" : "ERRORS");
   }
+  // A prefab may name the run-wide managers ("/GameManager"), which every scene that uses it
+  // carries; the first scene brings them, kept across loads, for the prefabs' check.
+  world.load_scene_now(names.front());
   const fs::path prefabs = assets / "prefabs";
   if (fs::is_directory(prefabs)) {
     for (auto& entry : fs::directory_iterator(prefabs)) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/tween/named_tweens.h"
 #include "game/audio/cues.h"
 #include "game/audio/sound_manager.h"
 #include "game/economy/claim_clock.h"
@@ -18,7 +19,9 @@
 namespace salon {
 
 std::string countdown_text(std::chrono::seconds left) {
-  long long s = left.count();
+  // The clock reads whole seconds, and part of the current one has gone by already: what is
+  // left is the whole seconds still to come, so a claim just made shows 23:59:59.
+  long long s = left.count() > 0 ? left.count() - 1 : left.count();
   const bool negative = s < 0;
   if (negative) s = -s;
   const long long h = (s / 3600) % 24, m = (s / 60) % 60, sec = s % 60;
@@ -135,7 +138,7 @@ void DailyReward::UpdateRewardUI() {
   if (canClaimReward) {
     if (Status) Status->set_text("Reward");
     if (first) {
-      show(PopupReward, true);
+      show_panel();
       first = false;
     }
     show(ClaimText, true);
@@ -176,6 +179,25 @@ void DailyReward::allBtnsoff() {
     if (b) b->interactable = false;
 }
 
+void DailyReward::OpenPanel() {
+  play_cue(cue::Click, false);
+  play_cue(cue::Popup, false);
+  show_panel();
+}
+
+void DailyReward::show_panel() {
+  eng::Node* panel = PopupReward.get();
+  if (!panel) return;
+  panel->set_active(true);
+  if (eng::Node* first_child = panel->child(0))
+    if (auto* tweens = first_child->get_component<eng::NamedTweens>()) tweens->restart("Open");
+}
+
+void DailyReward::ClosePanel() {
+  play_cue(cue::Click, false);
+  show(PopupReward, false);
+}
+
 void DailyReward::reflect(eng::TypeBuilder<DailyReward>& t) {
   t.field("gift", &DailyReward::gift)
       .field("Status", &DailyReward::Status)
@@ -194,7 +216,9 @@ void DailyReward::reflect(eng::TypeBuilder<DailyReward>& t) {
       .method("UpdateRewardState", &DailyReward::UpdateRewardState)
       .method("UpdateRewardUI", &DailyReward::UpdateRewardUI)
       .method("ClaimReward", &DailyReward::ClaimReward)
-      .method("allBtnsoff", &DailyReward::allBtnsoff);
+      .method("allBtnsoff", &DailyReward::allBtnsoff)
+      .method("OpenPanel", &DailyReward::OpenPanel)
+      .method("ClosePanel", &DailyReward::ClosePanel);
 }
 
 }  // namespace salon

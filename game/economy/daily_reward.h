@@ -84,6 +84,10 @@ class DailyReward : public eng::Component {
   void UpdateRewardUI();
   void ClaimReward();
   void allBtnsoff();
+  // The calendar button and the panel's close button: PopupReward shown (its first child
+  // restarts its "Open" tween) or hidden.
+  void OpenPanel();
+  void ClosePanel();
 
   // The stored streak day and claim time.
   int currentStreak();
@@ -97,9 +101,10 @@ class DailyReward : public eng::Component {
  private:
   eng::Routine updater();
   eng::SysSeconds now();
+  void show_panel();
 };
 
-// "HH:MM:SS" of a time left: hours without whole days, every part truncated.
+// "HH:MM:SS" of a time left: the whole seconds still to come, hours without whole days.
 std::string countdown_text(std::chrono::seconds left);
 
 }  // namespace salon

@@ -314,12 +314,19 @@ std::string WheelOdds::odds_text() const {
   return out;
 }
 
-void WheelOdds::on_enable() {
-  if (Lines) Lines->set_text(odds_text());
+void WheelOdds::Toggle() {
+  play_cue(cue::Click, false);
+  if (!card) return;
+  const bool open = !card->active_self();
+  if (open && Lines) Lines->set_text(odds_text());
+  card->set_active(open);
 }
 
 void WheelOdds::reflect(eng::TypeBuilder<WheelOdds>& t) {
-  t.field("wheel", &WheelOdds::wheel).field("Lines", &WheelOdds::Lines);
+  t.field("wheel", &WheelOdds::wheel)
+      .field("card", &WheelOdds::card)
+      .field("Lines", &WheelOdds::Lines)
+      .method("Toggle", &WheelOdds::Toggle);
 }
 
 }  // namespace salon

@@ -124,17 +124,18 @@ class SpinButton : public eng::Component {
   int shown_ = -1;
 };
 
-// Writes the wheel's prizes and the chance of each, in percent, on a text (the info card of
-// the wheel), whenever its node is shown.
+// The wheel's info button: shows or hides a card with every prize and its chance in
+// percent, so that a grown-up sees the odds before a child spins.
 class WheelOdds : public eng::Component {
   ENG_COMPONENT(WheelOdds)
  public:
   eng::Ref<PickerWheel> wheel;
+  eng::Ref<eng::Node> card;
   eng::Ref<eng::Text> Lines;
 
-  // One line per prize: "Coin 50: 25%"; chances in whole percent, or one decimal under 10.
+  // One line per prize: "50 coins: 25%"; whole percent, one decimal under 10 %.
   std::string odds_text() const;
-  void on_enable() override;
+  void Toggle();
   static void reflect(eng::TypeBuilder<WheelOdds>& t);
 };
 
