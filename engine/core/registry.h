@@ -444,24 +444,6 @@ class TypeBuilder {
     return *this;
   }
 
-  // A value the component does not hold as a member (it reads it from the store, say):
-  // scripts read it by name like a field; a scene file that sets it is refused, since
-  // loading a scene must not change what is stored; copies have nothing to carry.
-  template <class V, class Owner>
-  TypeBuilder& property(std::string_view name, V (Owner::*getter)() const) {
-    using Tr = reflect::Traits<V>;
-    FieldInfo f;
-    f.name = std::string(name);
-    f.kind = Tr::kind();
-    f.read = [n = f.name](Component&, const nlohmann::json&, LoadContext& ctx) {
-      ctx.error("\"" + n + "\" is stored progress, not a scene setting; bind its setter to change it");
-    };
-    f.get = [getter](const Component& c) { return Tr::get((static_cast<const T&>(c).*getter)()); };
-    f.copy = [](const Component&, Component&, const RemapFn&) {};
-    info_.fields.push_back(std::move(f));
-    return *this;
-  }
-
   // Inherits the fields and methods registered for a base class.
   template <class Base>
   TypeBuilder& base() {

@@ -12,12 +12,9 @@
 #include "game/audio/cues.h"
 #include "game/audio/sound_manager.h"
 #include "game/shell/keys.h"
-#include "game/shell/persistent.h"
 
 namespace salon {
 
-eng::Ref<CoinManager> CoinManager::instance;
-eng::Ref<Targets> Targets::instance;
 
 namespace {
 // One frame: the counts wait this long between steps, which any frame outlasts.
@@ -28,10 +25,11 @@ constexpr double kParticleLife = 2.0;
 
 // ---- CoinManager ----------------------------------------------------------------------------
 
-void CoinManager::on_awake() { kept_ = claim_instance(*this, instance); }
+void CoinManager::on_awake() { world().claim_single(*this); }
 
 void CoinManager::on_enable() {
-  if (kept_) PrepareCoins();
+  // A later copy has given way (its node goes at the end of the frame): it makes no coins.
+  if (world().single<CoinManager>() == this) PrepareCoins();
 }
 
 eng::Node* CoinManager::pool_parent() const { return node().child(0); }
@@ -55,7 +53,7 @@ int CoinManager::Coinval() { return services().store ? services().store->get_int
 
 eng::Node* CoinManager::GetTarget(int i, bool isText) {
   if (isDisable) return nullptr;
-  Targets* t = Targets::instance.get();
+  Targets* t = world().single<Targets>();
   if (!t) return nullptr;
   const auto& list = isText ? t->Text_Targets : t->Simple_Targets;
   if (i < 0 || i >= static_cast<int>(list.size())) {
@@ -65,7 +63,7 @@ eng::Node* CoinManager::GetTarget(int i, bool isText) {
   return list[static_cast<size_t>(i)].get();
 }
 
-void CoinManager::PlaySound() { play_cue(cue::Coin, false); }
+void CoinManager::PlaySound() { play_cue(*this, cue::Coin, false); }
 
 void CoinManager::CoinAnimation(int amount, eng::Vec2 CollectPosition, ProcessType process, AnimWay AnimationWay,
                                 bool issave, bool withText, int currentTarget, AnimType AnimType) {
@@ -182,8 +180,9 @@ void CoinManager::ChangeCamera(eng::Node* target) {
 }
 
 void CoinManager::reflect(eng::TypeBuilder<CoinManager>& t) {
-  t.field("CoinSound", &CoinManager::CoinSound)
-      .field("coins_Queue", &CoinManager::coins_Queue)
+  t.instance("instance")
+      .field("CoinSound", &CoinManager::CoinSound)
+      .state("coins_Queue", &CoinManager::coins_Queue)
       .field("CoinsTemplate", &CoinManager::CoinsTemplate)
       .field("CoinParticle", &CoinManager::CoinParticle)
       .field("TypeAnimation", &CoinManager::TypeAnimation)
@@ -193,9 +192,10 @@ void CoinManager::reflect(eng::TypeBuilder<CoinManager>& t) {
       .field("CoinSize", &CoinManager::CoinSize)
       .field("Spread", &CoinManager::Spread)
       .field("EaseType", &CoinManager::EaseType)
-      .field("isDisable", &CoinManager::isDisable)
-      .field("m_Canvas", &CoinManager::m_Canvas)
-      .field("cam", &CoinManager::cam)
+      .state("isDisable", &CoinManager::isDisable)
+      .state("m_Canvas", &CoinManager::m_Canvas)
+      .state("cam", &CoinManager::cam)
+      .getter("in_flight", &CoinManager::in_flight)
       .method("Coinval", &CoinManager::Coinval)
       .method("PlaySound", &CoinManager::PlaySound)
       .method("PrepareCoins", &CoinManager::PrepareCoins);
@@ -203,10 +203,10 @@ void CoinManager::reflect(eng::TypeBuilder<CoinManager>& t) {
 
 // ---- Targets --------------------------------------------------------------------------------
 
-void Targets::on_awake() { instance = eng::Ref<Targets>(this); }
+void Targets::on_awake() { world().set_single(*this); }
 
 void Targets::on_enable() {
-  CoinManager* cm = CoinManager::instance.get();
+  CoinManager* cm = world().single<CoinManager>();
   if (!cm) return;
   cm->isDisable = false;
   if (Text_Targets.empty()) {
@@ -217,25 +217,29 @@ void Targets::on_enable() {
 }
 
 void Targets::on_disable() {
-  if (CoinManager* cm = CoinManager::instance.get()) cm->isDisable = true;
+  if (CoinManager* cm = world().single<CoinManager>()) cm->isDisable = true;
 }
 
 namespace {
-void coins(int amount, ProcessType p, AnimWay way, bool save, bool text, int a, AnimType type) {
-  if (CoinManager* cm = CoinManager::instance.get()) cm->CoinAnimation(amount, {0, 0}, p, way, save, text, a, type);
+void coins(const eng::Component& asker, int amount, ProcessType p, AnimWay way, bool save, bool text, int a,
+           AnimType type) {
+  if (CoinManager* cm = asker.world().single<CoinManager>())
+    cm->CoinAnimation(amount, {0, 0}, p, way, save, text, a, type);
 }
 }  // namespace
 
-void Targets::PlayAnim() { coins(200, ProcessType::Add, AnimWay::Particles, true, true, a, AnimType::TextAnim); }
-void Targets::PlayAnim2() { coins(200, ProcessType::Add, AnimWay::Coins, false, false, a, AnimType::CoinAnim); }
-void Targets::PlayAnim3() { coins(200, ProcessType::Add, AnimWay::Coins, true, true, a, AnimType::CoinAnim); }
-void Targets::PlayAnim4() { coins(200, ProcessType::Subtract, AnimWay::Particles, true, true, a, AnimType::TextAnim); }
-void Targets::PlayAnim5() { coins(800, ProcessType::Add, AnimWay::Particles, true, true, a, AnimType::CoinAnim); }
+void Targets::PlayAnim() { coins(*this, 200, ProcessType::Add, AnimWay::Particles, true, true, a, AnimType::TextAnim); }
+void Targets::PlayAnim2() { coins(*this, 200, ProcessType::Add, AnimWay::Coins, false, false, a, AnimType::CoinAnim); }
+void Targets::PlayAnim3() { coins(*this, 200, ProcessType::Add, AnimWay::Coins, true, true, a, AnimType::CoinAnim); }
+void Targets::PlayAnim4() { coins(*this, 200, ProcessType::Subtract, AnimWay::Particles, true, true, a, AnimType::TextAnim); }
+void Targets::PlayAnim5() { coins(*this, 800, ProcessType::Add, AnimWay::Particles, true, true, a, AnimType::CoinAnim); }
 void Targets::load() { world().load_scene(1); }
-void Targets::PlayBtnSound() { play_cue(cue::Click, true); }
+void Targets::PlayBtnSound() { play_cue(*this, cue::Click, true); }
 
 void Targets::reflect(eng::TypeBuilder<Targets>& t) {
-  t.field("Text_Targets", &Targets::Text_Targets)
+  t.instance("instance")
+      .field("Text_Targets", &Targets::Text_Targets)
+      .required()
       .field("Simple_Targets", &Targets::Simple_Targets)
       .field("a", &Targets::a)
       .method("PlayAnim", &Targets::PlayAnim)

@@ -39,8 +39,6 @@ class CoinManager : public eng::Component {
   static constexpr int kPoolSize = 41;  // coins made by each PrepareCoins
   static constexpr int kShare = 40;     // a big amount is shared among this many coins
 
-  static eng::Ref<CoinManager> instance;
-
   eng::Clip CoinSound;                      // kept for the scene; landings sound through cue 1
   std::vector<eng::Ref<eng::Node>> coins_Queue;  // idle pooled coins, front first
   eng::Ref<eng::Node> CoinsTemplate;
@@ -87,14 +85,11 @@ class CoinManager : public eng::Component {
  private:
   eng::Node* pool_parent() const;
   int in_flight_ = 0;
-  bool kept_ = false;
 };
 
 class Targets : public eng::Component {
   ENG_COMPONENT(Targets)
  public:
-  static eng::Ref<Targets> instance;
-
   std::vector<eng::Ref<eng::Node>> Text_Targets;    // counters with a text; 0 is the main one
   std::vector<eng::Ref<eng::Node>> Simple_Targets;  // landing points without a text
   int a = 0;                                        // target index of the PlayAnim family

@@ -10,7 +10,6 @@
 #include "game/audio/sound_manager.h"
 #include "game/economy/claim_clock.h"
 #include "game/economy/coin_manager.h"
-#include "game/economy/store_change.h"
 #include "game/economy/timer.h"
 #include "game/shell/game_manager.h"
 #include "game/shell/keys.h"
@@ -46,7 +45,7 @@ void RewardPref::SetRewardDate(int day, int currentStreak, const RewardItem& rew
 
 void RewardPref::Deliver_Reward(const RewardItem& _reward, int /*currentstreak*/, eng::Node& obj) {
   play(particles.get());
-  CoinManager* cm = CoinManager::instance.get();
+  CoinManager* cm = world().single<CoinManager>();
   auto pay = [&] {
     if (cm)
       cm->CoinAnimation(_reward.Value, {0, 0}, ProcessType::Add, AnimWay::Particles, true, true, 0, AnimType::TextAnim);
@@ -63,7 +62,7 @@ void RewardPref::Deliver_Reward(const RewardItem& _reward, int /*currentstreak*/
       eng::Node* gift = panel ? panel->gift.get() : nullptr;
       if (Timer* t = gift ? gift->get_component<Timer>() : nullptr) t->isGiveReward = true;
       pay();
-      if (GameManager* gm = GameManager::Instance.get()) gm->SpinChance(gm->SpinChance() + 1);
+      if (GameManager* gm = world().single<GameManager>()) gm->SpinChance(gm->SpinChance() + 1);
       else if (services().store) services().store->set_int(keys::SpinChance, services().store->get_int(keys::SpinChance) + 1);
       break;
     }
@@ -121,7 +120,7 @@ void DailyReward::UpdateRewardState() {
   if (std::optional<eng::SysSeconds> last = lastClaimTime()) {
     const double elapsed = claim_clock::hours_between(*last, now());
     if (elapsed > claimDeadLine) {
-      StoreChange change(services().store);
+      eng::StoreTransaction change(*services().store);
       lastClaimTime(std::nullopt);
       currentStreak(0);
       change.commit();
@@ -163,13 +162,13 @@ void DailyReward::ClaimReward() {
   RewardPref* day = at(rewardPref, k);
   {
     // The reward, the claim time and the next day are one change of the store.
-    StoreChange change(services().store);
+    eng::StoreTransaction change(*services().store);
     if (day) day->Deliver_Reward(day->Contentrewards, k, node());
     lastClaimTime(now());
     currentStreak(maxStreakCount > 0 ? (k + 1) % maxStreakCount : 0);
     change.commit();
   }
-  play_cue(cue::Click, true);
+  play_cue(*this, cue::Click, true);
   allBtnsoff();
   UpdateRewardState();
 }
@@ -180,8 +179,8 @@ void DailyReward::allBtnsoff() {
 }
 
 void DailyReward::OpenPanel() {
-  play_cue(cue::Click, false);
-  play_cue(cue::Popup, false);
+  play_cue(*this, cue::Click, false);
+  play_cue(*this, cue::Popup, false);
   show_panel();
 }
 
@@ -194,7 +193,7 @@ void DailyReward::show_panel() {
 }
 
 void DailyReward::ClosePanel() {
-  play_cue(cue::Click, false);
+  play_cue(*this, cue::Click, false);
   show(PopupReward, false);
 }
 

@@ -24,7 +24,6 @@
 #include "engine/ui/image.h"
 #include "engine/ui/particle_effect.h"
 #include "engine/ui/text.h"
-#include "game/economy/record_field.h"
 
 namespace salon {
 
@@ -35,7 +34,7 @@ struct RewardItem {
   int Value = 0;
   std::string Name;
 
-  static void fields(RecordFields<RewardItem>& r) {
+  static void reflect(eng::RecordBuilder<RewardItem>& r) {
     r.field("Type", &RewardItem::Type).field("Icon", &RewardItem::Icon).field("Value", &RewardItem::Value).field(
         "Name", &RewardItem::Name);
   }

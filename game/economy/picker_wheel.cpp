@@ -41,14 +41,15 @@ void turn_about(eng::Node& n, eng::Vec2 c, float deg) {
   n.set_rotation(n.rotation() - deg);
 }
 
+// Free spins through GameManager.SpinChance; the stored key itself in a scene without one.
 int spin_chance(const eng::Component& c) {
-  if (GameManager* gm = GameManager::Instance.get()) return gm->SpinChance();
-  return c.services().store ? c.services().store->get_int(keys::SpinChance) : 0;
+  if (GameManager* gm = c.world().single<GameManager>()) return gm->SpinChance();
+  return keys::read(*c.services().store, keys::SpinChance);
 }
 
 void set_spin_chance(const eng::Component& c, int v) {
-  if (GameManager* gm = GameManager::Instance.get()) gm->SpinChance(v);
-  else if (c.services().store) c.services().store->set_int(keys::SpinChance, v);
+  if (GameManager* gm = c.world().single<GameManager>()) gm->SpinChance(v);
+  else keys::write(*c.services().store, keys::SpinChance, v);
 }
 
 }  // namespace
@@ -185,7 +186,7 @@ void PickerWheel::Spin() {
 void PickerWheel::on_turn() {
   if (std::fabs(prevAngle - currentAngle) >= halfPieceAngle) {
     if (onLine) {
-      play_cue(cue::WheelTick, false);
+      play_cue(*this, cue::WheelTick, false);
       ++ticks_;
     }
     prevAngle = currentAngle;
@@ -243,7 +244,7 @@ void SpinButton::on_update() {
 }
 
 void SpinButton::addList() {
-  play_cue(cue::Click, true);
+  play_cue(*this, cue::Click, true);
   const int chances = spin_chance(*this);
   if (chances < 1) return;
   set_spin_chance(*this, chances - 1);
@@ -275,7 +276,7 @@ void SpinButton::paid(const WheelPiece& piece) {
   if (Close) Close->interactable = true;
   if (piece.Label == kCoinLabel) {
     const eng::Vec2 from = piece.Target ? piece.Target->position().xy() : eng::Vec2{};
-    if (CoinManager* cm = CoinManager::instance.get())
+    if (CoinManager* cm = world().single<CoinManager>())
       cm->CoinAnimation(piece.Amount, from, ProcessType::Add, AnimWay::Particles, true, true, 0, AnimType::CoinAnim);
   } else if (piece.Label == kSpinLabel) {
     set_spin_chance(*this, spin_chance(*this) + piece.Amount);
@@ -315,7 +316,7 @@ std::string WheelOdds::odds_text() const {
 }
 
 void WheelOdds::Toggle() {
-  play_cue(cue::Click, false);
+  play_cue(*this, cue::Click, false);
   if (!card) return;
   const bool open = !card->active_self();
   if (open && Lines) Lines->set_text(odds_text());

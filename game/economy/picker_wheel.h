@@ -15,7 +15,6 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "game/economy/record_field.h"
 
 namespace salon {
 
@@ -30,7 +29,7 @@ struct WheelPiece {
   int Index = 0;       // set when built
   double _weight = 0;  // set when built: running sum of Chance
 
-  static void fields(RecordFields<WheelPiece>& r) {
+  static void reflect(eng::RecordBuilder<WheelPiece>& r) {
     r.field("Icon", &WheelPiece::Icon)
         .field("Label", &WheelPiece::Label)
         .field("Target", &WheelPiece::Target)

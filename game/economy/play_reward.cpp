@@ -5,7 +5,6 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/economy/coin_manager.h"
-#include "game/economy/store_change.h"
 #include "game/shell/keys.h"
 
 namespace salon {
@@ -19,8 +18,8 @@ bool PlayReward::paid() { return services().store && services().store->get_int(k
 void PlayReward::Pay() {
   eng::ProgressStore* store = services().store;
   if (!store || paid() || Amount <= 0) return;
-  StoreChange change(store);
-  if (CoinManager* cm = CoinManager::instance.get())
+  eng::StoreTransaction change(*store);
+  if (CoinManager* cm = world().single<CoinManager>())
     cm->CoinAnimation(Amount, node().position().xy(), ProcessType::Add, AnimWay::Coins, true, true, 0,
                       AnimType::CoinAnim);
   else

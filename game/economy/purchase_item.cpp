@@ -9,7 +9,6 @@
 #include "game/audio/cues.h"
 #include "game/audio/sound_manager.h"
 #include "game/economy/coin_manager.h"
-#include "game/economy/store_change.h"
 #include "game/shell/game_manager.h"
 #include "game/shell/keys.h"
 
@@ -39,14 +38,14 @@ void PurchaseItem::store_unlock() {
 }
 
 void PurchaseItem::Unlock_Item() {
-  play_cue(cue::Click, false);
+  play_cue(*this, cue::Click, false);
   eng::ProgressStore* store = services().store;
   if (!store) return;
   if (unlocked()) {
     CallEvent();
     return;
   }
-  GameManager* gm = GameManager::Instance.get();
+  GameManager* gm = world().single<GameManager>();
   if (!_coin) {
     const bool online = services().net && services().net->reachable();
     if (!online) {
@@ -73,8 +72,8 @@ void PurchaseItem::Unlock_Item() {
     return;
   }
   {
-    StoreChange change(store);
-    if (CoinManager* cm = CoinManager::instance.get()) {
+    eng::StoreTransaction change(*store);
+    if (CoinManager* cm = world().single<CoinManager>()) {
       cm->CoinAnimation(value_Amount, {0, 0}, ProcessType::Subtract, AnimWay::Particles, true, true, 0,
                         AnimType::TextAnim);
     } else {

@@ -10,7 +10,6 @@
 #include "game/economy/claim_clock.h"
 #include "game/economy/coin_manager.h"
 #include "game/economy/daily_reward.h"
-#include "game/economy/store_change.h"
 #include "game/shell/game_manager.h"
 #include "game/shell/keys.h"
 #include "game/shell/scene_refs.h"
@@ -79,10 +78,10 @@ void Timer::ClaimReward() {
   isGiveReward = false;
   {
     // The claim time and the free spin it brings are one change of the store.
-    StoreChange change(services().store);
+    eng::StoreTransaction change(*services().store);
     lastClaimTime(now());
     if (TimerForWhat == kSpin) {
-      if (GameManager* gm = GameManager::Instance.get()) gm->SpinChance(gm->SpinChance() + 1);
+      if (GameManager* gm = world().single<GameManager>()) gm->SpinChance(gm->SpinChance() + 1);
       else if (services().store) services().store->set_int(keys::SpinChance, services().store->get_int(keys::SpinChance) + 1);
     }
     change.commit();
@@ -117,7 +116,7 @@ void DailyGifts::UpdateGift() {
   if (store->get_int(keys::giftClaim) == 0) {
     a = services().random ? services().random->range_int(keys::GiftAmountMin, keys::GiftAmountMax + 1)
                           : keys::GiftAmountMin;
-    StoreChange change(store);
+    eng::StoreTransaction change(*store);
     store->set_int(keys::giftClaim, 1);
     store->set_int(keys::GiftAmount, a);
     change.commit();
@@ -138,7 +137,7 @@ void DailyGifts::on_update() {
 }
 
 void DailyGifts::ClaimDailyGift() {
-  play_cue(cue::Click, true);
+  play_cue(*this, cue::Click, true);
   // The button is off while the timer cools down; a call that comes anyway (a binding, a
   // script) pays nothing, so the gift is never paid twice in one cooldown.
   if (!DailyTimer || !DailyTimer->canClaimReward) {
@@ -146,9 +145,9 @@ void DailyGifts::ClaimDailyGift() {
     return;
   }
   eng::ProgressStore* store = services().store;
-  StoreChange change(store);
+  eng::StoreTransaction change(*store);
   const eng::Vec2 from = AmountText ? AmountText->node().position().xy() : eng::Vec2{};
-  if (CoinManager* cm = CoinManager::instance.get())
+  if (CoinManager* cm = world().single<CoinManager>())
     cm->CoinAnimation(a, from, ProcessType::Add, AnimWay::Particles, true, true, 0, AnimType::CoinAnim);
   else if (store)
     store->set_int(keys::CoinCounter, store->get_int(keys::CoinCounter) + a);

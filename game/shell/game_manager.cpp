@@ -56,9 +56,7 @@ void GameManager::reflect(eng::TypeBuilder<GameManager>& t) {
       .property("SpinChance", &GameManager::SpinChance, &GameManager::SpinChance)
       .method("OpenPopup", &GameManager::OpenPopup)
       .method("Exit", &GameManager::Exit)
-      .method("PlayBtn", &GameManager::PlayBtn)
-      .property("SpinChance", static_cast<int (GameManager::*)() const>(&GameManager::SpinChance))
-      .method("SpinChance", static_cast<void (GameManager::*)(int)>(&GameManager::SpinChance));
+      .method("PlayBtn", &GameManager::PlayBtn);
 }
 
 // ---- GotoScene ------------------------------------------------------------------------------

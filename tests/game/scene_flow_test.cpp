@@ -231,9 +231,10 @@ TEST(RunWideManagers, TwoWorldsSideBySideKeepTheirOwnManagers) {
   EXPECT_EQ(a.w().find_all<GameManager>().size(), 1u);
   EXPECT_EQ(b.w().single<GameManager>(), gm_b) << "world b's manager is untouched";
   EXPECT_EQ(b.w().find_all<GameManager>().size(), 1u);
+  const int a_spins = a.store.get_int("SpinChance");
   b.w().single<GameManager>()->SpinChance(3);
   EXPECT_EQ(b.store.get_int("SpinChance"), 3);
-  EXPECT_EQ(a.store.get_int("SpinChance"), 0);
+  EXPECT_EQ(a.store.get_int("SpinChance"), a_spins) << "world a's store is its own";
 }
 
 TEST(RunWideManagers, TheSplashHandsItsManagersToTheMenu) {
