@@ -89,7 +89,7 @@ for d, (kind, icon, value) in enumerate(DAYS):
         "name": f"Day{d + 1}", "position": pos, "rect": {"size": [220, 250]},
         "components": [
             {"type": "Image", "sprite": "day_tile"},
-            {"type": "Button", "disabled_tint": [0.9, 0.88, 0.9, 1],
+            {"type": "Button", "interactable": False, "disabled_tint": [0.9, 0.88, 0.9, 1],
              "on_click": [bind("/MenuEconomy/Bar/Calendar", "DailyReward", "ClaimReward")]},
             {"type": "RewardPref", "Background": "", "DefaultImage": "day_tile", "CurrentStreakImage": "day_tile_current",
              "DayText": "Day", "ClaimColor": "#ffffff", "SimpleColor": "#ffffff", "rewardIcon": "Icon",
@@ -146,9 +146,7 @@ gift = button("Gift", "gift_box", [440, 640], [150, 150], [bind("/MenuEconomy/Ba
                       text("Text", "", [0, 0], [200, 80], 28, INK)]},
               ])
 wheel_button = button("Wheel", "btn_wheel", [-450, 530], [140, 140], [bind("/GameManager", "GameManager", "OpenPopup", 0)],
-                      extra=[pulse(0.6)], children=[
-                          image("Badge", "btn_pill", [46, -52], [86, 56], children=[
-                              text("Count", "0", [0, 4], [80, 50], 32)])])
+                      extra=[pulse(0.6)])
 menu_economy = {
     "name": "MenuEconomy",
     "children": [
