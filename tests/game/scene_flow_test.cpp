@@ -299,6 +299,14 @@ INSTANTIATE_TEST_SUITE_P(Popups, OpenPopup,
                            return std::string(info.param.scene) + "_popup" + std::to_string(info.param.popup);
                          });
 
+// In the menu the exit popup comes with an interstitial, which covers it until it is closed.
+void close_interstitial(test::GameWorld& gw) {
+  if (gw.ads.showing() != eng::AdOverlay::Interstitial) return;
+  gw.run(eng::DesktopAds::kInterstitialLock);
+  ASSERT_TRUE(gw.ads.close());
+  gw.step();
+}
+
 // Each popup's close button (and the exit popup's "No") hides it again, with a click.
 TEST(Popups, CloseButtonsHideTheirPopup) {
   test::GameWorld gw;
@@ -310,6 +318,7 @@ TEST(Popups, CloseButtonsHideTheirPopup) {
   for (int i = 0; i < 4; ++i) {
     gm->OpenPopup(i);
     gw.run(0.5);  // the "Open" tween has settled
+    close_interstitial(gw);
     eng::Node* closer = gw.node(closers[i]);
     ASSERT_NE(closer, nullptr) << closers[i];
     const size_t cues = gw.w().single<SoundManager>()->cues_played().size();
@@ -328,6 +337,7 @@ TEST(Exit, InTheMenuQuitsWithOneClick) {
   gw.step();
   gw.w().single<GameManager>()->OpenPopup(3);
   gw.run(0.5);
+  close_interstitial(gw);
   gw.tap(*gw.node("/GameManager/Popup3/Panel/Yes"));
   EXPECT_TRUE(gw.w().quit_requested());
   EXPECT_EQ(gw.scene(), "MainMenu");
