@@ -142,9 +142,10 @@ gift = button("Gift", "gift_box", [440, 640], [150, 150], [bind("/MenuEconomy/Ba
                    "size_start": 40, "size_end": 0, "color_start": "#fff6b0ff", "color_end": "#ffd0f000",
                    "play_on_enable": False}]},
                   image("Status", "btn_pill", [0, -104], [200, 66], children=[text("Text", "Gift", [0, 5], [190, 56], 32)]),
-                  {"name": "Amount", "position": [0, -176], "rect": {"size": [200, 80]}, "children": [
-                      text("Text", "", [0, 0], [200, 80], 28, INK)]},
+                  image("Amount", "coin_counter", [0, -182], [210, 96], children=[
+                      text("Text", "", [0, 3], [200, 84], 24, INK)]),
               ])
+gift["components"][1]["disabled_tint"] = [0.86, 0.84, 0.88, 1]
 wheel_button = button("Wheel", "btn_wheel", [-450, 530], [140, 140], [bind("/GameManager", "GameManager", "OpenPopup", 0)],
                       extra=[pulse(0.6)])
 menu_economy = {

@@ -162,7 +162,7 @@ void DesktopAds::attach(World& world) {
   Node* panel = box(world, root, "Panel", {0, 0}, {900, 1300});
   Image& card = panel->add_component<Image>();
   card.sprite = Sprite{"ad_panel"};
-  label(world, panel, "Mark", {0, 560}, {760, 90}, "ADVERTISEMENT (placeholder)", 46, kInk, true);
+  label(world, panel, "Mark", {-40, 556}, {680, 90}, "ADVERTISEMENT (placeholder)", 40, kInk, true);
   body_ = Ref<Text>(&label(world, panel, "Body", {0, -300}, {800, 80}, "", 42, kSoft, false));
   countdown_ = Ref<Text>(&label(world, panel, "Countdown", {0, -420}, {800, 80}, "", 46, kInk, true));
 
@@ -185,7 +185,11 @@ void DesktopAds::refresh() {
   Node* root = root_.get();
   if (!root) return;
   const bool on = showing_ != AdOverlay::None;
-  if (root->active_self() != on) root->set_active(on);
+  if (root->active_self() != on) {
+    root->set_active(on);
+    // Shown in the middle of a frame (a tap): placed in front of today's camera before it draws.
+    if (auto* canvas = root->get_component<Canvas>(); canvas && on) canvas->fit();
+  }
   if (!on) return;
   const bool rewarded = showing_ == AdOverlay::Rewarded;
   std::string body = rewarded ? "A rewarded video would play here." : "An advertisement would show here.";
