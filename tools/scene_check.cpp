@@ -71,6 +71,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", line.c_str());
     ++problems;
   }
+  // A prefab may name the run-wide managers ("/GameManager"), which every scene that uses it
+  // carries; the first scene brings them, kept across loads, for the prefabs' check.
+  world.load_scene_now(names.front());
   const fs::path prefabs = assets / "prefabs";
   if (fs::is_directory(prefabs)) {
     for (auto& entry : fs::directory_iterator(prefabs)) {

@@ -90,6 +90,9 @@ std::string unlock_item(int item_id);
 // "lastClaimTime" ("Spin" gives SpinlastClaimTime); an empty name gives "lastClaimTime"
 // itself, shared with the daily streak.
 std::string timer_claim(std::string_view timer_for_what);
+// int: 1 = the coins for the first finish of the scene have been paid (0). "PlayReward" and
+// the scene's name.
+std::string play_reward(std::string_view scene_name);
 // int: 1 = the scene has been marked as played (0); the key is the scene's own name.
 inline std::string scene_played(std::string_view scene_name) { return std::string(scene_name); }
 // The play scenes whose played mark a progress reset clears.
