@@ -295,9 +295,11 @@ class StyleScene:
         comps = [image("style_slot", raycast=True)]
         if lock and self.purchase:
             _, coin, price = lock
-            comps += [button([]), {
-                "type": "PurchaseItem", "item_Id": item_id, "item_Lock": "Lock", "price_Text": "Lock/Price",
-                "_coin": coin, "value_Amount": price, "perform_Function": act}]
+            purchase = {"type": "PurchaseItem", "item_Id": item_id, "item_Lock": "Lock", "_coin": coin,
+                        "value_Amount": price, "perform_Function": act}
+            if coin:
+                purchase["price_Text"] = "Lock/Price"
+            comps += [button([]), purchase]
         else:
             comps.append(button(act))
         if lock:
