@@ -21,6 +21,8 @@ struct Menu {
   SelectionScene* sel = nullptr;
 
   void open(int count, int first_time = 0) {
+    // Today's streak reward is taken already: no streak panel covers the path.
+    gw.store.set_string("lastClaimTime", gw.culture.format_general(gw.clock.utc_now()));
     gw.store.set_int("ScenesPlay", count);
     if (first_time) gw.store.set_int("isFirstTime", first_time);
     ASSERT_TRUE(gw.load("MainMenu"));
