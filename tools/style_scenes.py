@@ -154,8 +154,12 @@ def embed(picture, dx, dy):
     return f'<svg x="{dx}" y="{dy}"{attrs}>' + src[m.end():]
 
 
+WRAPPERS = set()  # the wrapper pictures written by this run
+
+
 def wrap(name, note, box, parts, write):
     """Writes lay_<name>.svg, the size of box, holding each (picture, x, y) at its place."""
+    WRAPPERS.add(name)
     bx, by, bw, bh = box
     if write:
         body = "\n".join("  " + embed(pic, x - bx, y - by) for pic, x, y in parts)
@@ -634,6 +638,11 @@ def main():
         p = out / "scenes" / f"{s['name']}.json"
         p.write_text(json.dumps(s, indent=1) + "\n")
         print("wrote", p)
+    if write_art:  # wrappers of items the art no longer has
+        for old in ART.glob("lay_*.svg"):
+            if old.stem not in WRAPPERS:
+                old.unlink()
+                print("removed", old.relative_to(ROOT))
     p = out / "prefabs" / "SelectionPath.json"
     p.write_text(json.dumps(selection_path(), indent=1) + "\n")
     print("wrote", p)
