@@ -12,6 +12,7 @@
 #include "game/style/final_look.h"
 #include "game/style/item_picker.h"
 #include "game/style/look_history.h"
+#include "game/style/mirror_layer.h"
 #include "tests/support/game_world.h"
 
 namespace {
@@ -404,6 +405,44 @@ TEST(Home, AsksBeforeLeavingAnUnfinishedSceneAndLeavesAFinishedOne) {
   s.gw.step();
   EXPECT_EQ(s.gw.scene(), "Loading");
   EXPECT_EQ(s.gw.w().single<salon::GameManager>()->LoadSceneName, "MainMenu");
+}
+
+}  // namespace
+
+// ---- two-part items -------------------------------------------------------------------------
+
+namespace {
+
+// Long hair has a back part behind the body: it follows the front picture's item, and an
+// item without a back leaves nothing there.
+TEST(HairBack, FollowsTheFrontPictureItem) {
+  StyleScene s("MakeUpScene");
+  auto* back = s.gw.get<salon::MirrorLayer>("/Canvas/Face/HairsBack");
+  ASSERT_NE(back, nullptr);
+  ItemPicker& hair = s.picker("Hairs");
+  auto& img = *back->get_component<eng::Image>();
+  int with_back = -1, without_back = -1;
+  for (int k = 0; k < static_cast<int>(back->Mirror_sp.size()); ++k)
+    (back->Mirror_sp[static_cast<size_t>(k)].empty() ? without_back : with_back) = k;
+  ASSERT_GE(with_back, 0);
+  ASSERT_GE(without_back, 0);
+  hair.SelectItem(with_back);
+  s.gw.run(0.6);
+  EXPECT_EQ(img.sprite, back->Mirror_sp[static_cast<size_t>(with_back)]);
+  EXPECT_FLOAT_EQ(img.get_color().a, 1.0f);
+  hair.SelectItem(without_back);
+  s.gw.run(0.6);
+  EXPECT_FLOAT_EQ(img.get_color().a, 0.0f);
+  hair.SelectItem(with_back);
+  s.gw.run(0.6);
+  hair.NoneImg();  // no hair at all: no back either
+  s.gw.step();
+  EXPECT_FLOAT_EQ(img.get_color().a, 0.0f);
+  hair.SelectItem(with_back);
+  s.gw.run(0.6);
+  hair.DefImage->node().set_active(false);  // a front picture switched off takes its back along
+  s.gw.step();
+  EXPECT_FLOAT_EQ(img.get_color().a, 0.0f);
 }
 
 }  // namespace
