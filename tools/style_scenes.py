@@ -424,7 +424,7 @@ class StyleScene:
 
     def ends(self):
         title = {"makeup": "Beautiful!", "girl": "What a look!", "man": "Looking sharp!"}[self.look]
-        finish_char = Character(self.char.base, centre=(0, 60), box=(760, 1000))
+        finish_char = Character(self.char.base, centre=(0, 50), box=(800, 1100))
         saved = self.char
         self.char = finish_char
         shown = list(self.sprites)
