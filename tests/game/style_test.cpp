@@ -6,6 +6,7 @@
 
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
+#include "game/economy/purchase_item.h"
 #include "game/shell/game_manager.h"
 #include "game/shell/selection_scene.h"
 #include "game/style/category_bar.h"
@@ -378,7 +379,11 @@ TEST(Surprise, ChoosesInHandedOutCategoriesOnlyAndIsOneUndoStep) {
     for (size_t k = 0; k < s.pickers.size(); ++k) {
       if (k <= 2) {
         EXPECT_NE(s.pickers[k]->current, before[k]) << k;
-        EXPECT_GE(s.pickers[k]->current, 0);
+        ASSERT_GE(s.pickers[k]->current, 0);
+        // Never a locked item.
+        eng::Node& b = s.pickers[k]->Buttons[static_cast<size_t>(s.pickers[k]->current)]->node();
+        if (auto* lock = b.get_component<salon::PurchaseItem>())
+          EXPECT_NE(s.gw.store.get_int("Unlock_Item" + std::to_string(lock->item_Id)), 0) << k;
         EXPECT_EQ(s.gw.store.get_int(s.pickers[k]->Item_name), s.pickers[k]->current);
       } else {
         EXPECT_EQ(s.pickers[k]->current, -1) << k;
