@@ -92,14 +92,14 @@ void Timer::ClaimReward() {
 
 void Timer::reflect(eng::TypeBuilder<Timer>& t) {
   t.field("TimerForWhat", &Timer::TimerForWhat)
-      .field("canClaimReward", &Timer::canClaimReward)
+      .state("canClaimReward", &Timer::canClaimReward)
       .field("claimCooldown", &Timer::claimCooldown)
       .field("claimDeadLine", &Timer::claimDeadLine)
       .field("ClaimBtn", &Timer::ClaimBtn)
       .field("CloseBtn", &Timer::CloseBtn)
       .field("Status", &Timer::Status)
       .field("isClaimActive", &Timer::isClaimActive)
-      .field("isGiveReward", &Timer::isGiveReward)
+      .state("isGiveReward", &Timer::isGiveReward)
       .method("UpdateRewardState", &Timer::UpdateRewardState)
       .method("UpdateRewardUI", &Timer::UpdateRewardUI)
       .method("textUpdate", &Timer::textUpdate)
@@ -160,8 +160,9 @@ void DailyGifts::ClaimDailyGift() {
 void DailyGifts::reflect(eng::TypeBuilder<DailyGifts>& t) {
   t.field("AmountText", &DailyGifts::AmountText)
       .field("DailyTimer", &DailyGifts::DailyTimer)
+      .required()
       .field("Particle", &DailyGifts::Particle)
-      .field("a", &DailyGifts::a)
+      .state("a", &DailyGifts::a)
       .method("UpdateGift", &DailyGifts::UpdateGift)
       .method("ClaimDailyGift", &DailyGifts::ClaimDailyGift);
 }
