@@ -300,6 +300,20 @@ void SpinButton::reflect(eng::TypeBuilder<SpinButton>& t) {
       .method("ChanceSpin", &SpinButton::ChanceSpin);
 }
 
+// ---- SpinBadge -----------------------------------------------------------------------------
+
+void SpinBadge::on_update() {
+  const int chances = spin_chance(*this);
+  if (chances == shown_) return;
+  shown_ = chances;
+  if (Count) Count->set_text(std::to_string(chances));
+  if (Badge) Badge->set_active(chances > 0);
+}
+
+void SpinBadge::reflect(eng::TypeBuilder<SpinBadge>& t) {
+  t.field("Badge", &SpinBadge::Badge).field("Count", &SpinBadge::Count);
+}
+
 // ---- WheelOdds ------------------------------------------------------------------------------
 
 std::string WheelOdds::odds_text() const {
