@@ -127,9 +127,11 @@ void DailyGifts::UpdateGift() {
 
 void DailyGifts::on_update() {
   const bool ready = DailyTimer && DailyTimer->canClaimReward;
-  std::string text = ready ? std::to_string(a) : fmt::format("Next Reward {} Coins", a);
-  if (text != shown_ && AmountText) AmountText->set_text(text);
-  shown_ = std::move(text);
+  if (ready != shown_ready_ || a != shown_a_) {  // the text only when it changes
+    shown_ready_ = ready;
+    shown_a_ = a;
+    if (AmountText) AmountText->set_text(ready ? std::to_string(a) : fmt::format("Next Reward {} Coins", a));
+  }
   if (eng::ParticleEffect* fx = Particle.get()) {
     if (ready) fx->play();
     else if (fx->is_emitting()) fx->stop();
