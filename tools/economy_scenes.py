@@ -147,7 +147,9 @@ gift = button("Gift", "gift_box", [440, 640], [150, 150], [bind("/MenuEconomy/Ba
               ])
 gift["components"][1]["disabled_tint"] = [0.86, 0.84, 0.88, 1]
 wheel_button = button("Wheel", "btn_wheel", [-450, 530], [140, 140], [bind("/GameManager", "GameManager", "OpenPopup", 0)],
-                      extra=[pulse(0.6)])
+                      extra=[pulse(0.6), {"type": "SpinBadge", "Badge": "Badge", "Count": "Badge/Count"}],
+                      children=[image("Badge", "btn_pill", [48, -50], [80, 56], active=False, children=[
+                          text("Count", "0", [0, 4], [74, 50], 32)])])
 menu_economy = {
     "name": "MenuEconomy",
     "children": [

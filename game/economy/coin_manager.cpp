@@ -184,6 +184,7 @@ void CoinManager::reflect(eng::TypeBuilder<CoinManager>& t) {
       .field("CoinSound", &CoinManager::CoinSound)
       .state("coins_Queue", &CoinManager::coins_Queue)
       .field("CoinsTemplate", &CoinManager::CoinsTemplate)
+      .required()
       .field("CoinParticle", &CoinManager::CoinParticle)
       .field("TypeAnimation", &CoinManager::TypeAnimation)
       .field("Animation_Delay", &CoinManager::Animation_Delay)

@@ -22,6 +22,7 @@ void register_economy_types(eng::Registry& registry) {
   registry.add<PickerWheel>();
   registry.add<SpinButton>();
   registry.add<WheelOdds>();
+  registry.add<SpinBadge>();
   registry.add<PlayReward>();
 }
 

@@ -207,26 +207,29 @@ void PickerWheel::reflect(eng::TypeBuilder<PickerWheel>& t) {
       .field("linesParent", &PickerWheel::linesParent)
       .field("PickerWheelTransform", &PickerWheel::PickerWheelTransform)
       .field("wheelCircle", &PickerWheel::wheelCircle)
+      .required()
       .field("wheelPieceTemplate", &PickerWheel::wheelPieceTemplate)
+      .required()
       .field("wheelPiecesParent", &PickerWheel::wheelPiecesParent)
+      .required()
       .field("Spinlock", &PickerWheel::Spinlock)
       .field("spinDuration", &PickerWheel::spinDuration)
       .field("AnimType", &PickerWheel::AnimType)
       .field("wheelSize", &PickerWheel::wheelSize)
       .field("wheelPieces", &PickerWheel::wheelPieces)
-      .field("_isSpinning", &PickerWheel::_isSpinning)
-      .field("IsSpinning", &PickerWheel::_isSpinning)
+      .state("_isSpinning", &PickerWheel::_isSpinning)
+      .getter("IsSpinning", &PickerWheel::IsSpinning)
       .field("pieceMinSize", &PickerWheel::pieceMinSize)
       .field("pieceMaxSize", &PickerWheel::pieceMaxSize)
       .field("piecesMin", &PickerWheel::piecesMin)
       .field("piecesMax", &PickerWheel::piecesMax)
-      .field("pieceAngle", &PickerWheel::pieceAngle)
-      .field("halfPieceAngle", &PickerWheel::halfPieceAngle)
-      .field("halfPieceAngleWithPaddings", &PickerWheel::halfPieceAngleWithPaddings)
-      .field("accumulatedWeight", &PickerWheel::accumulatedWeight)
-      .field("nonZeroChancesIndices", &PickerWheel::nonZeroChancesIndices)
-      .field("chosen", &PickerWheel::chosen_)
-      .field("ticks", &PickerWheel::ticks_)
+      .state("pieceAngle", &PickerWheel::pieceAngle)
+      .state("halfPieceAngle", &PickerWheel::halfPieceAngle)
+      .state("halfPieceAngleWithPaddings", &PickerWheel::halfPieceAngleWithPaddings)
+      .state("accumulatedWeight", &PickerWheel::accumulatedWeight)
+      .state("nonZeroChancesIndices", &PickerWheel::nonZeroChancesIndices)
+      .getter("chosen", &PickerWheel::chosen)
+      .getter("ticks", &PickerWheel::ticks)
       .method("Spin", &PickerWheel::Spin)
       .method("Seed", &PickerWheel::Seed)
       .method("OnValidate", &PickerWheel::OnValidate);
@@ -289,11 +292,26 @@ void SpinButton::reflect(eng::TypeBuilder<SpinButton>& t) {
   t.field("uiSpinButton", &SpinButton::uiSpinButton)
       .field("Close", &SpinButton::Close)
       .field("pickerWheel", &SpinButton::pickerWheel)
+      .required()
       .field("SpinTime", &SpinButton::SpinTime)
       .field("SpinChances", &SpinButton::SpinChances)
       .method("addList", &SpinButton::addList)
       .method("RewardSpin", &SpinButton::RewardSpin)
       .method("ChanceSpin", &SpinButton::ChanceSpin);
+}
+
+// ---- SpinBadge -----------------------------------------------------------------------------
+
+void SpinBadge::on_update() {
+  const int chances = spin_chance(*this);
+  if (chances == shown_) return;
+  shown_ = chances;
+  if (Count) Count->set_text(std::to_string(chances));
+  if (Badge) Badge->set_active(chances > 0);
+}
+
+void SpinBadge::reflect(eng::TypeBuilder<SpinBadge>& t) {
+  t.field("Badge", &SpinBadge::Badge).field("Count", &SpinBadge::Count);
 }
 
 // ---- WheelOdds ------------------------------------------------------------------------------

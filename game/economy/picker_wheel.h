@@ -123,6 +123,20 @@ class SpinButton : public eng::Component {
   int shown_ = -1;
 };
 
+// The free spins waiting, on a badge of the menu's wheel button: shown while there is one.
+class SpinBadge : public eng::Component {
+  ENG_COMPONENT(SpinBadge)
+ public:
+  eng::Ref<eng::Node> Badge;
+  eng::Ref<eng::Text> Count;
+
+  void on_update() override;
+  static void reflect(eng::TypeBuilder<SpinBadge>& t);
+
+ private:
+  int shown_ = -1;
+};
+
 // The wheel's info button: shows or hides a card with every prize and its chance in
 // percent, so that a grown-up sees the odds before a child spins.
 class WheelOdds : public eng::Component {

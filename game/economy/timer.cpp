@@ -92,14 +92,14 @@ void Timer::ClaimReward() {
 
 void Timer::reflect(eng::TypeBuilder<Timer>& t) {
   t.field("TimerForWhat", &Timer::TimerForWhat)
-      .field("canClaimReward", &Timer::canClaimReward)
+      .state("canClaimReward", &Timer::canClaimReward)
       .field("claimCooldown", &Timer::claimCooldown)
       .field("claimDeadLine", &Timer::claimDeadLine)
       .field("ClaimBtn", &Timer::ClaimBtn)
       .field("CloseBtn", &Timer::CloseBtn)
       .field("Status", &Timer::Status)
       .field("isClaimActive", &Timer::isClaimActive)
-      .field("isGiveReward", &Timer::isGiveReward)
+      .state("isGiveReward", &Timer::isGiveReward)
       .method("UpdateRewardState", &Timer::UpdateRewardState)
       .method("UpdateRewardUI", &Timer::UpdateRewardUI)
       .method("textUpdate", &Timer::textUpdate)
@@ -127,9 +127,11 @@ void DailyGifts::UpdateGift() {
 
 void DailyGifts::on_update() {
   const bool ready = DailyTimer && DailyTimer->canClaimReward;
-  std::string text = ready ? std::to_string(a) : fmt::format("Next Reward {} Coins", a);
-  if (text != shown_ && AmountText) AmountText->set_text(text);
-  shown_ = std::move(text);
+  if (ready != shown_ready_ || a != shown_a_) {  // the text only when it changes
+    shown_ready_ = ready;
+    shown_a_ = a;
+    if (AmountText) AmountText->set_text(ready ? std::to_string(a) : fmt::format("Next Reward {} Coins", a));
+  }
   if (eng::ParticleEffect* fx = Particle.get()) {
     if (ready) fx->play();
     else if (fx->is_emitting()) fx->stop();
@@ -160,8 +162,9 @@ void DailyGifts::ClaimDailyGift() {
 void DailyGifts::reflect(eng::TypeBuilder<DailyGifts>& t) {
   t.field("AmountText", &DailyGifts::AmountText)
       .field("DailyTimer", &DailyGifts::DailyTimer)
+      .required()
       .field("Particle", &DailyGifts::Particle)
-      .field("a", &DailyGifts::a)
+      .state("a", &DailyGifts::a)
       .method("UpdateGift", &DailyGifts::UpdateGift)
       .method("ClaimDailyGift", &DailyGifts::ClaimDailyGift);
 }

@@ -68,7 +68,8 @@ class DailyGifts : public eng::Component {
   static void reflect(eng::TypeBuilder<DailyGifts>& t);
 
  private:
-  std::string shown_;
+  bool shown_ready_ = false;
+  int shown_a_ = -1;
 };
 
 }  // namespace salon

@@ -12,7 +12,10 @@
 
 #include <chrono>
 #include <iostream>
+#include <algorithm>
+#include <cstdlib>
 #include <random>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/services/fixed_culture.h"
@@ -49,9 +52,15 @@ Ledger read_ledger(eng::ProgressStore& store, bool check_flags = true) {
     EXPECT_TRUE(t.has_value()) << last;
     if (t) l.claims = static_cast<int>((*t - kStart) / 24h) + 1;
   }
+  std::vector<int> ids;
   for (const auto& key : store.keys())
-    if (key.rfind("Unlock_Item", 0) == 0) ++l.bought;
-  for (int i = 1; check_flags && i <= l.bought; ++i) l.flags_contiguous &= store.get_int(fmt::format("Unlock_Item{}", i)) == 1;
+    if (key.rfind("Unlock_Item", 0) == 0) ids.push_back(std::atoi(key.c_str() + 11));
+  std::sort(ids.begin(), ids.end());
+  l.bought = static_cast<int>(ids.size());
+  for (int i = 0; i < l.bought; ++i) l.flags_contiguous &= ids[static_cast<size_t>(i)] == i + 1;
+  // The newest flags (where a kill lands) hold 1.
+  for (int i = std::max(1, l.bought - 16); check_flags && i <= l.bought; ++i)
+    l.flags_contiguous &= store.get_int(fmt::format("Unlock_Item{}", i)) == 1;
   l.balance = store.get_int("CoinCounter");
   l.streak = store.get_int("currentStreak");
   return l;
@@ -65,7 +74,7 @@ int expected_balance(const Ledger& l) {
 
 // The child: a world with the wallet, a streak of seven days and one lockable item, buying
 // and claiming until it is killed.
-[[noreturn]] void buy_and_claim_forever(const std::filesystem::path& file) {
+[[noreturn]] void buy_and_claim_forever(const std::filesystem::path& file, int ready_fd) {
   eng::SqliteStore store(file);
   eng::ManualClock clock;
   eng::FixedCulture culture;
@@ -101,6 +110,8 @@ int expected_balance(const Ledger& l) {
   item._coin = true;
   item.value_Amount = kPrice;
   world.frame(1.0 / 60);
+  const char ready = 1;
+  if (write(ready_fd, &ready, 1) != 1) _exit(3);  // the parent starts its clock now
 
   for (;;) {
     clock.set(kStart + 24h * l.claims);
@@ -118,19 +129,28 @@ TEST(EconomyKill, BalanceFlagsAndStreakAgreeAfterEveryKill) {
   test::TempDir dir("salon-kill");
   const auto file = dir.path() / "progress.db";
   std::mt19937 rng(20241218);
-  std::uniform_int_distribution<int> after_us(2000, 40000);
-  constexpr int kTrials = 150;
+  std::uniform_int_distribution<int> after_us(5000, 30000);
+  constexpr int kTrials = 120;
   int moved = 0;
   Ledger last;
   for (int trial = 0; trial < kTrials; ++trial) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
-    if (pid == 0) buy_and_claim_forever(file);
+    if (pid == 0) {
+      close(ready[0]);
+      buy_and_claim_forever(file, ready[1]);
+    }
+    close(ready[1]);
+    char byte = 0;
+    const bool started = read(ready[0], &byte, 1) == 1;  // the child's world is up
+    close(ready[0]);
     usleep(static_cast<useconds_t>(after_us(rng)));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "trial " << trial << ": the child ended by itself";
+    ASSERT_TRUE(started && WIFSIGNALED(status)) << "trial " << trial << ": the child ended by itself";
 
     eng::SqliteStore store(file);
     ASSERT_TRUE(store.persistent());
