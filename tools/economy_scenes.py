@@ -229,6 +229,12 @@ gm = json.load(open(gm_path))
 popup0 = gm["children"][0]
 assert popup0["name"] == "Popup0"
 popup0["children"] = [wheel_panel]
+# Popup 2: what a child can do about it.
+popup2 = next(c for c in gm["children"] if c["name"] == "Popup2")
+for c in popup2["children"][0]["children"]:
+    if c["name"] == "Message":
+        c["components"][0]["text"] = "Earn coins every day with the\ncalendar, the gift and the wheel!"
+        c["components"][0]["font_size"] = 40
 gm["children"] = [c for c in gm["children"] if c["name"] != "SpinTimer"]
 gm["children"].append({"name": "SpinTimer", "components": [
     {"type": "Timer", "TimerForWhat": "Spin", "claimCooldown": 24, "claimDeadLine": 48, "ClaimBtn": "",

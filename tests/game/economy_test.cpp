@@ -590,3 +590,57 @@ TEST(WheelOdds, ShowsEveryPrizeWithItsChance) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- the scenes keep the economy's default timings and wiring ------------------------------
+
+TEST(EconomyScenes, TheMenuKeepsTheDefaultTimingsAndAWeekOfTiles) {
+  Menu m;
+  auto* streak = m.streak;
+  EXPECT_EQ(streak->maxStreakCount, 7);
+  EXPECT_FLOAT_EQ(streak->claimCooldown, 24);
+  EXPECT_FLOAT_EQ(streak->claimDeadLine, 168);
+  ASSERT_EQ(streak->rewardPref.size(), 7u);
+  ASSERT_EQ(streak->ClaimBtn.size(), 7u);
+  for (int d = 0; d < 7; ++d) {
+    SCOPED_TRACE(fmt::format("day {}", d + 1));
+    const salon::RewardItem& r = streak->rewardPref[static_cast<size_t>(d)]->Contentrewards;
+    EXPECT_EQ(r.Type, d < 6 ? salon::RewardItem::RewardType::Coins : salon::RewardItem::RewardType::SpecialReward);
+    EXPECT_GE(r.Value, 50);
+    EXPECT_LE(r.Value, 500);
+    EXPECT_EQ(&streak->ClaimBtn[static_cast<size_t>(d)]->node(), &streak->rewardPref[static_cast<size_t>(d)]->node());
+  }
+  EXPECT_EQ(streak->gift.get(), m.gw.node("/MenuEconomy/Bar/Gift"));
+  struct TimerCase {
+    const char* path;
+    const char* name;
+  };
+  for (const TimerCase& c : {TimerCase{"/MenuEconomy/Bar/Gift", "Gift"}, TimerCase{"/GameManager/SpinTimer", "Spin"}}) {
+    auto* t = m.gw.get<salon::Timer>(c.path);
+    ASSERT_NE(t, nullptr) << c.path;
+    EXPECT_EQ(t->TimerForWhat, c.name);
+    EXPECT_FLOAT_EQ(t->claimCooldown, 24);
+    EXPECT_FLOAT_EQ(t->claimDeadLine, 48);
+  }
+  auto* wheel = m.gw.get<salon::PickerWheel>("/GameManager/Popup0/Panel");
+  ASSERT_NE(wheel, nullptr);
+  EXPECT_EQ(wheel->spinDuration, 8);
+  EXPECT_EQ(m.gw.w().single<salon::GameManager>()->Popups[0].get(), m.gw.node("/GameManager/Popup0"));
+  auto* targets = m.gw.w().single<salon::Targets>();
+  ASSERT_NE(targets, nullptr);
+  EXPECT_EQ(targets->Text_Targets[0].get(), m.gw.node("/MenuEconomy/Wallet/Counter"));
+}
+
+// A panel over the menu blocks what is under it with its backdrop: a tap on the wheel button
+// while the streak panel is open opens nothing else and claims nothing.
+TEST(EconomyScenes, TheStreakPanelsBackdropTakesTapsMeantForTheMenu) {
+  Menu m;
+  ASSERT_TRUE(m.gw.node("/MenuEconomy/Streak")->active_self());
+  m.gw.tap(*m.gw.node("/MenuEconomy/Bar/Wheel"));
+  m.gw.run(0.5);
+  EXPECT_FALSE(m.gw.node("/GameManager/Popup0")->active_self());
+  EXPECT_EQ(m.stored("CoinCounter"), 0);
+}
+
+}  // namespace
