@@ -190,8 +190,8 @@ def hand_view():
             {"type": "Animator", "default_clip": "Pulse", "clips": [PULSE]}], active=False))
     return node("Hand", HAND_POS, (nail_art.HAND_W, nail_art.HAND_H), [
         image("nail_hand"), {"type": "Board"},
-        tweens({"id": "Out", "kind": "scale", "to": [0.4, 0.4], "duration": 0.35, "ease": "InBack",
-                "on_complete": [bind("/Canvas/Stage/Hand", "Board", "DisableObj")]},
+        # The hand shrinks away but stays active: the nails fitted on it finish their sparkle.
+        tweens({"id": "Out", "kind": "scale", "to": [0, 0], "duration": 0.35, "ease": "InBack"},
                {"id": "In", "kind": "scale", "from": [0.4, 0.4], "to": [1, 1], "duration": 0.45, "ease": "OutBack"})],
         kids)
 

@@ -56,6 +56,12 @@ NailUndo* nail_undo(eng::World& world) {
 // ---- colours ---------------------------------------------------------------------------------
 
 void ChangeNailColors::SelectItem(int i) {
+  // A choice made on an earlier finger is not this finger's: the list may have been hidden
+  // behind another tab when the finger was fitted, and then it never heard of the fitting.
+  if (NailArt* art = nail_art(); art && current != -1 && chosen_finger_ != art->countFinger) {
+    unhighlight_button(at(Buttons, previous), def_sp);
+    current = previous = -1;
+  }
   if (isImageActive && DefImage) DefImage->node().set_active(true);
   if (i == current) return;
   if (previous != -1) {
@@ -69,6 +75,7 @@ void ChangeNailColors::SelectItem(int i) {
     if (NailUndo* undo = nail_undo(world()); undo && DefImage)
       undo->record_colour(*this, DefImage->sprite, DefImage->color.a, current);
     current = previous = i;
+    if (NailArt* art = nail_art()) chosen_finger_ = art->countFinger;
     PlayPart(false);
     ChangeImage(i);
   }

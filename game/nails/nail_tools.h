@@ -50,6 +50,9 @@ class ChangeNailColors : public eng::Component {
   void on_start() override { SelectItem(0); }
   void on_disable() override;
   static void reflect(eng::TypeBuilder<ChangeNailColors>& t);
+
+ private:
+  int chosen_finger_ = -1;  // NailArt.countFinger when current was chosen
 };
 
 class InstantiateDrag;

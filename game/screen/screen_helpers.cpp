@@ -133,6 +133,11 @@ void Delparticles::DelPart() {
     part->set_active(true);
     if (auto* fx = part->get_component<eng::ParticleEffect>()) fx->play();
   }
+  // A sticker that is not in view cannot wait: it is finished at once, never left editable.
+  if (!is_active_and_enabled()) {
+    DestroyIt();
+    return;
+  }
   invoke([this] { DestroyIt(); }, kFinishDelay);
 }
 
