@@ -457,7 +457,7 @@ def photo_scene():
                                                     {"type": "Animator", "default_clip": "In", "clips": [POP]},
                                                     {"type": "PlayParticles", "part": ["/Canvas/Controls/Preview/Sparkles"]}], [
         node("Photo", (0, 65), (600, 660), [image("white")]),
-        node("Caption", (0, -370), (600, 90), [text("Saved to the album!", 50, "#c2407e")]),
+        node("Caption", (0, -375), (620, 90), [text("Saved to the album!", 48, "#c2407e")]),
         node("Sparkles", (0, 0), None, [sparkles(burst=40, radius=300)]),
         round_button("Close", (330, 430), "icon_close", [bind("/Canvas/Controls/Preview", "Board", "DisableObj")], 110)],
         active=False)
@@ -470,8 +470,7 @@ def photo_scene():
         round_button("ZoomMan", (-300, bar_y + 200), "icon_zoom_man", [bind("/Stage/Backdrop", "CameraAdjust", "SelectCamera", 1)], 130),
         round_button("ZoomProps", (-150, bar_y + 200), "icon_party", [bind("/Stage/Backdrop", "CameraAdjust", "SelectCamera", 2)], 130),
         round_button("ZoomOut", (0, bar_y + 200), "icon_zoom_out", [bind("/Stage/Backdrop", "CameraAdjust", "SelectCamera", 7)], 130),
-        round_button("Background", (-380, bar_y), "icon_background", [bind("/Stage/Backdrop", "ChangeBG", "BGChange"),
-                                                                       bind("/GameManager", "GameManager", "PlayBtn")]),
+        round_button("Background", (-380, bar_y), "icon_background", [bind("/Stage/Backdrop", "ChangeBG", "BGChange")]),
         round_button("Shot", (0, bar_y - 10), "icon_camera", [bind("/Canvas/Capture", "TakeScreenshot", "TakeAShot")], 190),
         round_button("Party", (200, bar_y + 200), "icon_party", [bind("/Canvas/Effects", "Animator", "play", "Party"),
                                                                  bind("/Stage/StageCanvas/Hearts", "PlayAllAnim", "PlayAnim")], 130),
@@ -521,7 +520,7 @@ def album_scene():
         node("Canvas", None, None, [{"type": "Canvas"}, {"type": "GotoScene"}], [
             node("Background", (0, 0), (1080, 1920), [image("album_bg")]),
             grid, viewer, empty,
-            node("Header", (0, 850), (600, 120), [text("My photo album", 72, "#ffffff")]),
+            node("Header", (0, 850), (700, 120), [text("My photo album", 64, "#ffffff")]),
             round_button("HomeButton", (-440, 850), "icon_home", HOME),
             round_button("StudioButton", (440, 850), "icon_camera", [bind("/Canvas", "GotoScene", "LoadScene", "PhotoScene")]),
             node("Templates", None, None, [], [cell], active=False),

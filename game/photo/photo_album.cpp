@@ -53,6 +53,7 @@ void PhotoAlbum::Refresh() {
   if (services().gallery) paths_ = services().gallery->list_album(GameName);
   world().log().info(fmt::format("album \"{}\": {} pictures", GameName, paths_.size()));
   entries_.resize(paths_.size());
+  pictures = count();
   build_cells();
   const bool empty = paths_.empty();
   show(Empty, empty);
@@ -256,6 +257,7 @@ void PhotoAlbum::reflect(eng::TypeBuilder<PhotoAlbum>& t) {
       .field("columns", &PhotoAlbum::columns)
       .field("gap", &PhotoAlbum::gap)
       .field("current", &PhotoAlbum::current)
+      .field("pictures", &PhotoAlbum::pictures)
       .method("Refresh", &PhotoAlbum::Refresh)
       .method("Open", &PhotoAlbum::Open)
       .method("ShowGrid", &PhotoAlbum::ShowGrid)

@@ -46,6 +46,7 @@ class PhotoAlbum : public eng::Component {
 
   // The picture on show (-1: the grid), and how many pictures the album lists.
   int current = -1;
+  int pictures = 0;  // how many the album lists (scripts)
   int count() const { return static_cast<int>(paths_.size()); }
   const std::vector<std::string>& paths() const { return paths_; }
   int broken_count() const;

@@ -151,13 +151,13 @@ eng::Routine TakeScreenshot::CaptureIt() {
 void TakeScreenshot::show_picture(eng::Image& target, const eng::Picture& pic, const std::string& sprite_name) {
   world().sprites().add_picture(sprite_name, pic);
   target.set_sprite(eng::Sprite{sprite_name});
-  // The whole picture, from its bottom-left corner, as wide as the frame was authored.
+  // The whole picture, kept to its shape inside the box the scene gave the image.
   eng::Node& n = target.node();
-  if (n.has_rect() && pic.width > 0) {
-    const eng::RectData r = n.rect();
-    const float w = r.size.x;
-    n.set_rect({{w, w * static_cast<float>(pic.height) / static_cast<float>(pic.width)}, r.pivot});
-  }
+  if (!n.has_rect() || pic.width <= 0 || pic.height <= 0) return;
+  auto [it, fresh] = boxes_.try_emplace(&target, n.rect().size);
+  const eng::Vec2 box = it->second;
+  const float k = std::min(box.x / static_cast<float>(pic.width), box.y / static_cast<float>(pic.height));
+  n.set_size({static_cast<float>(pic.width) * k, static_cast<float>(pic.height) * k});
 }
 
 void TakeScreenshot::GetFromGaller() {

@@ -16,6 +16,7 @@
 //
 // Permissions: each time it is enabled, asks for the storage permission unless it is held.
 #pragma once
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -84,6 +85,7 @@ class TakeScreenshot : public eng::Component {
   eng::Picture last_picture_;
   std::string last_file_, last_saved_;
   std::string preview_sprite_, picked_sprite_;
+  std::map<const eng::Image*, eng::Vec2> boxes_;  // the authored size of obj and ScreenImg
   int saved_count_ = 0;
   int capture_count_ = 0;
 };
