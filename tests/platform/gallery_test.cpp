@@ -107,7 +107,7 @@ TEST_F(GalleryTest, SavedFilesNeverLeaveTheGalleryFolder) {
   const Case kCases[] = {
       {"../../outside", "../../x", "outside/x.png"},
       {"..", "..", "Album/picture.png"},
-      {"", "", "Album/picture.png"},
+      {"", "", "Album/picture_2.png"},  // the same cleaned name again: kept beside the first
       {"/abs", "/etc/passwd", "abs/etcpasswd.png"},
       {"My Salon", "Look 1.PNG", "My Salon/Look 1.PNG"},
       {"My Salon", ".png", "My Salon/png.png"},
@@ -122,7 +122,7 @@ TEST_F(GalleryTest, SavedFilesNeverLeaveTheGalleryFolder) {
   for (const auto& e : fs::recursive_directory_iterator(dir.path()))
     if (e.is_regular_file()) all.push_back(fs::relative(e.path(), dir.path()).string());
   std::sort(all.begin(), all.end());
-  EXPECT_EQ(all, (std::vector<std::string>{"Album/picture.png", "My Salon/Look 1.PNG",
+  EXPECT_EQ(all, (std::vector<std::string>{"Album/picture.png", "Album/picture_2.png", "My Salon/Look 1.PNG",
                                            "My Salon/png.png", "abs/etcpasswd.png",
                                            "outside/x.png"}));
 }
