@@ -14,6 +14,7 @@
 #include "engine/services/system_clock.h"
 #include "engine/ui/sprite_catalog.h"
 #include "game/audio/sound_manager.h"
+#include "game/shell/gate_script.h"
 #include "platform/desktop/desktop_ads.h"
 #include "platform/desktop/desktop_gallery.h"
 #include "platform/desktop/desktop_permissions.h"
@@ -68,20 +69,20 @@ bool AppScriptHost::permission(const std::string& name, bool granted) {
 }
 
 // The sound queries read the live sound manager; without one they answer as a silent game.
-void add_game_queries(eng::ScriptRunner& runner) {
+void add_game_queries(eng::ScriptRunner& runner, eng::World& world) {
   using salon::SoundManager;
-  runner.add_query("cues", [] {
+  runner.add_query("cues", [&world] {
     std::string out;
-    if (SoundManager* sm = SoundManager::Instance.get())
+    if (SoundManager* sm = world.single<SoundManager>())
       for (int cue : sm->cues_played()) out += (out.empty() ? "" : ",") + std::to_string(cue);
     return out;
   });
-  runner.add_query("tool cue", [] {
-    SoundManager* sm = SoundManager::Instance.get();
+  runner.add_query("tool cue", [&world] {
+    SoundManager* sm = world.single<SoundManager>();
     return std::to_string(sm ? sm->tool_cue() : -1);
   });
-  runner.add_query("music muted", [] {
-    SoundManager* sm = SoundManager::Instance.get();
+  runner.add_query("music muted", [&world] {
+    SoundManager* sm = world.single<SoundManager>();
     return std::string(sm && sm->music_muted() ? "true" : "false");
   });
 }
@@ -92,7 +93,6 @@ int run_script(App& app, std::istream& in, const std::string& label) {
   runner.set_frame_function([&app](double dt) {
     if (!app.scripted_frame(dt)) throw eng::ScriptError("the window was closed");
   });
-  add_game_queries(runner);
   // The newest saved photo of the gallery: its file name and its size from the PNG header.
   runner.add_query("newest photo", [&app] {
     const auto all = app.gallery().list_pictures();
@@ -104,6 +104,8 @@ int run_script(App& app, std::istream& in, const std::string& label) {
     if (all.empty() || !eng::read_png_size(all.front(), size)) return std::string("none");
     return std::to_string(size.x) + "x" + std::to_string(size.y);
   });
+  add_game_queries(runner, app.world());
+  salon::add_gate_script(runner, app.world());
   return runner.run(in, label);
 }
 

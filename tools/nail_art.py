@@ -271,8 +271,8 @@ def controls():
     write("slot_on", svg(150, 170, f'<rect x="6" y="10" width="138" height="154" rx="30" fill="#D94C86" stroke="{INK}" stroke-width="5"/><rect x="6" y="4" width="138" height="152" rx="30" fill="#FFD1E3" stroke="{INK}" stroke-width="5"/><path d="M26,34 Q30,20 46,18" fill="none" stroke="#FFFFFF" stroke-width="8" stroke-linecap="round"/>', "An item slot, chosen."))
     write("tools_panel", svg(1080, 470, f'<path d="M0,60 Q0,10 60,10 H1020 Q1080,10 1080,60 V470 H0Z" fill="#FFE3EC" stroke="{INK}" stroke-width="8"/><path d="M40,140 H1040" stroke="#F2B6CB" stroke-width="6" stroke-dasharray="2 18" stroke-linecap="round"/>', "The tool tray of the nail studio."))
     # the hold indicator: a ring, and its fill
-    write("hold_ring", svg(120, 120, f'<circle cx="60" cy="60" r="50" fill="#FFFFFF" stroke="{INK}" stroke-width="6"/>', "The hold indicator's ring."))
-    write("hold_fill", svg(100, 100, '<circle cx="50" cy="50" r="44" fill="#FF8FB8"/>', "The hold indicator's fill."))
+    write("sticker_hold_ring", svg(120, 120, f'<circle cx="60" cy="60" r="50" fill="#FFFFFF" stroke="{INK}" stroke-width="6"/>', "The hold indicator's ring."))
+    write("sticker_hold_fill", svg(100, 100, '<circle cx="50" cy="50" r="44" fill="#FF8FB8"/>', "The hold indicator's fill."))
     write("finger_glow", svg(160, 160, '<circle cx="80" cy="80" r="70" fill="none" stroke="#FFFFFF" stroke-width="12" stroke-dasharray="20 14"/><circle cx="80" cy="80" r="60" fill="#FFF3A8" fill-opacity="0.35"/>', "The glowing ring over the nail to decorate."))
 
 

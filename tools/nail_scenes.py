@@ -381,8 +381,8 @@ def nail_scene():
         node("Line2", (0, -70), (720, 70), [text("Hold a sticker to change it again", 44, "#7a3b68", bold=False)]),
         round_button("Ok", (0, -210), "icon_done", [bind("/Canvas/HowTo", "Board", "DisableObj"),
                                                     bind("/Canvas", "NailArt", "PlaySound")], 130)])
-    hold = node("HoldIndicator", (0, 0), (120, 120), [image("hold_ring")], [
-        node("Fill", (0, 0), (100, 100), [image("hold_fill", fill_method=1, fill_amount=0)])], active=False)
+    hold = node("HoldIndicator", (0, 0), (120, 120), [image("sticker_hold_ring")], [
+        node("Fill", (0, 0), (100, 100), [image("sticker_hold_fill", fill_method=1, fill_amount=0)])], active=False)
     capture = node("Capture", None, None, [
         {"type": "TakeScreenshot", "blink": "/Canvas/Flash", "Ui": "/Canvas/Controls", "GameName": GAME_NAME,
          "ScreenShotName": "NailArt_", "obj": "/Canvas/Pic/Photo", "check": 0, "Startpos": 0, "FrameSprite": "photo_label"},

@@ -11,9 +11,7 @@
 
 namespace salon {
 
-eng::Ref<NailArt> NailArt::instance;
-
-NailArt* nail_art() { return NailArt::instance.get(); }
+NailArt* nail_art(eng::World& world) { return world.single<NailArt>(); }
 
 namespace {
 void restart(const eng::Ref<eng::NamedTweens>& t, std::string_view id) {
@@ -24,11 +22,7 @@ void activate(const eng::Ref<eng::NamedTweens>& t) {
 }
 }  // namespace
 
-void NailArt::on_awake() { instance = eng::Ref<NailArt>(this); }
-
-void NailArt::on_destroy() {
-  if (instance.get() == this) instance.reset();
-}
+void NailArt::on_awake() { world().set_single(*this); }
 
 void NailArt::on_start() {
   restart(Fade, "FadeIn");
@@ -57,7 +51,7 @@ void NailArt::selectFinger(int i) {
   activate(Finger);
   restart(Finger, "In");
   Change_Items(false);
-  play_cue(cue::Click, true);
+  play_cue(*this, cue::Click, true);
 }
 
 void NailArt::Change_Items(bool isHand) {
@@ -84,10 +78,10 @@ void NailArt::Change_Items(bool isHand) {
 
 void NailArt::on_update() { show(DoneButton, workingTool >= 1); }
 
-void NailArt::PlaySound() { play_cue(cue::Click, true); }
+void NailArt::PlaySound() { play_cue(*this, cue::Click, true); }
 
 void NailArt::FitWorkingNail() {
-  play_cue(cue::Click, true);
+  play_cue(*this, cue::Click, true);
   activate(Finger);
   restart(Finger, "Out");
   if (DoneButton)
@@ -141,7 +135,8 @@ eng::Routine NailArt::End() {
 }
 
 void NailArt::reflect(eng::TypeBuilder<NailArt>& t) {
-  t.field("DoneButton", &NailArt::DoneButton)
+  t.instance("instance")
+      .field("DoneButton", &NailArt::DoneButton)
       .field("capture", &NailArt::capture)
       .field("Pic", &NailArt::Pic)
       .field("Camera", &NailArt::Camera)
@@ -160,8 +155,8 @@ void NailArt::reflect(eng::TypeBuilder<NailArt>& t) {
       .field("workingTool", &NailArt::workingTool)
       .field("Done", &NailArt::Done)
       .field("countFinger", &NailArt::countFinger)
-      .field("ending", &NailArt::ending_)
-      .field("fitted", &NailArt::fitted_)
+      .state("ending", &NailArt::ending_)
+      .state("fitted", &NailArt::fitted_)
       .method("selectFinger", &NailArt::selectFinger)
       .method("FitWorkingNail", &NailArt::FitWorkingNail)
       .method("PlaySound", &NailArt::PlaySound)

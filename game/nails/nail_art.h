@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/registry.h"
+#include "engine/core/world.h"
 #include "engine/tween/named_tweens.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/button.h"
@@ -23,9 +24,6 @@ class TakeScreenshot;
 class NailArt : public eng::Component {
   ENG_COMPONENT(NailArt)
  public:
-  // The scene's controller, set when it is created; the pickers reach it here.
-  static eng::Ref<NailArt> instance;
-
   eng::Ref<eng::Node> DoneButton;
   eng::Ref<TakeScreenshot> capture;
   eng::Ref<eng::Node> Pic;
@@ -61,7 +59,6 @@ class NailArt : public eng::Component {
   void on_awake() override;
   void on_start() override;
   void on_update() override;
-  void on_destroy() override;
   static void reflect(eng::TypeBuilder<NailArt>& t);
 
  private:
@@ -71,7 +68,7 @@ class NailArt : public eng::Component {
   int fitted_ = 0;
 };
 
-// The scene's NailArt, or null.
-NailArt* nail_art();
+// The scene's NailArt (the one that set itself when it was created), or null.
+NailArt* nail_art(eng::World& world);
 
 }  // namespace salon

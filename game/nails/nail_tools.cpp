@@ -58,7 +58,7 @@ NailUndo* nail_undo(eng::World& world) {
 void ChangeNailColors::SelectItem(int i) {
   // A choice made on an earlier finger is not this finger's: the list may have been hidden
   // behind another tab when the finger was fitted, and then it never heard of the fitting.
-  if (NailArt* art = nail_art(); art && current != -1 && chosen_finger_ != art->countFinger) {
+  if (NailArt* art = nail_art(world()); art && current != -1 && chosen_finger_ != art->countFinger) {
     unhighlight_button(at(Buttons, previous), def_sp);
     current = previous = -1;
   }
@@ -71,11 +71,11 @@ void ChangeNailColors::SelectItem(int i) {
   if (isImageActive) {
     set_interactable(Done, true);
     if (current == -1)
-      if (NailArt* art = nail_art()) ++art->workingTool;
+      if (NailArt* art = nail_art(world())) ++art->workingTool;
     if (NailUndo* undo = nail_undo(world()); undo && DefImage)
       undo->record_colour(*this, DefImage->sprite, DefImage->color.a, current);
     current = previous = i;
-    if (NailArt* art = nail_art()) chosen_finger_ = art->countFinger;
+    if (NailArt* art = nail_art(world())) chosen_finger_ = art->countFinger;
     PlayPart(false);
     ChangeImage(i);
   }
@@ -88,7 +88,7 @@ void ChangeNailColors::PlayPart(bool val) {
 }
 
 void ChangeNailColors::ChangeImage(int curr) {
-  play_cue(cue::Click, true);
+  play_cue(*this, cue::Click, true);
   world().log().info("Enter");
   highlight_button(at(Buttons, curr), Select_sp);
   PlayPart(true);
@@ -113,7 +113,7 @@ void ChangeNailColors::restore_choice(int i) {
 }
 
 void ChangeNailColors::on_disable() {
-  NailArt* art = nail_art();
+  NailArt* art = nail_art(world());
   if (!art || !art->Done || previous == -1) return;
   unhighlight_button(at(Buttons, previous), def_sp);
   current = previous = -1;
@@ -141,13 +141,13 @@ void ChangeNailColors::reflect(eng::TypeBuilder<ChangeNailColors>& t) {
 void InstantiateObject::SelectItem(int i) {
   if (previous != -1) unhighlight_button(at(Buttons, previous), def_sp);
   if (current == -1)
-    if (NailArt* art = nail_art()) ++art->workingTool;
+    if (NailArt* art = nail_art(world())) ++art->workingTool;
   current = previous = i;
   InstantiateObj(i);
 }
 
 void InstantiateObject::InstantiateObj(int curr) {
-  play_cue(cue::Click, true);
+  play_cue(*this, cue::Click, true);
   DestroyPevious();
   highlight_button(at(Buttons, curr), Select_sp);
   set_interactable(Done, false);
@@ -254,13 +254,13 @@ void InstantiateDrag::Tick() {
   isAttach = true;
   if (DragImage)
     if (auto* d = DragImage->get_component<Delparticles>()) d->isAttach = true;
-  play_cue(cue::Click, true);
+  play_cue(*this, cue::Click, true);
   node().set_active(false);
   set_interactable(Done, true);
 }
 
 void InstantiateDrag::Cancel() {
-  play_cue(cue::Click, true);
+  play_cue(*this, cue::Click, true);
   if (DragImage) world().destroy(DragImage.get());
   world().destroy(&node());
   set_interactable(Done, true);
@@ -352,22 +352,22 @@ void NailUndo::Undo() {
       img.set_sprite(s.sprite);
       img.color.a = s.alpha;
       picker->restore_choice(s.choice);
-      play_cue(cue::Click, true);
+      play_cue(*this, cue::Click, true);
       return;
     }
     if (!s.sticker || s.sticker->destroy_pending()) continue;
     world().destroy(s.sticker.get());
     if (s.controls) world().destroy(s.controls.get());
-    if (NailArt* art = nail_art(); art && art->DoneButton)
+    if (NailArt* art = nail_art(world()); art && art->DoneButton)
       if (auto* b = art->DoneButton->get_component<eng::Button>()) b->interactable = true;
-    play_cue(cue::Click, true);
+    play_cue(*this, cue::Click, true);
     return;
   }
 }
 
 void NailUndo::on_update() {
   // A new finger starts with nothing to take back.
-  if (NailArt* art = nail_art(); art && art->countFinger != finger_seen_) {
+  if (NailArt* art = nail_art(world()); art && art->countFinger != finger_seen_) {
     finger_seen_ = art->countFinger;
     history_.clear();
   }
@@ -376,7 +376,7 @@ void NailUndo::on_update() {
 }
 
 void NailUndo::reflect(eng::TypeBuilder<NailUndo>& t) {
-  t.field("button", &NailUndo::button).field("steps", &NailUndo::steps_).method("Undo", &NailUndo::Undo);
+  t.field("button", &NailUndo::button).state("steps", &NailUndo::steps_).method("Undo", &NailUndo::Undo);
 }
 
 void register_nail_types(eng::Registry& registry) {

@@ -212,7 +212,7 @@ void PhotoAlbum::show_current() {
 
 void PhotoAlbum::Open(int i) {
   if (i < 0 || i >= count()) return;
-  play_cue(cue::Click, true);
+  play_cue(*this, cue::Click, true);
   current = i;
   show(GridPanel, false);
   show(Viewer, true);
@@ -220,7 +220,7 @@ void PhotoAlbum::Open(int i) {
 }
 
 void PhotoAlbum::ShowGrid() {
-  play_cue(cue::Click, true);
+  play_cue(*this, cue::Click, true);
   current = -1;
   show(Viewer, false);
   show(GridPanel, count() > 0);
@@ -228,14 +228,14 @@ void PhotoAlbum::ShowGrid() {
 
 void PhotoAlbum::NextPicture() {
   if (count() == 0) return;
-  play_cue(cue::Popup, true);
+  play_cue(*this, cue::Popup, true);
   current = current < 0 ? 0 : (current + 1) % count();
   show_current();
 }
 
 void PhotoAlbum::PreviousPicture() {
   if (count() == 0) return;
-  play_cue(cue::Popup, true);
+  play_cue(*this, cue::Popup, true);
   current = current <= 0 ? count() - 1 : current - 1;
   show_current();
 }
@@ -256,8 +256,8 @@ void PhotoAlbum::reflect(eng::TypeBuilder<PhotoAlbum>& t) {
       .field("Loading_sp", &PhotoAlbum::Loading_sp)
       .field("columns", &PhotoAlbum::columns)
       .field("gap", &PhotoAlbum::gap)
-      .field("current", &PhotoAlbum::current)
-      .field("pictures", &PhotoAlbum::pictures)
+      .state("current", &PhotoAlbum::current)
+      .state("pictures", &PhotoAlbum::pictures)
       .method("Refresh", &PhotoAlbum::Refresh)
       .method("Open", &PhotoAlbum::Open)
       .method("ShowGrid", &PhotoAlbum::ShowGrid)

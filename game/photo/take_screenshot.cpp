@@ -109,7 +109,7 @@ eng::Routine TakeScreenshot::CaptureIt() {
   if (rows.clamped)
     world().log().warn(fmt::format("capture: check {} and Startpos {} leave the {}-row screen; taking rows {} to {}",
                                    check, Startpos, H, rows.start, rows.start + rows.height - 1));
-  play_cue(cue::Shutter, false);
+  play_cue(*this, cue::Shutter, false);
 
   eng::Picture shot = cut_rows(services().renderer ? services().renderer->read_screen() : eng::Picture{}, screen.x, rows);
   const eng::Picture* label = FrameSprite.empty() ? nullptr : world().sprites().pixels(FrameSprite.name);
@@ -198,10 +198,10 @@ void TakeScreenshot::reflect(eng::TypeBuilder<TakeScreenshot>& t) {
       .field("FrameSprite", &TakeScreenshot::FrameSprite)
       .field("FrameBorder", &TakeScreenshot::FrameBorder)
       .field("FrameColour", &TakeScreenshot::FrameColour)
-      .field("saved_count", &TakeScreenshot::saved_count_)
-      .field("capture_count", &TakeScreenshot::capture_count_)
-      .field("last_file", &TakeScreenshot::last_file_)
-      .field("last_saved", &TakeScreenshot::last_saved_)
+      .state("saved_count", &TakeScreenshot::saved_count_)
+      .state("capture_count", &TakeScreenshot::capture_count_)
+      .state("last_file", &TakeScreenshot::last_file_)
+      .state("last_saved", &TakeScreenshot::last_saved_)
       .method("TakeAShot", &TakeScreenshot::TakeAShot)
       .method("CaptureIt", &TakeScreenshot::CaptureIt)
       .method("GetFromGaller", &TakeScreenshot::GetFromGaller);

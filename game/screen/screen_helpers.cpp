@@ -212,12 +212,12 @@ void PlayAllAnim::reflect(eng::TypeBuilder<PlayAllAnim>& t) {
 
 void PlayParticles::on_enable() {
   for (auto& p : part) play(p.get());
-  play_cue(cue::Sparkle, false);
-  if (isSound) play_cue(cue::StepDone, false);
+  play_cue(*this, cue::Sparkle, false);
+  if (isSound) play_cue(*this, cue::StepDone, false);
 }
 
 void PlayParticles::on_disable() {
-  for (SoundManager* sm : world().find_all<SoundManager>()) sm->StopSingleSound();
+  if (SoundManager* sm = world().single<SoundManager>()) sm->StopSingleSound();
 }
 
 void PlayParticles::reflect(eng::TypeBuilder<PlayParticles>& t) {

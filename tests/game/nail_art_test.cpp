@@ -22,7 +22,7 @@ struct Studio : test::GameWorld {
   Studio() {
     EXPECT_TRUE(load("NailArtScene"));
     step();
-    art = nail_art();
+    art = nail_art(w());
   }
   eng::Node* n(std::string_view path) { return node(path); }
   bool active(std::string_view path) {

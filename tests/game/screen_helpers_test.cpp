@@ -240,7 +240,7 @@ TEST(PlayParticles, PlaysWithItsCuesAndSilencesEveryCueWhenHidden) {
   g.step();
   eng::Node* h = build(g, R"([{"name": "Party", "active": false, "components": [
       {"type": "ParticleEffect", "play_on_enable": false}, {"type": "PlayParticles", "part": [""], "isSound": true}]}])");
-  SoundManager* sm = SoundManager::Instance.get();
+  SoundManager* sm = g.w().single<SoundManager>();
   ASSERT_NE(sm, nullptr);
   const size_t before = sm->cues_played().size();
   h->find("Party")->set_active(true);
