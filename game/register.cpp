@@ -8,6 +8,7 @@
 #include "game/screen/screen_helpers.h"
 #include "game/shell/shell_types.h"
 #include "game/spa/spa_types.h"
+#include "game/style/style_types.h"
 
 namespace salon {
 
@@ -18,6 +19,7 @@ void register_game_types(eng::Registry& registry) {
   register_screen_types(registry);
   register_photo_types(registry);
   register_nail_types(registry);
+  register_style_types(registry);
 }
 
 }  // namespace salon

@@ -172,8 +172,8 @@ def break_scene():
         {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "BreakTime", "Message": "/Canvas/Message"}],
          "children": [
              image("Background", [0, 0], [1080, 1920], "bg_break", raycast=False),
-             text("Message", [0, 420], [900, 140], "Time for a break", 76, "#fff4c2", True),
-             text("Sub", [0, 300], [900, 120], "See you again soon!", 50, "#fff4c2"),
+             text("Message", [0, 790], [900, 130], "Time for a break", 76, "#fff4c2", True),
+             text("Sub", [0, 680], [900, 100], "See you again soon!", 50, "#fff4c2"),
              button("Padlock", [0, -520], [160, 160], "icon_padlock", [bind("/Canvas", "BreakTime", "OpenGate")]),
              text("PadlockHint", [0, -640], [700, 70], "For grown-ups", 40, "#fff4c2"),
          ]},

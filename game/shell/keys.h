@@ -104,6 +104,8 @@ inline constexpr std::array<std::string_view, 9> kMakeupChoices = {
 inline constexpr std::array<std::string_view, 11> kDressChoices = {
     "GirlDress", "GirlBottom", "Girlbag", "GirlShoe", "GirlFlowers", "MenBotom",
     "MenShirt",  "MenCoats",   "MenHairs", "MenShoes", "MenEyeBall"};
+// int: the girl's glasses, the sixth dress-up category; read by the full final look too.
+inline constexpr std::string_view GirlGlasses = "GirlGlasses";
 
 // ---- switch values ("Sound", "Music") -------------------------------------------------------
 inline constexpr int kSwitchOn = 0;
