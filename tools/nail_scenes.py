@@ -147,17 +147,39 @@ def stretched_background(name, sprite, component):
 
 # ---- the finished look ---------------------------------------------------------------------------
 
-def look_parts(who, prefix):
-    """Pictures of a finished guest. With the style folder's AllWorking and the character
-    art, the composed character; without, the guest's portrait."""
-    manifest = ROOT / "assets" / "art" / "style_manifest.json"
-    if registered("AllWorking") and manifest.exists():
-        data = json.loads(manifest.read_text())
-        base = data.get(f"{who}_body") or data.get(who, {}).get("base")
-        if isinstance(base, dict):
-            size = base.get("size", [760, 1500])
-            return node(prefix, (0, 0), size, [image(base.get("sprite", f"{who}_body"))])
-    return node(prefix, (0, 0), (760, 900), [image(f"{who}_base")])
+def finished_guest(who, name, path, box, centre=(0, 0)):
+    """(node, AllWorking fields) of a finished guest at `path`: the character drawn as the
+    dress-up scenes draw it, its pictures set from the stored choices by AllWorking. Without
+    the style folder's AllWorking and character art, the guest's portrait and no fields."""
+    manifest_file = ROOT / "assets" / "art" / "style_manifest.json"
+    try:
+        import style_scenes as ss
+    except ImportError:
+        ss = None
+    if not (ss and registered("AllWorking") and manifest_file.exists()):
+        return node(name, centre, (760, 900), [image(f"{who}_base")]), None
+    manifest = ss.complete(json.loads(manifest_file.read_text()))
+    if who == "girl":
+        sc = ss.StyleScene("DressingScene", manifest, "girl_body", ss.DRESS, ss.GIRL_ORDER, "DressingItems",
+                           "DressingMenu", "NailArtScene", "girl", False)
+    else:
+        sc = ss.StyleScene("MenDressingScene", manifest, "man_body", ss.MEN, ss.MAN_ORDER, "DressingItems",
+                           "DressingMenu", "MainMenu", "man", False)
+    sc.char = ss.Character(sc.char.base, centre=centre, box=box)
+    fields = sc.look_component(name)
+    fields.pop("type")
+    prefix = f"/Canvas/Ends/Finish/{name}"
+    fields = {k: (v.replace(prefix, path) if isinstance(v, str) else v) for k, v in fields.items()}
+    return sc.character(name, path, [], list(sc.sprites)), fields
+
+
+def all_working(*field_sets):
+    """One AllWorking that composes every guest given (their fields are apart)."""
+    c = {"type": "AllWorking"}
+    for f in field_sets:
+        if f:
+            c.update(f)
+    return c if len(c) > 1 else None
 
 
 # ---- NailArtScene --------------------------------------------------------------------------------
@@ -215,16 +237,18 @@ def finger_view():
 
 
 def item_row(name, sprites, icon_size, picker_path, picker_type, locked=()):
-    """A list bar: one slot button per item, in a row, scrolled sideways."""
+    """A list bar: one slot button per item, in a row, scrolled sideways. Its origin is its
+    pivot, so the tool bar's switch (which puts a list at (0, -10)) shows it from its left end."""
     width = len(sprites) * SLOT_W + 40
+    pivot_x = min(0.5, 500 / width)
     slots = []
     for i, sp in enumerate(sprites):
         comps = [image("slot_off", raycast=True), button([bind(picker_path, picker_type, "SelectItem", i)])]
         kids = [node("Icon", (0, 6), icon_size, [image(sp)])]
         if i in locked and registered("PurchaseItem"):
             comps.append({"type": "PurchaseItem", "ItemId": 1300 + i, "Price": 150})
-        slots.append(node(f"Item{i:02d}", (-width / 2 + 20 + SLOT_W * (i + 0.5), 0), (150, 170), comps, kids))
-    return node(name, (width / 2 - 500, -10), (width, 190), [], slots)
+        slots.append(node(f"Item{i:02d}", (-pivot_x * width + 20 + SLOT_W * (i + 0.5), 0), (150, 170), comps, kids))
+    return node(name, (0, -10), (width, 190), [], slots, pivot=(pivot_x, 0.5))
 
 
 def tools_panel():
@@ -326,9 +350,9 @@ def nail_controls():
 
 
 def closing_views():
-    look = look_parts("girl", "Girl")
-    look["position"] = [0, 40]
-    look["scale"] = [0.8, 0.8]
+    look, fields = finished_guest("girl", "Girl", "/Canvas/Fadepart/Girl", (700, 1050), (0, 60))
+    if fields:
+        look.setdefault("components", []).append(all_working(fields))
     pic = node("Pic", (0, 60), (700, 900), [image("polaroid"), {"type": "Animator", "default_clip": "In", "clips": [POP]},
                                            {"type": "PlayParticles", "part": ["/Canvas/Pic/Sparkles"], "isSound": False}], [
         node("Photo", (0, 65), (600, 660), [image("white")]),
@@ -412,15 +436,15 @@ STAGE_K = 1 / UNIT  # the stage canvas: reference pixels to world units
 
 
 def photo_scene():
-    zooms = {"ZoomGirl": (1.7, (2.0, 0.4)), "ZoomMan": (1.7, (-2.0, 0.4)), "ZoomProps": (1.35, (0.0, -1.2))}
+    zooms = {"ZoomGirl": (1.7, (2.2, -1.5)), "ZoomMan": (1.7, (-2.2, -1.5)), "ZoomProps": (1.35, (0.0, -1.2))}
     clips, back = [], []
     for name, (s, (x, y)) in zooms.items():
         clips.append(f"{name}: 0.8; scale 1 -> {s} ease InOutSine; position 0,0 -> {x},{y} ease InOutSine")
         clips.append(f"Back{name[4:]}: 0.8; scale {s} -> 1 ease InOutSine; position {x},{y} -> 0,0 ease InOutSine")
-    girl = look_parts("girl", "Girl")
-    man = look_parts("man", "Man")
-    girl["position"], girl["scale"] = [-250, -120], [0.62, 0.62]
-    man["position"], man["scale"] = [250, -120], [0.62, 0.62]
+    girl, girl_fields = finished_guest("girl", "Girl", "/Stage/StageCanvas/Guests/Girl", (520, 1000), (-250, -130))
+    man, man_fields = finished_guest("man", "Man", "/Stage/StageCanvas/Guests/Man", (520, 1000), (250, -130))
+    look = all_working(girl_fields, man_fields)
+    guests = node("Guests", (0, 0), None, [look] if look else [], [girl, man])
     hearts = []
     for i, (x, y) in enumerate([(-420, 300), (420, 340), (0, 470)]):
         hearts.append(node(f"Heart{i}", (x, y), (120, 110), [image("deco_heart"), tweens(
@@ -439,7 +463,7 @@ def photo_scene():
         node("Sun", (-400, 700), (240, 240), [image("deco_sun"), {"type": "Rotate", "Rotation": 0, "speed": 25}]),
         wall,
         node("Pinwheel", (430, 620), (200, 200), [image("deco_pinwheel"), {"type": "Rotate", "Rotation": 1, "speed": 120}]),
-        girl, man,
+        guests,
         node("Hearts", (0, 0), None, [{"type": "PlayAllAnim", "Anim": [f"/Stage/StageCanvas/Hearts/Heart{i}" for i in range(3)]}], hearts),
     ] + props, scale=[STAGE_K, STAGE_K])
     balloons = []
