@@ -181,7 +181,7 @@ class G:
         inner = "".join(ch.svg(kk, icon) for ch in self.children)
         attrs = ""
         if self.m != (1, 0, 0, 1, 0, 0):
-            attrs += ' transform="matrix(' + ",".join(_fmt(v) for v in self.m) + ')"'
+            attrs += ' transform="matrix(' + ",".join(f"{v:.5f}".rstrip("0").rstrip(".") for v in self.m) + ')"'
         if self.opacity is not None:
             attrs += f' opacity="{self.opacity}"'
         if self.clip is not None:
@@ -296,6 +296,7 @@ def lerp(a, b, t):
 # ---- writing ---------------------------------------------------------------------------------
 
 written = []
+CROP_MARGIN = 2       # transparent pixels kept round a crop, for the antialiased edge
 
 
 def _svg_doc(w, h, box, body, comment):
@@ -310,7 +311,8 @@ def write_picture(name, shapes, comment, clamp=None, canvas=None):
         x0, y0, x1, y1 = canvas
     else:
         x0, y0, x1, y1 = bbox_of(shapes)
-        x0, y0, x1, y1 = math.floor(x0), math.floor(y0), math.ceil(x1), math.ceil(y1)
+        x0, y0 = math.floor(x0) - CROP_MARGIN, math.floor(y0) - CROP_MARGIN
+        x1, y1 = math.ceil(x1) + CROP_MARGIN, math.ceil(y1) + CROP_MARGIN
         if clamp is not None:
             x0, y0 = max(x0, clamp[0]), max(y0, clamp[1])
             x1, y1 = min(x1, clamp[2]), min(y1, clamp[3])
@@ -507,10 +509,12 @@ def girl_body_shapes():
     torso = [p for p in G_TORSO] + [(GIRL_W - p[0], p[1]) + tuple(p[2:]) for p in reversed(G_TORSO)]
     sh.append(P(smooth(torso), fill=SKIN, sw=BW))
     # vest and shorts
-    vest = G_side_garment(552, 742, neck=((292, 548), (330, 585)), ease=2)
-    sh.append(P(vest, fill=CREAM, sw=BW))
-    sh += both([P("M256,554 L266,507 L279,504 L274,560Z", fill=CREAM, sw=BW)], GX)
-    sh.append(P("M258,570 Q330,604 402,570", stroke="#FFB3CC", sw=5))
+    vest_l = [(224, 562, "c"), (229, 600), (235, 652), (248, 705), (249, 744, "c")]
+    vest = vest_l + [(330, 750)] + [(GIRL_W - p[0], p[1]) + tuple(p[2:]) for p in reversed(vest_l)] + \
+        [(384, 580), (330, 592), (276, 580)]
+    sh += both([P("M254,572 L266,506 L279,504 L270,576Z", fill=CREAM, sw=BW)], GX)
+    sh.append(P(smooth(vest), fill=CREAM, sw=BW))
+    sh.append(P("M238,578 Q330,618 422,578", stroke="#FFB3CC", sw=5))
     sh.append(P(shorts_path(GIRL_W, 726, 852, G_TORSO, G_LEG_OUT, G_LEG_IN, ease=2), fill="#F4E1F0",
                 sw=BW))
     sh.append(on_head(girl_head(False), GIRL_W))
@@ -572,9 +576,11 @@ def man_body_shapes():
     sh += both(leg, MX) + both(arm, MX)
     torso = [p for p in M_TORSO] + [(MAN_W - p[0], p[1]) + tuple(p[2:]) for p in reversed(M_TORSO)]
     sh.append(P(smooth(torso), fill=MSKIN, sw=BW))
-    sh.append(P(torso_piece(MAN_W, M_TORSO, 560, 800, ((298, 560), (350, 600)), ease=2),
-                fill=WHITE, sw=BW))
-    sh += both([P("M262,564 L270,508 L286,505 L280,570Z", fill=WHITE, sw=BW)], MX)
+    vest_l = [(217, 572, "c"), (220, 610), (228, 680), (242, 740), (244, 800, "c")]
+    vest = vest_l + [(350, 806)] + [(MAN_W - p[0], p[1]) + tuple(p[2:]) for p in reversed(vest_l)] + \
+        [(410, 596), (350, 612), (290, 596)]
+    sh += both([P("M258,580 L270,508 L286,505 L276,584Z", fill=WHITE, sw=BW)], MX)
+    sh.append(P(smooth(vest), fill=WHITE, sw=BW))
     sh.append(P(shorts_path(MAN_W, 780, 950, M_TORSO, M_LEG_OUT, M_LEG_IN, ease=2), fill="#B8C7E0",
                 sw=BW))
     sh.append(P("M300,800 V870 M400,800 V870", stroke="#8FA2C6", sw=4))
@@ -629,8 +635,6 @@ def blush_items():
                                          P(star(cx - 30, cy + 16, 7, 2.5, n=4), fill=WHITE, stroke=None, sw=0)],
     ]
     for look in looks:
-        ctx = [E(cx + 20, cy - 40, 110, 100, fill=SKIN, stroke=None, sw=0),
-               P(EYE, fill=WHITE, stroke=INK, sw=5, transform="translate(0,0)")]
         ctx = [E(cx, cy, 80, 58, fill=SKIN, stroke=INK, sw=4)]
         out.append((both(look, AX), None, ctx + look))
     return out
@@ -882,12 +886,6 @@ def cap(inner, top=SKULL_TOP, skull=SKULL_L):
     return smooth(list(skull) + [top] + right + list(inner))
 
 
-def sym(pts_left):
-    """Right-to-left hairline points from left-side points given top-down... mirrored part first."""
-    right = [(FACE_W - p[0], p[1]) + tuple(p[2:]) for p in reversed(pts_left)]
-    return right + list(pts_left)
-
-
 HAIRLINES = {
     "bangs": [(600, 440, "c"), (598, 380), (586, 326, "c"), (520, 340), (450, 330), (380, 340), (310, 330),
               (240, 340), (174, 326, "c"), (162, 380), (160, 440, "c")],
@@ -1048,7 +1046,7 @@ def sleeve(b, end_y, col, ease=5, puff=0, cuff=None, sw=BW, bell=0):
         pts.append((top[0] - 10 - puff, top[1] + 40))
     pts += [p for p in out[1:] if p[1] > top[1] + (50 if puff else 10)]
     pts += [(xo, end_y, "c"), (xi, end_y + 2, "c")]
-    pts += [p for p in inn[1:] if p[1] < end_y - 10][::-1][::-1]
+    pts += [p for p in inn[1:] if p[1] < end_y - 10]
     pts += [(b.arm_in[-1][0] + 8, b.arm_in[-1][1] - 10, "c")]
     sh = [P(smooth(pts), fill=col, sw=sw)]
     if cuff:
@@ -1643,8 +1641,7 @@ def man_coats():
     out.append(coat(b, "#FFD23F", 1100, lapel=False, hood=True, cuff="#E8B820", gap=30,
                     extra=both([C(b.ax - 42, y, 6, "#E8B820", sw=3) for y in (640, 740, 840, 940)], b.ax)))  # raincoat
     out.append(coat(b, "#E8504E", 880, lapel=False, cuff="#FFFFFF", sl=900,
-                    extra=[P("M214,548 L200,900", stroke=WHITE, sw=0.1)] +
-                    both([P(f"M{_fmt(MAN.side(860, 12))},862 H{b.ax - 36}", stroke=WHITE, sw=12)], b.ax) +
+                    extra=both([P(f"M{_fmt(MAN.side(860, 12))},862 H{b.ax - 36}", stroke=WHITE, sw=12)], b.ax) +
                     [P("M258,640 L276,600 L294,640 L264,616 H288Z", fill=WHITE, sw=3)]))               # varsity
     out.append(coat(b, "#C98A62", 900, lapel=False, cuff="#A86A48", gap=28,
                     pattern=[stripes((200, 500, 500, 920), "#A86A48", 18, 3, vertical=True)],
@@ -1723,7 +1720,7 @@ def man_hair_items():
     buzz = [(166, 400, "c"), (176, 320), (220, 250), (300, 220), (380, 214), (460, 220), (540, 250), (584, 320),
             (594, 400, "c")]
     bs = [(150, 420, "c"), (136, 330), (164, 234), (230, 172), (306, 146)]
-    out.append((None, [P(cap(right_to_left(buzz), top=(380, 140), skull=bs), fill="#9C6B55", sw=6, opacity="1"),
+    out.append((None, [P(cap(right_to_left(buzz), top=(380, 140), skull=bs), fill="#9C6B55", sw=6),
                        *[C(x, y, 3, "#7A5040", stroke=None, sw=0) for x, y in
                          [(260, 200), (320, 180), (380, 176), (440, 180), (500, 200), (290, 230), (470, 230)]]]))  # buzz
     side = [(164, 400, "c"), (168, 320), (200, 268), (250, 240, "c"), (330, 300), (420, 270), (500, 262), (560, 290),
@@ -1741,7 +1738,7 @@ def man_hair_items():
     out.append((long_back, front(list(reversed(HAIRLINES["middle"])), "#D9A066", "#F0C48E")))             # surfer
     afro = [(160, 420), (90, 330), (96, 200), (180, 100), (300, 50), (380, 44), (460, 50), (580, 100), (664, 200),
             (670, 330), (600, 420)]
-    out.append((curls(afro, 44, "#3B2A30")[:], front(short, "#3B2A30", "#5A4148")))                     # afro
+    out.append((curls(afro, 44, "#3B2A30"), front(short, "#3B2A30", "#5A4148")))                     # afro
     out.append(([C(380, 96, 62, "#6B4A3A", sw=6)], front(list(reversed(HAIRLINES["back"])), "#6B4A3A", "#8A6A58",
                                                           extra=[P("M330,150 Q380,166 430,150", stroke="#FFD23F", sw=10)])))  # bun
     return out
@@ -1765,12 +1762,17 @@ def write_man(cats):
     shirts, coats, bottoms, shoes = man_shirts(), man_coats(), man_bottoms(), man_shoes()
     category(cats, "MenBotom", "man_body", "mn", [(sh, None, sh) for sh in bottoms], bottoms[0], clamp=clamp)
     category(cats, "MenShirt", "man_body", "mn", [(sh, None, sh) for sh in shirts], shirts[0], clamp=clamp)
-    category(cats, "MenCoats", "man_body", "mn", [(sh, None, sh) for sh in coats], coats[0], clamp=clamp)
+    under = [bodice(MAN, 0, 870, "#DCD3EC", depth=34)]     # the icons show each coat over a plain shirt
+    category(cats, "MenCoats", "man_body", "mn", [(sh, None, under + sh) for sh in coats], under + coats[0],
+             clamp=clamp)
     hairs = man_hair_items()
     category(cats, "MenHairs", "man_body", "mn", [(f, bk, hair_icon(bk, f, man=True)) for bk, f in hairs],
              [R(-70, -26, 140, 30, "#7FB8F0", sw=6, rx=10)] +
              [R(-62 + 16 * i, 0, 10, 56, "#7FB8F0", sw=4, rx=4) for i in range(8)], xf=hx, clamp=clamp)
-    category(cats, "MenShoes", "man_body", "mn", [(sh, None, sh[:-1]) for sh in shoes], shoes[0][:-1], clamp=clamp)
+    side_shoe = [P("M-92,26 V-8 C-92,-40 -44,-46 -24,-30 L30,-10 C62,-4 92,6 94,26Z", fill="#FFFFFF", sw=6),
+                 P("M-30,-22 L-14,-4 M-14,-30 L2,-12 M2,-24 L16,-8", stroke="#5A8FD0", sw=6),
+                 R(-98, 22, 196, 20, "#E8504E", sw=6, rx=10), P("M-60,-10 C-40,6 -20,10 0,6", stroke="#E8504E", sw=8)]
+    category(cats, "MenShoes", "man_body", "mn", [(sh, None, shoe_icon(MAN, sh, MSKIN)) for sh in shoes], side_shoe, clamp=clamp)
     eyes = man_eyeball_items()
     category(cats, "MenEyeBall", "man_body", "mn", eyes, eyes[1][2], xf=hx, clamp=clamp)
 
@@ -1826,6 +1828,15 @@ def category(cats, key, layer, prefix, items, cat_icon, xf=None, clamp=None, ico
 
 
 
+def shoe_icon(b, shoe, skin):
+    """A tray icon's content for a shoe: the left shoe on a short piece of leg."""
+    left = shoe[:-1]
+    top = bbox_of(left)[1] - 44
+    leg = [P(limb(b.leg_out, b.leg_in), fill=skin, sw=BW), E(*b.foot, *b.foot_r, fill=skin, sw=BW)]
+    x0 = b.leg_out[0][0] - 60
+    return [clipped(leg, R(x0, top, 200, 400, WHITE, stroke=None, sw=0))] + left
+
+
 def write_empty(name, at, comment):
     """An item that puts nothing on: a 2 x 2 transparent picture."""
     x, y = at
@@ -1842,7 +1853,12 @@ def write_dressup(cats):
         [f"dr_GirlDress_{k}" for k in range(len(tops), len(tops) + len(dresses))]
     icon = {
         "GirlDress": dresses[0], "GirlBottom": girl_bottoms()[0], "Girlbag": girl_bags()[0],
-        "GirlShoe": girl_shoes()[3][:-1], "GirlFlowers": flower_items()[0],
+        "GirlShoe": [P("M-92,24 C-94,-8 -74,-30 -44,-30 C-30,-4 0,-4 14,-18 C44,-12 84,-4 94,18 L94,30 H-92Z",
+                       fill="#FF6FA8", sw=6),
+                     P("M-40,-28 C-30,-6 0,-6 14,-18", stroke=INK, sw=5),
+                     P("M-30,-14 L-6,-40", stroke="#FF6FA8", sw=12), P("M-30,-14 L-6,-40", stroke=INK, sw=3),
+                     R(-96, 24, 192, 16, INK, stroke=None, sw=0, rx=8), C(-16, -12, 6, "#FFD23F", sw=3)],
+        "GirlFlowers": flower_items()[0],
         "GirlGlasses": glasses_items()[1],
     }
     category(cats, "GirlDress", "girl_body", "dr", items, icon["GirlDress"], clamp=GIRL_CLAMP, names=names)
@@ -1851,7 +1867,8 @@ def write_dressup(cats):
     bags = girl_bags()
     category(cats, "Girlbag", "girl_body", "dr", [(sh, None, sh[2:] if k == 2 else sh) for k, sh in enumerate(bags)],
              icon["Girlbag"], clamp=GIRL_CLAMP)
-    category(cats, "GirlShoe", "girl_body", "dr", [(sh, None, sh[:-1]) for sh in girl_shoes()], icon["GirlShoe"],
+    category(cats, "GirlShoe", "girl_body", "dr", [(sh, None, shoe_icon(GIRL, sh, SKIN)) for sh in girl_shoes()],
+             icon["GirlShoe"],
              clamp=GIRL_CLAMP)
     hx = head_xf(GIRL_W)
     fx, fy = FLOWER_AT
@@ -1941,6 +1958,9 @@ DRAW_ORDER = {
 }
 
 
+GENERATED = ("mk_", "dr_", "mn_", "icon_cat_")
+
+
 def main():
     manifest = write_bases()
     cats = {}
@@ -1950,6 +1970,10 @@ def main():
     manifest["categories"] = cats
     manifest["draw_order"] = DRAW_ORDER
     (ART / "style_manifest.json").write_text(json.dumps(manifest, indent=1) + "\n")
+    keep = set(written)
+    for old in ART.glob("*.svg"):
+        if old.stem.startswith(GENERATED) and old.stem not in keep:
+            old.unlink()        # an item this script no longer draws
     print(f"{len(written)} pictures")
 
 

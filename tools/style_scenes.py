@@ -136,8 +136,8 @@ def has_purchase_item():
 
 # ---- the art: bases, item boxes, wrappers -----------------------------------------------------
 
-def category_box(cat):
-    items = cat["items"]
+def category_box(cat, drawn_only=False):
+    items = [i for i in cat["items"] if not drawn_only or i["w"] * i["h"] > 4] or cat["items"]
     x0 = min(i["x"] for i in items)
     y0 = min(i["y"] for i in items)
     x1 = max(i["x"] + i["w"] for i in items)
@@ -175,10 +175,12 @@ def layer_sprites(key, cat, write):
     """The character picture of each item: the item picture itself when every item of the
     category shares one box, else a wrapper the size of the category's box."""
     items = cat["items"]
-    box = category_box(cat)
+    box = category_box(cat, drawn_only=True)
     if all((i["x"], i["y"], i["w"], i["h"]) == box for i in items):
         return [i["picture"] for i in items], box
-    return [wrap(f"lay_{i['picture']}", f"{key}: {i['picture']} at its place in the box of its category.", box,
+    # An item drawn as nothing (a "none" entry of the art, a dot of a picture) stays itself.
+    return [i["picture"] if i["w"] * i["h"] <= 4 else
+            wrap(f"lay_{i['picture']}", f"{key}: {i['picture']} at its place in the box of its category.", box,
                  [(i["picture"], i["x"], i["y"])], write) for i in items], box
 
 
