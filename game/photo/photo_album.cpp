@@ -26,6 +26,18 @@ int PhotoAlbum::ready_count() const {
   return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.state == State::Ready; }));
 }
 
+size_t PhotoAlbum::picture_bytes() {
+  size_t bytes = 0;
+  auto add = [&](const std::string& name) {
+    if (name.empty()) return;
+    const eng::Vec2i s = world().sprites().info(name).size;
+    bytes += static_cast<size_t>(s.x) * static_cast<size_t>(s.y) * 4;
+  };
+  for (const Entry& e : entries_) add(e.sprite);
+  add(view_sprite_);
+  return bytes;
+}
+
 std::string PhotoAlbum::sprite_name(int index) const { return fmt::format("album:{}:{}", id(), index); }
 
 void PhotoAlbum::on_enable() {

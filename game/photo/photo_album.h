@@ -51,6 +51,8 @@ class PhotoAlbum : public eng::Component {
   const std::vector<std::string>& paths() const { return paths_; }
   int broken_count() const;
   int ready_count() const;
+  // Pixels held for the pictures shown (thumbnails and the one on show), in RGBA bytes.
+  size_t picture_bytes();
 
   void Refresh();           // reads the album again and rebuilds the grid
   void Open(int i);         // shows picture i alone
