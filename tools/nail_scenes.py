@@ -236,17 +236,37 @@ def finger_view():
     ], active=False)
 
 
+# Locked stickers: item index -> (coins or video, price). Ids 4000 up for the gems, 4100 up
+# for the cute ones (the shop and the style scenes use the others).
+STICKER_LOCKS = {8: (True, 80), 9: (False, 0), 10: (True, 120)}
+STICKER_IDS = {"GemList": 4000, "CuteList": 4100}
+
+
 def item_row(name, sprites, icon_size, picker_path, picker_type, locked=()):
     """A list bar: one slot button per item, in a row, scrolled sideways. Its origin is its
-    pivot, so the tool bar's switch (which puts a list at (0, -10)) shows it from its left end."""
+    pivot, so the tool bar's switch (which puts a list at (0, -10)) shows it from its left end.
+    Locked items (with the economy's PurchaseItem) open for coins or a video, then choose."""
     width = len(sprites) * SLOT_W + 40
     pivot_x = min(0.5, 500 / width)
     slots = []
     for i, sp in enumerate(sprites):
-        comps = [image("slot_off", raycast=True), button([bind(picker_path, picker_type, "SelectItem", i)])]
+        act = [bind(picker_path, picker_type, "SelectItem", i)]
         kids = [node("Icon", (0, 6), icon_size, [image(sp)])]
-        if i in locked and registered("PurchaseItem"):
-            comps.append({"type": "PurchaseItem", "ItemId": 1300 + i, "Price": 150})
+        lock = STICKER_LOCKS.get(i) if i in locked and registered("PurchaseItem") else None
+        if lock:
+            coin, price = lock
+            comps = [image("slot_off", raycast=True), button([]), {
+                "type": "PurchaseItem", "item_Id": STICKER_IDS[name] + i, "item_Lock": "Lock",
+                "price_Text": "Lock/Price", "_coin": coin, "value_Amount": price, "perform_Function": act}]
+            lock_kids = [node("Badge", (0, 10), (70, 78), [image("style_lock")])]
+            if coin:
+                lock_kids += [node("Coin", (-30, -52), (44, 44), [image("icon_coins")]),
+                              node("Price", (20, -52), (80, 46), [text(str(price), 34, "#6b2d5c")])]
+            else:
+                lock_kids.append(node("Video", (0, -50), (64, 50), [image("style_video")]))
+            kids.append(node("Lock", (0, 0), (150, 170), [image("white", color="#ffffff80")], lock_kids))
+        else:
+            comps = [image("slot_off", raycast=True), button(act)]
         slots.append(node(f"Item{i:02d}", (-pivot_x * width + 20 + SLOT_W * (i + 0.5), 0), (150, 170), comps, kids))
     return node(name, (0, -10), (width, 190), [], slots, pivot=(pivot_x, 0.5))
 

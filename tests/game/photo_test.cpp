@@ -8,6 +8,7 @@
 
 #include "engine/services/null_renderer.h"
 #include "engine/ui/sprite_catalog.h"
+#include "game/photo/photo_album.h"
 #include "game/photo/take_screenshot.h"
 #include "platform/desktop/desktop_gallery.h"
 #include "tests/support/files.h"
@@ -278,6 +279,74 @@ TEST(Permissions, AsksOnlyWhenNotHeldAndLogsARefusal) {
   t.permissions.set(salon::kStoragePermission, false);
   n->set_active(true);
   EXPECT_TRUE(t.logged("storage permission refused"));
+}
+
+}  // namespace
+
+namespace {
+
+// The album scene over a real gallery folder.
+struct Album : test::GameWorld {
+  test::TempDir dir;
+  eng::DesktopGallery real{dir.path()};
+  salon::PhotoAlbum* album = nullptr;
+  void open() {
+    w().services().gallery = &real;
+    ASSERT_TRUE(load("AlbumScene"));
+    step();
+    album = w().find_all<salon::PhotoAlbum>().front();
+    album->FinishLoads();
+    step();
+  }
+  void save(const std::string& name, int w_px) {
+    eng::Picture p{w_px, 40, std::vector<uint8_t>(static_cast<size_t>(w_px) * 40 * 4, 180)};
+    real.save_png("Sunny Salon", name, p);
+  }
+};
+
+TEST(PhotoAlbum, AnEmptyAlbumShowsItsPictureAndNoGrid) {
+  Album t;
+  t.open();
+  EXPECT_EQ(t.album->count(), 0);
+  EXPECT_TRUE(t.node("/Canvas/Empty")->active_self());
+  EXPECT_FALSE(t.node("/Canvas/GridPanel")->active_self());
+  EXPECT_EQ(t.ads.interstitials_requested(), 1);  // asked for each time it is enabled
+  t.album->NextPicture();  // nothing to page through: no fault
+  EXPECT_EQ(t.album->current, -1);
+}
+
+TEST(PhotoAlbum, ListsOnlyItsAlbumNewestFirstAndShowsAPlaceholderForABrokenPicture) {
+  Album t;
+  t.save("a.png", 30);
+  std::filesystem::last_write_time(t.dir.path() / "Sunny Salon" / "a.png",
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+  test::write_bytes(t.dir.path() / "Sunny Salon" / "broken.png", "not a picture");
+  std::filesystem::last_write_time(t.dir.path() / "Sunny Salon" / "broken.png",
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  t.save("b.png", 60);
+  t.real.save_png("Other", "c.png", eng::Picture{2, 2, std::vector<uint8_t>(16, 1)});  // another album
+  t.open();
+  ASSERT_EQ(t.album->count(), 3);
+  EXPECT_EQ(std::filesystem::path(t.album->paths()[0]).filename(), "b.png");
+  EXPECT_EQ(std::filesystem::path(t.album->paths()[2]).filename(), "a.png");
+  EXPECT_EQ(t.album->ready_count(), 2);
+  EXPECT_EQ(t.album->broken_count(), 1);
+  EXPECT_EQ(t.node("/Canvas/GridPanel/Grid/Cell1/Thumb")->get_component<eng::Image>()->sprite.name, "album_broken");
+  EXPECT_TRUE(t.logged("album: cannot open"));
+  // Cells of 45 % x 35 % of the 1080 x 1920 screen.
+  EXPECT_EQ(t.node("/Canvas/GridPanel/Grid/Cell0")->rect().size, (eng::Vec2{486, 672}));
+
+  t.album->Open(2);
+  t.album->NextPicture();
+  EXPECT_EQ(t.album->current, 0);  // round from the last to the first
+  t.album->PreviousPicture();
+  EXPECT_EQ(t.album->current, 2);
+  t.album->FinishLoads();
+  EXPECT_EQ(t.w().sprites().info(t.node("/Canvas/Viewer/Picture")->get_component<eng::Image>()->sprite.name).size,
+            (eng::Vec2i{30, 40}));
+  t.album->PreviousPicture();
+  t.album->FinishLoads();
+  EXPECT_EQ(t.node("/Canvas/Viewer/Picture")->get_component<eng::Image>()->sprite.name, "album_broken");
 }
 
 }  // namespace
