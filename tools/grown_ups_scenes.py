@@ -73,7 +73,7 @@ def gate_prefab():
         text("Entered", [0, 200], [600, 90], "", 64, "#c2579f", True),
         {"name": "KeyPad", "position": [0, -60], "children": keys},
         {"name": "ShapePad", "position": [0, -60], "children": shapes},
-        image("HoldRing", [0, -330], [600, 40], "hold_ring", raycast=False, active=False),
+        image("HoldRing", [0, -330], [600, 40], "gate_hold_bar", raycast=False, active=False),
         text("Hint", [0, -470], [860, 80], "Ask a grown-up to help", 38, "#8a5c7e"),
         button("Close", [400, 510], [130, 130], "icon_close", [bind(g, "ParentalGate", "Close")]),
     ])

@@ -202,10 +202,6 @@ def both(shapes, axis):
     return list(shapes) + [mirror(shapes, axis)]
 
 
-def move(shapes, dx, dy, s=1.0):
-    return G(shapes, (s, 0, 0, s, dx, dy))
-
-
 def bbox_of(shapes):
     boxes = [sh.bbox() for sh in shapes]
     return (min(b[0] for b in boxes), min(b[1] for b in boxes),
@@ -366,7 +362,7 @@ IRIS = (257, 451, 31)
 BROW = "M215,388 Q255,368 295,384"
 LIP_UP = ("M318,612 C332,598 350,588 366,596 Q380,604 394,596 C410,588 428,598 442,612 "
           "C410,619 350,619 318,612Z")
-LIP_LOW = "M318,612 C350,619 410,619 442,612 C432,646 408,660 380,660 C352,660 328,646 318,612Z"
+LIP_LOW = "M318,612 C350,619 410,619 442,612 C432,640 408,654 380,654 C352,654 328,640 318,612Z"
 LIP_LINE = "M318,612 C350,621 410,621 442,612"
 CHEEK = (225, 556)              # left cheek (the right one mirrors)
 LOBE = (141, 537)               # left ear lobe
@@ -430,7 +426,7 @@ def girl_head(with_shoulders):
 def lips(up, low, line=INK, gloss=True):
     sh = [P(LIP_LOW, fill=low, sw=6), P(LIP_UP, fill=up, sw=6), P(LIP_LINE, stroke=line, sw=5)]
     if gloss:
-        sh.append(P("M360,636 Q380,644 400,636", stroke=WHITE, sw=6, opacity="0.65"))
+        sh.append(P("M362,632 Q380,639 398,632", stroke=WHITE, sw=6, opacity="0.65"))
     return sh
 
 
@@ -458,7 +454,7 @@ def man_head():
 # Full bodies. The head is the face canvas scaled by HEAD_S about the body's axis.
 
 HEAD_S = 0.56
-GIRL_W, GIRL_H = 660, 1360
+GIRL_W, GIRL_H = 660, 1380
 MAN_W, MAN_H = 700, 1460
 BW = 4.5                        # body line weight
 
@@ -519,25 +515,6 @@ def girl_body_shapes():
                 sw=BW))
     sh.append(on_head(girl_head(False), GIRL_W))
     return sh
-
-
-def G_side_garment(top_y, hem_y, neck, ease=4):
-    """A sleeveless torso piece from the neckline down to hem_y, following the girl's sides."""
-    return torso_piece(GIRL_W, G_TORSO, top_y, hem_y, neck, ease)
-
-
-def torso_piece(W, torso, top_y, hem_y, neck, ease=4, hem_drop=6, flare=0):
-    (nx, ny), (mx, my) = neck
-    left = [(side_x(torso, y) - ease - flare * max(0, (y - 700) / max(1, hem_y - 700)), y)
-            for y in range(int(top_y), int(hem_y), 40)]
-    left[0] = (left[0][0], top_y)
-    pts = [(nx, ny, "c")] + left[1:] + [(left[-1][0] - 0 , hem_y, "c")]
-    pts[1:-1] = [p for p in pts[1:-1] if p[1] < hem_y - 10]
-    pts += [(W / 2, hem_y + hem_drop)]
-    pts += [(W - p[0], p[1]) + tuple(p[2:]) for p in reversed(pts[:-1])]
-    pts += [(W / 2 + (W / 2 - nx) * 0.55, my - (my - ny) * 0.35), (mx, my),
-            (W / 2 - (W / 2 - nx) * 0.55, my - (my - ny) * 0.35)]
-    return smooth(pts)
 
 
 def shorts_path(W, waist_y, hem_y, torso, leg_out, leg_in, ease=3, crotch=None):
@@ -791,11 +768,11 @@ def lipstick_items():
     for up, low, finish in specs:
         sh = lips(up, low, gloss=(finish in ("gloss", "ombre", "glitter")))
         if finish == "ombre":
-            sh.insert(1, P("M338,620 C360,624 400,624 422,620 C414,640 400,648 380,648 C360,648 346,640 338,620Z",
+            sh.insert(1, P("M338,620 C360,624 400,624 422,620 C414,636 400,644 380,644 C360,644 346,636 338,620Z",
                            fill="#FF9EC0", stroke=None, sw=0))
         if finish == "glitter":
             sh += [C(x, y, 2.6, WHITE, stroke=None, sw=0) for x, y in
-                   [(340, 604), (360, 600), (402, 600), (424, 606), (340, 628), (360, 646), (396, 648), (420, 630)]]
+                   [(340, 604), (360, 600), (402, 600), (424, 606), (340, 626), (360, 642), (396, 644), (420, 628)]]
         ctx = [E(380, 622, 110, 70, fill=SKIN, stroke=INK, sw=4)]
         out.append((sh, None, ctx + sh))
     return out
@@ -866,7 +843,7 @@ def necklace_items():
     ]
     out = []
     for look in looks:
-        ctx = [P("M250,800 C262,760 290,746 306,742 V690 H454 V742 C470,746 498,760 510,800 V850 H250Z",
+        ctx = [P("M290,850 V760 C296,752 302,746 306,742 V690 H454 V742 C458,746 464,752 470,760 V850Z",
                  fill=SKIN, stroke=None, sw=0)]
         out.append((look, None, ctx + look))
     return out
@@ -1270,6 +1247,24 @@ def girl_dresses():
                             [(260, 880), (380, 830), (320, 980), (420, 1020), (230, 1020)]] +
                      [C(x, y, 6, "#FF8A5C", stroke=None, sw=0) for x, y in
                       [(260, 880), (380, 830), (320, 980), (420, 1020), (230, 1020)]]))
+    # 13 long mermaid dress, narrow to the knee and flared at the hem
+    top_l = [(b.side(b.waist, 4), b.waist, "c"), (b.side(b.hip, 4), b.hip), (256, 980), (250, 1080),
+             (214, 1200), (180, 1290, "c")]
+    pts = top_l + [q for k in range(6) for q in ((180 + 300 * (k + 0.5) / 6, 1304), (180 + 300 * (k + 1) / 6, 1290, "c"))][:-1]
+    pts += [b.mx(p) for p in reversed(top_l)]
+    tail = P(smooth(pts), fill="#40B8B0", sw=BW)
+    scales = [P(" ".join(f"M{x - 14},{y} Q{x},{y + 14} {x + 14},{y}" for x in range(236 + (r % 2) * 14, 430, 28)
+                         for y in [860 + r * 26]), stroke="#A6E6DF", sw=4) for r in range(16)]
+    out.append([tail, clipped(scales, tail), P(tail.attrs["d"], stroke=INK, sw=BW),
+                bodice(b, 0, b.waist + 12, "#40B8B0", neck="boat", depth=20, drop=6),
+                waistband(b, b.waist - 4, "#C9A0F0", 18),
+                P(flower_path(282, 600, 16, 5, 0.4), fill="#FFB3CC", sw=3)])
+    # 14 winter dress with long sleeves, a collar and pockets
+    out.append(dress("#E8504E", 990, 124, "a", sl=850, neck="round", depth=34,
+                     extra=both([P("M292,506 C300,540 318,548 330,540 L330,535 C316,532 304,520 300,502Z",
+                                   fill=WHITE, sw=4), R(252, 860, 46, 40, "#C0383A", sw=4, rx=8)], b.ax) +
+                     [C(330, y, 6, WHITE, sw=3) for y in (590, 640, 690)] +
+                     [P(f"M{b.ax - 126},978 Q{b.ax},996 {b.ax + 126},978", stroke=WHITE, sw=8)]))
     return out
 
 
@@ -1369,7 +1364,26 @@ def shoe_makers(b):
                     C(x + 10, y - 2, 3.5, INK, stroke=None, sw=0), C(x, y + 6, 4, "#FF8FB8", stroke=None, sw=0)]
         return f
 
-    return {"sneaker": lambda *a, **kw: fit(sneaker(*a, **kw)), "flat": lambda *a, **kw: fit(flat(*a, **kw)),
+    def flipflop(col, strap):
+        return lambda x, y: [E(x, y + 14, 34, 12, fill=col, sw=BW),
+                             P(f"M{x - 24},{y + 10} L{x},{y - 14} L{x + 24},{y + 10}", stroke=INK, sw=9),
+                             P(f"M{x - 24},{y + 10} L{x},{y - 14} L{x + 24},{y + 10}", stroke=strap, sw=5),
+                             C(x, y - 14, 5, strap, sw=3)]
+
+    def laced_boot(col, top):
+        def f(x, y):
+            sh = boot(col, top)(x, y)
+            lo = side_x(b.leg_out, top)
+            li = side_x(list(reversed(b.leg_in)), top)
+            mid = (lo + li) / 2
+            sh.append(P(" ".join(f"M{_fmt(mid - 10)},{yy} L{_fmt(mid + 10)},{yy + 10} M{_fmt(mid + 10)},{yy} "
+                                 f"L{_fmt(mid - 10)},{yy + 10}" for yy in range(int(top) + 14, int(y) - 20, 22)),
+                        stroke="#FFD23F", sw=4))
+            return sh
+        return f
+
+    return {"sneaker": lambda *a, **kw: fit(sneaker(*a, **kw)), "flipflop": lambda *a: fit(flipflop(*a)),
+            "laced_boot": laced_boot, "flat": lambda *a, **kw: fit(flat(*a, **kw)),
             "boot": boot, "sandal": lambda *a: fit(sandal(*a)), "bunny": lambda *a: fit(bunny(*a))}
 
 
@@ -1384,7 +1398,9 @@ def girl_shoes():
     out.append(shoe_pair(b, boot("#C98A62", 1110, trim="#FFF7F0")))      # knee boots
     out.append(shoe_pair(b, sandal("#FFD23F")))
     out.append(shoe_pair(b, boot("#FFD23F", 1190)))                      # rain boots
-    out.append(shoe_pair(b, sneaker("#7FB8F0", sole="#FFF7F0", lace="#FFD23F")))
+    skate = m["laced_boot"]("#FFFFFF", 1236)
+    out.append(shoe_pair(b, lambda x, y: [C(x - 18, y + 32, 11, "#FF6FA8", sw=BW), C(x + 18, y + 32, 11, "#FF6FA8", sw=BW)]
+                         + skate(x, y)))                                                   # roller skates
     out.append(shoe_pair(b, bunny("#FFFFFF")))
     out.append(shoe_pair(b, flat("#C9A0F0", strap="#FFD23F")))
     return out
@@ -1497,7 +1513,7 @@ def flower_items():
 
 
 def glasses_items():
-    out = [[]]     # item 0: no glasses
+    out = []
 
     def frame(lens_d, col, lens="#FFFFFF", op="0.3", sw=8, bridge=True, arm_y=430):
         sh = []
@@ -1514,6 +1530,13 @@ def glasses_items():
         return (f"M{cx - r},{cy} C{cx - r},{cy - r * 1.33} {cx + r},{cy - r * 1.33} {cx + r},{cy} "
                 f"C{cx + r},{cy + r * 1.33} {cx - r},{cy + r * 1.33} {cx - r},{cy}Z")
 
+    # 0 sunglasses pushed up on the hair, so the eyes stay free
+    up = [f"M{c - 66},196 C{c - 66},160 {c + 66},160 {c + 66},196 C{c + 66},236 {c - 66},236 {c - 66},196Z"
+          for c in (296, 464)]
+    out.append([P(d, fill="#3B2A40", stroke=None, sw=0, opacity="0.85") for d in up] +
+               [P("M362,192 Q380,180 398,192 M230,196 L206,212 M530,196 L554,212", stroke="#FF5C8A", sw=9)] +
+               [P(d, stroke="#FF5C8A", sw=9) for d in up] +
+               [P("M252,186 L270,176 M420,186 L438,176", stroke=WHITE, sw=7, opacity="0.6")])
     rnd = [circle_d(255, 450, 72), circle_d(505, 450, 72)]
     out.append(frame(rnd, "#C99768", sw=7))                                                          # round gold
     cat_l = "M184,420 C200,380 300,382 330,420 C336,470 300,506 256,506 C210,506 184,470 184,420Z"
@@ -1694,8 +1717,8 @@ def man_shoes():
     out.append(pair(m["boot"]("#E8504E", 1340, trim="#FFFFFF")))             # high-tops
     out.append(pair(m["boot"]("#5CC9A7", 1230)))                             # wellies
     out.append(pair(m["flat"]("#2E2433", bow=None)))                         # smart shoes
-    out.append(pair(m["sneaker"]("#4A3A4F", sole="#FFFFFF", lace="#FFD23F")))
-    out.append(pair(m["sneaker"]("#FFD23F", sole="#4A3A4F", lace="#4A3A4F")))
+    out.append(pair(m["flipflop"]("#FFD23F", "#5A8FD0")))
+    out.append(pair(m["laced_boot"]("#6B4A3A", 1300)))
     return out
 
 
@@ -1802,12 +1825,8 @@ def category(cats, key, layer, prefix, items, cat_icon, xf=None, clamp=None, ico
         front, back, icon_sh = item
         name = names[k] if names else f"{prefix}_{key}_{k}"
         wrap = (lambda shapes: [G(shapes, xf)]) if xf else (lambda shapes: shapes)
-        if front:
-            x, y, w, h = write_picture(name, wrap(front), f"{key} item {k} on {layer}: place at its viewBox origin.",
-                                       clamp=clamp)
-        else:
-            at = G([C(380, 450, 1, "none", stroke=None, sw=0)], xf).bbox()[:2] if xf else (0, 0)
-            x, y, w, h = write_empty(name, (round(at[0]), round(at[1])), f"{key} item {k}: nothing on {layer}.")
+        x, y, w, h = write_picture(name, wrap(front), f"{key} item {k} on {layer}: place at its viewBox origin.",
+                                   clamp=clamp)
         e = {"picture": name, "icon": None, "x": x, "y": y, "w": w, "h": h}
         if back:
             bn = name + "_back"
@@ -1835,14 +1854,6 @@ def shoe_icon(b, shoe, skin):
     leg = [P(limb(b.leg_out, b.leg_in), fill=skin, sw=BW), E(*b.foot, *b.foot_r, fill=skin, sw=BW)]
     x0 = b.leg_out[0][0] - 60
     return [clipped(leg, R(x0, top, 200, 400, WHITE, stroke=None, sw=0))] + left
-
-
-def write_empty(name, at, comment):
-    """An item that puts nothing on: a 2 x 2 transparent picture."""
-    x, y = at
-    (ART / f"{name}.svg").write_text(_svg_doc(2, 2, (x, y), "", comment))
-    written.append(name)
-    return (x, y, 2, 2)
 
 
 def write_dressup(cats):
@@ -1877,10 +1888,7 @@ def write_dressup(cats):
     category(cats, "GirlFlowers", "girl_body", "dr", [(sh, None, sh) for sh in flowers], icon["GirlFlowers"],
              xf=hx, clamp=GIRL_CLAMP)
     glasses = glasses_items()
-    # item 0 is "no glasses": an empty picture and a crossed-out icon
-    none_icon = [G(glasses[1], opacity="0.35"), C(380, 450, 190, "none", stroke="#E8304E", sw=24),
-                 P("M246,316 L514,584", stroke="#E8304E", sw=24)]
-    category(cats, "GirlGlasses", "girl_body", "dr", [(sh or None, None, sh or none_icon) for sh in glasses],
+    category(cats, "GirlGlasses", "girl_body", "dr", [(sh, None, sh) for sh in glasses],
              icon["GirlGlasses"], xf=hx, clamp=GIRL_CLAMP, icon_stroke=4.5)
 
 MAKEUP = [("Blush", blush_items), ("EyesBrows", brow_items), ("EyeBall", eyeball_items),
@@ -1926,7 +1934,8 @@ def write_makeup(cats):
             items = [(front, back, hair_icon(back, front)) for back, front in girl_hair]
         else:
             items = fn()
-        category(cats, key, "girl_face", "mk", items, icons[key], clamp=FACE_CLAMP)
+        category(cats, key, "girl_face", "mk", items, icons[key], clamp=FACE_CLAMP,
+                 icon_stroke=2.4)
         names = [e["icon"] for e in cats[key]["items"]]
         category(cats, key + "_body", "girl_body", "mk", items, None, xf=head_xf(GIRL_W), clamp=GIRL_CLAMP,
                  icon_names=names, icon_key=key,
