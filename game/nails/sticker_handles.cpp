@@ -51,7 +51,7 @@ void IncreaseSize::on_drag(const eng::PointerEvent& e) { scale_step(e.position);
 void IncreaseSize::on_pointer_up(const eng::PointerEvent&) { switch_parent(Dragparent, true); }
 
 void IncreaseSize::reflect(eng::TypeBuilder<IncreaseSize>& t) {
-  t.field("Dragparent", &IncreaseSize::Dragparent).field("Sticker", &IncreaseSize::Sticker).field("initScale", &IncreaseSize::initScale);
+  t.field("Dragparent", &IncreaseSize::Dragparent).required().field("Sticker", &IncreaseSize::Sticker).field("initScale", &IncreaseSize::initScale);
 }
 
 // ---- rotate ----------------------------------------------------------------------------------
@@ -83,7 +83,7 @@ void ObjectRotate::on_drag(const eng::PointerEvent& e) {
 void ObjectRotate::on_pointer_up(const eng::PointerEvent&) { switch_parent(Dragparent, true); }
 
 void ObjectRotate::reflect(eng::TypeBuilder<ObjectRotate>& t) {
-  t.field("Dragparent", &ObjectRotate::Dragparent)
+  t.field("Dragparent", &ObjectRotate::Dragparent).required()
       .field("Sticker", &ObjectRotate::Sticker)
       .field("screenPos", &ObjectRotate::screenPos)
       .field("angleOffset", &ObjectRotate::angleOffset)

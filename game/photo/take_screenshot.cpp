@@ -187,7 +187,7 @@ void TakeScreenshot::on_destroy() {
 
 void TakeScreenshot::reflect(eng::TypeBuilder<TakeScreenshot>& t) {
   t.field("blink", &TakeScreenshot::blink)
-      .field("Ui", &TakeScreenshot::Ui)
+      .field("Ui", &TakeScreenshot::Ui).required()
       .field("GameName", &TakeScreenshot::GameName)
       .field("ScreenShotName", &TakeScreenshot::ScreenShotName)
       .field("obj", &TakeScreenshot::obj)

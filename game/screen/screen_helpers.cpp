@@ -58,7 +58,7 @@ void CameraAdjust::SelectCamera(int i) {
 
 void CameraAdjust::reflect(eng::TypeBuilder<CameraAdjust>& t) {
   t.field("BG", &CameraAdjust::BG)
-      .field("CameraAnim", &CameraAdjust::CameraAnim)
+      .field("CameraAnim", &CameraAdjust::CameraAnim).required()
       .field("AnimationIn", &CameraAdjust::AnimationIn)
       .field("AnimationOut", &CameraAdjust::AnimationOut)
       .field("current", &CameraAdjust::current)
