@@ -518,7 +518,7 @@ def photo_scene():
         round_button("Shot", (0, bar_y - 10), "icon_camera", [bind("/Canvas/Capture", "TakeScreenshot", "TakeAShot")], 190),
         round_button("Party", (200, bar_y + 200), "icon_party", [bind("/Canvas/Effects", "Animator", "play", "Party"),
                                                                  bind("/Stage/StageCanvas/Hearts", "PlayAllAnim", "PlayAnim")], 130),
-        round_button("Wall", (380, bar_y + 200), "icon_album", [bind("/Canvas/Capture", "TakeScreenshot", "GetFromGaller")], 130),
+        round_button("Wall", (380, bar_y + 200), "icon_wall", [bind("/Canvas/Capture", "TakeScreenshot", "GetFromGaller")], 130),
         round_button("Finish", (380, bar_y), "icon_done", finish_bindings("AlbumScene"), 150),
         preview,
     ])

@@ -46,7 +46,9 @@ void PhotoAlbum::on_enable() {
 }
 
 void PhotoAlbum::clear() {
-  FinishLoads();  // no load may outlive the list it belongs to
+  // No load may outlive the list it belongs to: wait for those still running and drop them.
+  for (Load& l : loads_)
+    if (l.picture.valid()) l.picture.wait();
   loads_.clear();
   for (size_t i = 0; i < entries_.size(); ++i)
     if (!entries_[i].sprite.empty()) world().sprites().remove_picture(entries_[i].sprite);
