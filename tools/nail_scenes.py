@@ -461,8 +461,8 @@ def photo_scene():
     for name, (s, (x, y)) in zooms.items():
         clips.append(f"{name}: 0.8; scale 1 -> {s} ease InOutSine; position 0,0 -> {x},{y} ease InOutSine")
         clips.append(f"Back{name[4:]}: 0.8; scale {s} -> 1 ease InOutSine; position {x},{y} -> 0,0 ease InOutSine")
-    girl, girl_fields = finished_guest("girl", "Girl", "/Stage/StageCanvas/Guests/Girl", (520, 1000), (-250, -130))
-    man, man_fields = finished_guest("man", "Man", "/Stage/StageCanvas/Guests/Man", (520, 1000), (250, -130))
+    girl, girl_fields = finished_guest("girl", "Girl", "/Stage/StageCanvas/Guests/Girl", (520, 960), (-250, -60))
+    man, man_fields = finished_guest("man", "Man", "/Stage/StageCanvas/Guests/Man", (520, 960), (250, -60))
     look = all_working(girl_fields, man_fields)
     guests = node("Guests", (0, 0), None, [look] if look else [], [girl, man])
     hearts = []
@@ -471,8 +471,8 @@ def photo_scene():
             {"id": "Bounce", "kind": "local_move", "from": [x, y], "to": [x, y + 40], "duration": 0.6 + 0.1 * i,
              "ease": "InOutSine", "loops": -1, "loop_type": "yoyo"})]))
     props = []
-    for name, sprite, (x, y), size in [("Crown", "prop_crown", (-250, 250), (220, 160)),
-                                       ("Glasses", "prop_glasses", (250, 120), (260, 110)),
+    for name, sprite, (x, y), size in [("Crown", "prop_crown", (-255, 350), (200, 146)),
+                                       ("Glasses", "prop_glasses", (250, 212), (200, 85)),
                                        ("Bouquet", "prop_bouquet", (-30, -560), (200, 260))]:
         props.append(node(name, (x, y), size, [image(sprite, raycast=True), {"type": "PointerHitGroup"},
                                                {"type": "MyDragScript", "ClampType": 0, "Position": 0, "Type": 1,
@@ -505,7 +505,7 @@ def photo_scene():
         node("Sparkles", (0, 0), None, [sparkles(burst=40, radius=300)]),
         round_button("Close", (330, 430), "icon_close", [bind("/Canvas/Controls/Preview", "Board", "DisableObj")], 110)],
         active=False)
-    bar_y = -800
+    bar_y = -820
     controls = node("Controls", (0, 0), None, [], [
         round_button("HomeButton", (-440, 850), "icon_home", HOME),
         node("Title", (0, 850), (600, 120), [text("Photo studio", 76, "#c2407e")]),
