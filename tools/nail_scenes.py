@@ -255,9 +255,11 @@ def item_row(name, sprites, icon_size, picker_path, picker_type, locked=()):
         lock = STICKER_LOCKS.get(i) if i in locked and registered("PurchaseItem") else None
         if lock:
             coin, price = lock
-            comps = [image("slot_off", raycast=True), button([]), {
-                "type": "PurchaseItem", "item_Id": STICKER_IDS[name] + i, "item_Lock": "Lock",
-                "price_Text": "Lock/Price", "_coin": coin, "value_Amount": price, "perform_Function": act}]
+            purchase = {"type": "PurchaseItem", "item_Id": STICKER_IDS[name] + i, "item_Lock": "Lock",
+                        "_coin": coin, "value_Amount": price, "perform_Function": act}
+            if coin:
+                purchase["price_Text"] = "Lock/Price"  # a video item shows its badge, no price
+            comps = [image("slot_off", raycast=True), button([]), purchase]
             lock_kids = [node("Badge", (0, 10), (70, 78), [image("style_lock")])]
             if coin:
                 lock_kids += [node("Coin", (-30, -52), (44, 44), [image("icon_coins")]),
