@@ -18,9 +18,9 @@
 namespace {
 
 struct Names {
-  const char *type;
-  std::vector<const char *> fields;
-  std::vector<const char *> methods;
+  const char* type;
+  std::vector<const char* > fields;
+  std::vector<const char* > methods;
 };
 
 // By component, its fields and its bindable methods.
@@ -154,9 +154,9 @@ TEST(PublicNames, EveryNameIsRegisteredByItsOwnName) {
       missing.push_back(fmt::format("type {}", n.type));
       continue;
     }
-    for (const char *f : n.fields)
+    for (const char* f : n.fields)
       if (!info->find_field(f) && !info->find_method(f)) missing.push_back(fmt::format("{}.{} (field)", n.type, f));
-    for (const char *m : n.methods)
+    for (const char* m : n.methods)
       if (!info->find_method(m)) missing.push_back(fmt::format("{}.{}() (method)", n.type, m));
   }
   for (auto &m : missing) ADD_FAILURE() << m;
@@ -165,12 +165,12 @@ TEST(PublicNames, TheRecordsReadFieldByFieldThroughTheListsThatHoldThem) {
   test::GameWorld gw;
   ASSERT_TRUE(gw.load("MainMenu"));
   gw.step();
-  const std::vector<std::pair<std::string, std::vector<const char *>>> records = {
+  const std::vector<std::pair<std::string, std::vector<const char* >>> records = {
       {"@PickerWheel.wheelPieces[0]", {"Icon", "Label", "Amount", "Chance", "Index", "_weight"}},
       {"@RewardPref:0.Contentrewards", {"Icon", "Name", "Type", "Value"}},
   };
   for (const auto &[list, fields] : records)
-    for (const char *f : fields) EXPECT_NO_THROW(eng::resolve_selector(gw.w(), list + "." + f)) << list << "." << f;
+    for (const char* f : fields) EXPECT_NO_THROW(eng::resolve_selector(gw.w(), list + "." + f)) << list << "." << f;
 }
 
 TEST(PublicNames, EveryFieldReadsThroughTheAutomationLanguageOnARealScene) {
@@ -192,7 +192,7 @@ TEST(PublicNames, EveryFieldReadsThroughTheAutomationLanguageOnARealScene) {
       if (!present) continue;
       checked.insert(n.type);
       const eng::TypeInfo *info = gw.registry.find(n.type);
-      for (const char *f : n.fields) {
+      for (const char* f : n.fields) {
         if (info && !info->find_field(f)) continue;  // a method of that name: the other test
         try {
           eng::resolve_selector(gw.w(), fmt::format("@{}:0.{}", n.type, f));
