@@ -19,8 +19,8 @@ namespace {
 
 struct Names {
   const char* type;
-  std::vector<const char* > fields;
-  std::vector<const char* > methods;
+  std::vector<const char*> fields;
+  std::vector<const char*> methods;
 };
 
 // By component, its fields and its bindable methods.
@@ -148,8 +148,8 @@ const std::vector<Names> kNames = {
 TEST(PublicNames, EveryNameIsRegisteredByItsOwnName) {
   test::GameWorld gw;
   std::vector<std::string> missing;
-  for (const Names &n : kNames) {
-    const eng::TypeInfo *info = gw.registry.find(n.type);
+  for (const Names& n : kNames) {
+    const eng::TypeInfo* info = gw.registry.find(n.type);
     if (!info) {
       missing.push_back(fmt::format("type {}", n.type));
       continue;
@@ -159,17 +159,17 @@ TEST(PublicNames, EveryNameIsRegisteredByItsOwnName) {
     for (const char* m : n.methods)
       if (!info->find_method(m)) missing.push_back(fmt::format("{}.{}() (method)", n.type, m));
   }
-  for (auto &m : missing) ADD_FAILURE() << m;
+  for (auto& m : missing) ADD_FAILURE() << m;
 }
 TEST(PublicNames, TheRecordsReadFieldByFieldThroughTheListsThatHoldThem) {
   test::GameWorld gw;
   ASSERT_TRUE(gw.load("MainMenu"));
   gw.step();
-  const std::vector<std::pair<std::string, std::vector<const char* >>> records = {
+  const std::vector<std::pair<std::string, std::vector<const char*>>> records = {
       {"@PickerWheel.wheelPieces[0]", {"Icon", "Label", "Amount", "Chance", "Index", "_weight"}},
       {"@RewardPref:0.Contentrewards", {"Icon", "Name", "Type", "Value"}},
   };
-  for (const auto &[list, fields] : records)
+  for (const auto& [list, fields] : records)
     for (const char* f : fields) EXPECT_NO_THROW(eng::resolve_selector(gw.w(), list + "." + f)) << list << "." << f;
 }
 
@@ -179,29 +179,29 @@ TEST(PublicNames, EveryFieldReadsThroughTheAutomationLanguageOnARealScene) {
   test::GameWorld gw;
   std::set<std::string> checked;
   std::vector<std::string> problems;
-  for (const std::string &scene : gw.w().scenes().names()) {
+  for (const std::string& scene : gw.w().scenes().names()) {
     if (!gw.load(scene)) continue;
     gw.step();
-    for (const Names &n : kNames) {
+    for (const Names& n : kNames) {
       if (checked.count(n.type)) continue;
-      std::vector<eng::Component *> all;
+      std::vector<eng::Component*> all;
       gw.w().scene_root().get_components_in_children(all);
       gw.w().kept_root().get_components_in_children(all);
       bool present = false;
-      for (eng::Component *c : all) present = present || c->type_name() == n.type;
+      for (eng::Component* c : all) present = present || c->type_name() == n.type;
       if (!present) continue;
       checked.insert(n.type);
-      const eng::TypeInfo *info = gw.registry.find(n.type);
+      const eng::TypeInfo* info = gw.registry.find(n.type);
       for (const char* f : n.fields) {
         if (info && !info->find_field(f)) continue;  // a method of that name: the other test
         try {
           eng::resolve_selector(gw.w(), fmt::format("@{}:0.{}", n.type, f));
-        } catch (const std::exception &e) {
+        } catch (const std::exception& e) {
           problems.push_back(fmt::format("{}: @{}.{}: {}", scene, n.type, f, e.what()));
         }
       }
     }
   }
-  for (auto &p : problems) ADD_FAILURE() << p;
+  for (auto& p : problems) ADD_FAILURE() << p;
   EXPECT_GT(checked.size(), kNames.size() / 2) << "most types are on a scene of the game";
 }
