@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/utf8.h"
 #include "engine/ui/png_decode.h"
 #include "platform/headless/png_write.h"
 
@@ -173,7 +174,7 @@ std::string DesktopGallery::save_png(std::string_view album, std::string_view fi
   const fs::path target = folder / name;
   std::string error;
   if (!write_png(pic, target, PngChannels::Rgb, &error)) {
-    spdlog::error("gallery: {}", error);
+    spdlog::error("gallery: {}", printable_name(error));
     return {};
   }
   return target.string();
@@ -182,14 +183,14 @@ std::string DesktopGallery::save_png(std::string_view album, std::string_view fi
 std::optional<Picture> DesktopGallery::load_picture(std::string_view path_text, int max_size) {
   const fs::path path{std::string(path_text)};
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) {
-    spdlog::warn("gallery: cannot load {}: no such file", path.string());
+  if (fs::symlink_status(path, ec).type() != fs::file_type::regular) {
+    spdlog::warn("gallery: cannot load {}: no such file (or not a plain file)", printable_name(path.string()));
     return std::nullopt;
   }
   std::string error;
   std::optional<Picture> pic = decode_png(path, &error, kMaxPixels);
   if (!pic) {
-    spdlog::warn("gallery: {}", error);
+    spdlog::warn("gallery: {}", printable_name(error));
     return std::nullopt;
   }
   const int longest = std::max(pic->width, pic->height);
@@ -228,10 +229,13 @@ std::vector<std::string> DesktopGallery::list_pictures() const {
          it.increment(ec)) {
       const std::string name = it->path().filename().string();
       if (name.starts_with('.')) continue;
+      // What the entry is itself: a link is never followed, so nothing outside the gallery
+      // (another folder, the gallery again, a device or /proc) is listed.
       std::error_code entry_ec;
-      if (it->is_regular_file(entry_ec) && is_png_name(name)) {
+      const fs::file_type type = it->symlink_status(entry_ec).type();
+      if (type == fs::file_type::regular && is_png_name(name)) {
         found.emplace_back(it->last_write_time(entry_ec), it->path().string());
-      } else if (i == 0 && it->is_directory(entry_ec)) {
+      } else if (i == 0 && type == fs::file_type::directory) {
         folders.push_back(it->path());  // an album, one level down only
       }
     }

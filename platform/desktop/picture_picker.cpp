@@ -11,6 +11,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/core/utf8.h"
 #include "platform/desktop/desktop_gallery.h"
 
 namespace eng {
@@ -216,7 +217,7 @@ bool PicturePicker::handle_pointer_up(Vec2 screen_pos, Vec2i screen) {
   if (index < 0 || index != at.tile_at(screen_pos, scroll_, count)) return true;
   const Tile& tile = tiles_[static_cast<size_t>(index)];
   if (tile.thumb == Thumb::Broken) {
-    spdlog::info("picture picker: {} cannot be opened; it is not chosen", tile.path);
+    spdlog::info("picture picker: {} cannot be opened; it is not chosen", printable_name(tile.path));
     return true;
   }
   answer(tile.path);
@@ -233,7 +234,7 @@ void PicturePicker::start_load(size_t index) {
                         return gallery.load_picture(path, kThumbnailSize);
                       })});
   } catch (const std::system_error& e) {
-    spdlog::warn("picture picker: no worker thread ({}); loading {} here", e.what(), tile.path);
+    spdlog::warn("picture picker: no worker thread ({}); loading {} here", e.what(), printable_name(tile.path));
     show_thumbnail(tile, gallery_.load_picture(tile.path, kThumbnailSize));
   }
 }
@@ -259,7 +260,7 @@ void PicturePicker::show_thumbnail(Tile& tile, const std::optional<Picture>& pic
       return;
     }
   }
-  spdlog::warn("picture picker: {} will not load; it shows as a placeholder", tile.path);
+  spdlog::warn("picture picker: {} will not load; it shows as a placeholder", printable_name(tile.path));
   tile.thumb = Thumb::Broken;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -292,6 +293,38 @@ TEST_F(GalleryTest, ListsPicturesOfTheBaseAndItsAlbumsNewestFirst) {
   EXPECT_EQ(gallery.list_pictures(),
             (std::vector<std::string>{newest, middle, other_album, old_loose}));
   EXPECT_TRUE(DesktopGallery(dir.path() / "missing").list_pictures().empty());
+}
+
+// A hostile folder: links lead out of the gallery, back into it, or to files that are not
+// pictures at all; only plain files and folders inside the gallery count.
+TEST_F(GalleryTest, ListsAndLoadsOnlyPlainFilesAndFoldersInsideTheGallery) {
+  test::TempDir outside{"salon-outside"};
+  const std::string secret = DesktopGallery(outside.path()).save_png("Private", "secret", solid(4, 4, 1, 2, 3));
+  ASSERT_FALSE(secret.empty());
+  const std::string own = gallery.save_png("Salon", "own", solid(4, 4, 9, 9, 9));
+  ASSERT_FALSE(own.empty());
+  fs::create_directory_symlink(outside.path(), dir.path() / "Elsewhere");
+  fs::create_directory_symlink(dir.path(), dir.path() / "Again");
+  fs::create_directory_symlink(".", dir.path() / "Salon" / "dot");
+  fs::create_symlink(secret, dir.path() / "linked.png");
+  fs::create_symlink("/proc/self/mem", dir.path() / "mem.png");
+  fs::create_symlink(dir.path() / "nowhere.png", dir.path() / "dangling.png");
+  ASSERT_EQ(mkfifo((dir.path() / "pipe.png").c_str(), 0600), 0);
+  EXPECT_EQ(gallery.list_pictures(), (std::vector<std::string>{own}));
+  for (const char* link : {"linked.png", "mem.png", "pipe.png"}) {
+    test::LogCapture log;
+    EXPECT_FALSE(gallery.load_picture((dir.path() / link).string(), 100).has_value()) << link;
+    EXPECT_TRUE(log.contains("not a plain file")) << link << ": " << log.text();
+  }
+}
+
+TEST_F(GalleryTest, FileNamesInTheLogCannotBreakTheLine) {
+  const fs::path odd = dir.path() / "line\nbreak\x1b[31m.png";
+  test::write_bytes(odd, "not a picture");
+  test::LogCapture log;
+  EXPECT_FALSE(gallery.load_picture(odd.string(), 100).has_value());
+  EXPECT_TRUE(log.contains("line\\x0abreak\\x1b[31m.png")) << log.text();
+  EXPECT_FALSE(log.contains("line\nbreak"));
 }
 
 TEST_F(GalleryTest, PickWaitsForItsAnswerAndAnswersOnce) {
