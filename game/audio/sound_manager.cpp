@@ -6,13 +6,11 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/shell/keys.h"
-#include "game/shell/persistent.h"
 
 namespace salon {
 
-eng::Ref<SoundManager> SoundManager::Instance;
 
-void SoundManager::on_awake() { claim_instance(*this, Instance); }
+void SoundManager::on_awake() { world().claim_single(*this); }
 
 bool SoundManager::SoundCheck(bool isSound) {
   eng::ProgressStore* store = services().store;
@@ -79,8 +77,8 @@ void SoundManager::reflect(eng::TypeBuilder<SoundManager>& t) {
       .method("BGSound", &SoundManager::BGSound);
 }
 
-void play_cue(int i, bool CompPlay) {
-  if (SoundManager* sm = SoundManager::Instance.get()) sm->PlaySingleSound(i, CompPlay);
+void play_cue(const eng::Component& asker, int i, bool CompPlay) {
+  if (SoundManager* sm = asker.world().single<SoundManager>()) sm->PlaySingleSound(i, CompPlay);
 }
 
 }  // namespace salon
