@@ -78,6 +78,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, CompPlay,
                                   (info.param.second ? "Comp" : "Plain");
                          });
 
+// The cue history for scripts is the latest cues, so hours of play keep flat memory.
+TEST(SingleCues, TheHistoryKeepsTheLatestCuesAndCountsThemAll) {
+  Menu m;
+  const size_t total = SoundManager::kCueHistory + 500;
+  for (size_t i = 0; i < total; ++i) m.sm->PlaySingleSound(i + 1 == total ? 2 : 1, false);
+  EXPECT_EQ(m.sm->cues_played().size(), SoundManager::kCueHistory);
+  EXPECT_EQ(m.sm->cues_total(), total);
+  EXPECT_EQ(m.sm->cues_played().back(), 2);
+  EXPECT_LE(m.gw.audio.plays().size(), eng::SilentAudio::kPlayHistory);
+}
+
 TEST(SingleCues, EachCueNumberPlaysItsClip) {
   Menu m;
   const std::vector<std::string> clips = {"click", "coin", "tick", "wipe", "popup", "step_done", "shutter", "sparkle"};
