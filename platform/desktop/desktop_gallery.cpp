@@ -180,7 +180,12 @@ std::string DesktopGallery::save_png(std::string_view album, std::string_view fi
   return target.string();
 }
 
-std::optional<Picture> DesktopGallery::load_picture(std::string_view path_text, int max_size) {
+std::optional<Picture> DesktopGallery::load_picture(std::string_view path, int max_size) {
+  return load_picture(path, max_size, nullptr);
+}
+
+std::optional<Picture> DesktopGallery::load_picture(std::string_view path_text, int max_size,
+                                                    const std::atomic<bool>* cancel) {
   const fs::path path{std::string(path_text)};
   std::error_code ec;
   if (fs::symlink_status(path, ec).type() != fs::file_type::regular) {
@@ -188,17 +193,12 @@ std::optional<Picture> DesktopGallery::load_picture(std::string_view path_text, 
     return std::nullopt;
   }
   std::string error;
-  std::optional<Picture> pic = decode_png(path, &error, kMaxPixels);
+  std::optional<Picture> pic = decode_png_fitted(path, {max_size, kMaxPixels, budget_.get(), cancel}, &error);
   if (!pic) {
-    spdlog::warn("gallery: {}", printable_name(error));
-    return std::nullopt;
+    if (cancel && cancel->load()) spdlog::info("gallery: {}", printable_name(error));
+    else spdlog::warn("gallery: {}", printable_name(error));
   }
-  const int longest = std::max(pic->width, pic->height);
-  if (max_size <= 0 || longest <= max_size) return pic;
-  const double scale = static_cast<double>(max_size) / longest;
-  const int width = std::clamp(static_cast<int>(std::lround(pic->width * scale)), 1, max_size);
-  const int height = std::clamp(static_cast<int>(std::lround(pic->height * scale)), 1, max_size);
-  return scale_picture(*pic, width, height);
+  return pic;
 }
 
 void DesktopGallery::pick_picture(std::function<void(std::string)> done) {

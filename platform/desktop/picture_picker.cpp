@@ -95,9 +95,19 @@ int PicturePicker::Layout::tile_at(Vec2 p, float scroll, int count) const {
 
 PicturePicker::PicturePicker(DesktopGallery& gallery) : gallery_(gallery) {}
 
-PicturePicker::~PicturePicker() { close(); }
+PicturePicker::~PicturePicker() {
+  close();
+  dropped_.clear();  // each waits for its load, told to stop, to end
+}
+
+void PicturePicker::drop_finished() {
+  std::erase_if(dropped_, [](Load& load) {
+    return load.picture.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
+}
 
 void PicturePicker::sync() {
+  drop_finished();
   if (gallery_.picking() == open_) return;
   if (open_) close();
   else open();
@@ -131,7 +141,12 @@ void PicturePicker::release_textures() {
 }
 
 void PicturePicker::close() {
-  loads_.clear();  // each waits for its load to end
+  // No waiting here: a load still running stops at its next rows and its picture is dropped.
+  for (Load& load : loads_) {
+    load.cancel->store(true);
+    dropped_.push_back(std::move(load));
+  }
+  loads_.clear();
   release_textures();
   tiles_.clear();
   press_.reset();
@@ -229,10 +244,13 @@ bool PicturePicker::handle_pointer_up(Vec2 screen_pos, Vec2i screen) {
 void PicturePicker::start_load(size_t index) {
   Tile& tile = tiles_[index];
   tile.thumb = Thumb::Loading;
+  auto cancel = std::make_shared<std::atomic<bool>>(false);
   try {
-    loads_.push_back({index, std::async(std::launch::async, [&gallery = gallery_, path = tile.path] {
-                        return gallery.load_picture(path, kThumbnailSize);
-                      })});
+    loads_.push_back({index,
+                      std::async(std::launch::async, [&gallery = gallery_, path = tile.path, cancel] {
+                        return gallery.load_picture(path, kThumbnailSize, cancel.get());
+                      }),
+                      cancel});
   } catch (const std::system_error& e) {
     spdlog::warn("picture picker: no worker thread ({}); loading {} here", e.what(), printable_name(tile.path));
     show_thumbnail(tile, gallery_.load_picture(tile.path, kThumbnailSize));
