@@ -90,19 +90,18 @@ void BM_PickerCancelWhileLoading(benchmark::State& state) {
   eng::NullRenderer renderer;
   double worst = 0;
   for (auto _ : state) {
-    state.PauseTiming();
     eng::PicturePicker picker(gallery);
     gallery.pick_picture([](std::string) {});
     picker.draw(renderer, renderer.screen);  // starts the loads
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     picker.cancel();
-    worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    state.PauseTiming();
-  }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    worst = std::max(worst, seconds * 1000);
+  }  // the picker goes here, after the loads end
   state.counters["cancel_max_ms"] = worst;
 }
-BENCHMARK(BM_PickerCancelWhileLoading)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickerCancelWhileLoading)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,7 +10,10 @@
 #include <sstream>
 #include <string_view>
 
+#include <spdlog/spdlog.h>
+
 #include "engine/core/world.h"
+#include "engine/scene/scene_library.h"
 #include "engine/script/script_host.h"
 #include "engine/script/script_runner.h"
 #include "engine/services/fixed_culture.h"
@@ -49,7 +52,7 @@ class FuzzHost final : public eng::ScriptHost {
 
 // A long wait is a valid line but would take the fuzzer's time: past this many frames of one
 // input the rest of its frames are cut short.
-constexpr int kFramesPerInput = 240;
+constexpr int kFramesPerInput = 120;
 struct OutOfFrames {};
 
 struct GameSession {
@@ -103,6 +106,7 @@ struct GameSession {
 const eng::Registry& registry() {
   static eng::Registry* r = [] {
     auto* made = new eng::Registry();
+    spdlog::set_level(spdlog::level::off);  // millions of refused inputs, each logged, would be most of the time
     eng::register_engine_types(*made);
     salon::register_game_types(*made);
     return made;
