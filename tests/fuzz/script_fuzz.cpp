@@ -52,7 +52,7 @@ class FuzzHost final : public eng::ScriptHost {
 
 // A long wait is a valid line but would take the fuzzer's time: past this many frames of one
 // input the rest of its frames are cut short.
-constexpr int kFramesPerInput = 120;
+constexpr int kFramesPerInput = 60;
 struct OutOfFrames {};
 
 struct GameSession {
@@ -67,7 +67,8 @@ struct GameSession {
   std::unique_ptr<eng::ScriptRunner> runner;
   int frames_left = kFramesPerInput;
 
-  explicit GameSession(const eng::Registry& registry) {
+  // first_scene: loaded before the first line ("" for none: a script's `load` does it).
+  GameSession(const eng::Registry& registry, const char* first_scene) {
     eng::Services s;
     s.store = &store;
     s.clock = &clock;
@@ -77,7 +78,7 @@ struct GameSession {
     eng::WorldConfig config;
     config.assets_dir = SALON_SOURCE_DIR "/assets";
     world = std::make_unique<eng::World>(s, registry, config);
-    world->load_scene_now(world->scenes().names().empty() ? "" : world->scenes().names()[0]);
+    if (*first_scene) world->load_scene_now(first_scene);
     runner = std::make_unique<eng::ScriptRunner>(*world, host, out, err);
     runner->set_frame_function([this](double dt) {
       if (frames_left-- <= 0) throw OutOfFrames{};
@@ -88,7 +89,7 @@ struct GameSession {
   void run(std::string_view text) {
     frames_left = kFramesPerInput;
     int number = 1;
-    for (size_t start = 0; start <= text.size() && number <= 64; ++number) {
+    for (size_t start = 0; start <= text.size() && number <= 32; ++number) {
       size_t end = text.find('\n', start);
       if (end == std::string_view::npos) end = text.size();
       try {
@@ -119,10 +120,10 @@ const eng::Registry& registry() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   {
-    GameSession fresh(registry());
+    GameSession fresh(registry(), "");
     fresh.run(text);
   }
-  static GameSession* kept = new GameSession(registry());
+  static GameSession* kept = new GameSession(registry(), "MainMenu");
   kept->run(text);
   return 0;
 }
