@@ -1,6 +1,8 @@
 // Reflection: type table and the readers of field values from scene JSON.
 #include "engine/core/registry.h"
 
+#include "engine/core/world.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -14,6 +16,10 @@ namespace eng {
 using nlohmann::json;
 
 void LoadContext::error(std::string_view reason) { errors.push_back(fmt::format("{}|{}", pointer, reason)); }
+
+Component* single_in_world_of(const Component& asker, std::string_view type_name) {
+  return asker.world().single_of(type_name);
+}
 
 bool is_unset(const Value& v) {
   if (const auto* n = std::get_if<Ref<Node>>(&v.v)) return !*n;

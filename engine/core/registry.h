@@ -82,6 +82,8 @@ struct TypeInfo {
 // True when a required field's value is unset: a null reference, an empty list, or a list
 // with a null reference in it.
 bool is_unset(const Value& v);
+// The single component of the type in the asker's world (World::single_of), or null.
+Component* single_in_world_of(const Component& asker, std::string_view type_name);
 
 // Converts an argument to the kind a method takes; false when it cannot.
 bool convert_arg(const Arg& in, ArgKind kind, Arg& out);
@@ -367,6 +369,37 @@ class TypeBuilder {
     f.copy = [](const Component&, Component&, const RemapFn&) {};
     info_.fields.push_back(std::move(f));
     return method(name, setter);
+  }
+
+  // A value worked out by the component (`ScratchMask.progress`): scripts read it like a field;
+  // scenes cannot set it and copies do not carry it.
+  template <class V, class Owner>
+  TypeBuilder& getter(std::string_view name, V (Owner::*fn)() const) {
+    static_assert(std::is_base_of_v<Owner, T>);
+    using Tr = reflect::Traits<std::decay_t<V>>;
+    FieldInfo f;
+    f.name = std::string(name);
+    f.kind = Tr::kind();
+    f.state = true;
+    f.read = [](Component&, const nlohmann::json&, LoadContext&) {};
+    f.get = [fn](const Component& c) { return Tr::get((static_cast<const T&>(c).*fn)()); };
+    f.copy = [](const Component&, Component&, const RemapFn&) {};
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // The world's single component of this type under the given name (`GameManager.Instance`,
+  // `NailArt.instance`), so scripts reach it from any copy: `@GameManager.Instance.SpinChance`.
+  TypeBuilder& instance(std::string_view name) {
+    FieldInfo f;
+    f.name = std::string(name);
+    f.kind = FieldKind::ComponentRef;
+    f.state = true;
+    f.read = [](Component&, const nlohmann::json&, LoadContext&) {};
+    f.get = [](const Component& c) { return Value(Ref<Component>(single_in_world_of(c, T::kTypeName))); };
+    f.copy = [](const Component&, Component&, const RemapFn&) {};
+    info_.fields.push_back(std::move(f));
+    return *this;
   }
 
   // Marks the field added last as one that every scene must fill.

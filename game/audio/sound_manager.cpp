@@ -70,13 +70,15 @@ bool SoundManager::music_muted() const {
 }
 
 void SoundManager::reflect(eng::TypeBuilder<SoundManager>& t) {
-  t.field("SoundClips", &SoundManager::SoundClips)
+  t.instance("Instance")
+      .field("SoundClips", &SoundManager::SoundClips)
       .field("ToolSoundClips", &SoundManager::ToolSoundClips)
       .field("audio_src_Bg", &SoundManager::audio_src_Bg)
       .field("audio_src_Tool", &SoundManager::audio_src_Tool)
       .field("audio_src_Other", &SoundManager::audio_src_Other)
       .method("StopSingleSound", &SoundManager::StopSingleSound)
-      .method("BGSound", &SoundManager::BGSound);
+      .method("BGSound", &SoundManager::BGSound)
+      .method("SoundCheck", &SoundManager::SoundCheck);
 }
 
 void play_cue(const eng::Component& asker, int i, bool CompPlay) {
