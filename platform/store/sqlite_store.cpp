@@ -405,7 +405,10 @@ Failure SqliteStore::State::configure() {
   const char* level = sync == Sync::normal && wal ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL";
   if (int rc = exec(level); rc != SQLITE_OK) return failure_from(rc, db.get(), "choosing its sync mode");
   // No checkpoint inside a write: checkpoint() at scene changes, or the journal_grew net.
+  // The journal file is kept and written again from its start after each checkpoint (a sync
+  // of a file that does not grow is far cheaper), cut back to 4 MB if it grew past that.
   sqlite3_wal_hook(db.get(), journal_grew, nullptr);
+  exec("PRAGMA journal_size_limit = 4194304");
   return {};
 }
 

@@ -853,19 +853,27 @@ TEST_F(SqliteTransactions, ALockedFileFailsTheActionAsAWhole) {
 // Writes never fold the journal into the file (that would stall them); checkpoint() does, and
 // what it folds is all there after reopening.
 TEST_F(SqliteTransactions, TheJournalIsFoldedAtCheckpointsNotInsideWrites) {
-  const fs::path journal = file.string() + "-wal";
+  // What the file itself holds, without its journal: a copy of it alone, opened elsewhere.
+  int copies = 0;
+  auto file_alone = [&](const char* key) {
+    const fs::path copy = dir.path() / fmt::format("alone{}", copies++) / "progress.db";
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(file, copy);
+    return eng::SqliteStore(copy).get_int(key);
+  };
   eng::SqliteStore store(file, eng::SqliteStore::Sync::normal);  // the same checkpoints, faster
   for (int i = 0; i < 2000; ++i) store.set_int(fmt::format("key{}", i % 50), i);
-  EXPECT_GT(fs::file_size(journal), 2000u * 4096) << "a write folded the journal";
+  EXPECT_EQ(file_alone("key49"), 0) << "a write folded the journal into the file";
   {
     eng::StoreTransaction tx(store);
     store.set_int("inside", 1);
     store.checkpoint();  // nothing happens inside an action
+    EXPECT_EQ(file_alone("key49"), 0);
     EXPECT_TRUE(tx.commit());
   }
-  EXPECT_GT(fs::file_size(journal), 0u);
   store.checkpoint();
-  EXPECT_EQ(fs::file_size(journal), 0u);
+  EXPECT_EQ(file_alone("key49"), 1999);
+  EXPECT_EQ(file_alone("inside"), 1);
   store.set_int("after", 2);
   eng::SqliteStore reader(file);
   EXPECT_EQ(reader.get_int("key49"), 1999);
