@@ -3,6 +3,9 @@
 // file of N keys (which runs the integrity check).
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -126,6 +129,33 @@ void BM_WriteLatency(benchmark::State& state) {
   state.SetLabel(sync == eng::SqliteStore::Sync::full ? "synchronous=FULL" : "synchronous=NORMAL");
 }
 BENCHMARK(BM_WriteLatency)->Arg(0)->Arg(1)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// The floor under a durable write on this disk: overwriting one 4 KiB page of a file and
+// fdatasync()ing it, timed the same way (p50, p99, max in microseconds).
+void BM_FdatasyncFloor(benchmark::State& state) {
+  bench::TempDir dir{"salon-store-bench"};
+  const std::string path = (dir.path / "floor.bin").string();
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0600);
+  std::vector<char> page(4096, 'x');
+  for (int i = 0; i < 100; ++i)
+    if (::pwrite(fd, page.data(), page.size(), static_cast<off_t>(i) * 4096) < 0) state.SkipWithError("write failed");
+  ::fsync(fd);
+  std::vector<double> micros;
+  int i = 0;
+  for (auto _ : state) {
+    if (::pwrite(fd, page.data(), page.size(), static_cast<off_t>(i++ % 100) * 4096) < 0) state.SkipWithError("write failed");
+    const auto start = std::chrono::steady_clock::now();
+    ::fdatasync(fd);
+    micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+  }
+  ::close(fd);
+  std::sort(micros.begin(), micros.end());
+  auto at = [&](double q) { return micros[std::min(micros.size() - 1, static_cast<size_t>(q * micros.size()))]; };
+  state.counters["p50_us"] = at(0.50);
+  state.counters["p99_us"] = at(0.99);
+  state.counters["max_us"] = micros.back();
+}
+BENCHMARK(BM_FdatasyncFloor)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 // One checkpoint after 100 writes, as at a scene change.
 void BM_CheckpointAfter100Writes(benchmark::State& state) {
