@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -879,5 +880,123 @@ TEST_F(SqliteTransactions, TheJournalIsFoldedAtCheckpointsNotInsideWrites) {
   EXPECT_EQ(reader.get_int("key49"), 1999);
   EXPECT_EQ(reader.get_int("after"), 2);
 }
+
+}  // namespace
+
+namespace {
+
+// ---- what reaches the disk -----------------------------------------------------------------
+
+// The default file system of SQLite with every sync of a file counted: a write that returns
+// before its journal was synced would be lost in a power cut.
+struct SyncCounter {
+  static inline sqlite3_vfs* real = nullptr;
+  static inline sqlite3_vfs counting{};
+  static inline std::atomic<int> syncs{0};
+  static inline sqlite3_io_methods methods{};
+  static inline const sqlite3_io_methods* real_methods = nullptr;
+
+  struct File {
+    sqlite3_file base;
+    sqlite3_file* inner;  // the real file, right after this struct
+  };
+
+  static int sync(sqlite3_file* f, int flags) {
+    ++syncs;
+    File* file = reinterpret_cast<File*>(f);
+    return file->inner->pMethods->xSync(file->inner, flags);
+  }
+  static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out_flags) {
+    File* file = reinterpret_cast<File*>(f);
+    file->inner = reinterpret_cast<sqlite3_file*>(file + 1);
+    const int rc = real->xOpen(real, name, file->inner, flags, out_flags);
+    if (rc != SQLITE_OK || !file->inner->pMethods) {
+      f->pMethods = nullptr;
+      return rc;
+    }
+    if (!real_methods) {
+      real_methods = file->inner->pMethods;
+      methods = *real_methods;
+      methods.xSync = sync;
+      // Every other method goes straight to the real file.
+      methods.xClose = [](sqlite3_file* g) { auto* w = reinterpret_cast<File*>(g); return w->inner->pMethods->xClose(w->inner); };
+      methods.xRead = [](sqlite3_file* g, void* b, int n, sqlite3_int64 o) { auto* w = reinterpret_cast<File*>(g); return w->inner->pMethods->xRead(w->inner, b, n, o); };
+      methods.xWrite = [](sqlite3_file* g, const void* b, int n, sqlite3_int64 o) { auto* w = reinterpret_cast<File*>(g); return w->inner->pMethods->xWrite(w->inner, b, n, o); };
+      methods.xTruncate = [](sqlite3_file* g, sqlite3_int64 s) { auto* w = reinterpret_cast<File*>(g); return w->inner->pMethods->xTruncate(w->inner, s); };
+      methods.xFileSize = [](sqlite3_file* g, sqlite3_int64* s) { auto* w = reinterpret_cast<File*>(g); return w->inner->pMethods->xFileSize(w->inner, s); };
+      methods.xLock = [](sqlite3_file* g, int l) { auto* w = reinterpret_cast<File*>(g); return w->inner->pMethods->xLock(w->inner, l); };
+      methods.xUnlock = [](sqlite3_file* g, int l) { auto* w = reinterpret_cast<File*>(g); return w->inner->pMethods->xUnlock(w->inner, l); };
+      methods.xCheckReservedLock = [](sqlite3_file* g, int* r) { auto* w = reinterpret_cast<File*>(g); return w->inner->pMethods->xCheckReservedLock(w->inner, r); };
+      methods.xFileControl = [](sqlite3_file* g, int op, void* a) { auto* w = reinterpret_cast<File*>(g); return w->inner->pMethods->xFileControl(w->inner, op, a); };
+      methods.xSectorSize = [](sqlite3_file* g) { auto* w = reinterpret_cast<File*>(g); return w->inner->pMethods->xSectorSize(w->inner); };
+      methods.xDeviceCharacteristics = [](sqlite3_file* g) { auto* w = reinterpret_cast<File*>(g); return w->inner->pMethods->xDeviceCharacteristics(w->inner); };
+      methods.xShmMap = [](sqlite3_file* g, int p, int s, int e, void volatile** o) { auto* w = reinterpret_cast<File*>(g); return w->inner->pMethods->xShmMap(w->inner, p, s, e, o); };
+      methods.xShmLock = [](sqlite3_file* g, int o, int n, int fl) { auto* w = reinterpret_cast<File*>(g); return w->inner->pMethods->xShmLock(w->inner, o, n, fl); };
+      methods.xShmBarrier = [](sqlite3_file* g) { auto* w = reinterpret_cast<File*>(g); w->inner->pMethods->xShmBarrier(w->inner); };
+      methods.xShmUnmap = [](sqlite3_file* g, int d) { auto* w = reinterpret_cast<File*>(g); return w->inner->pMethods->xShmUnmap(w->inner, d); };
+      methods.xFetch = [](sqlite3_file* g, sqlite3_int64 o, int n, void** p) { auto* w = reinterpret_cast<File*>(g); return w->inner->pMethods->xFetch(w->inner, o, n, p); };
+      methods.xUnfetch = [](sqlite3_file* g, sqlite3_int64 o, void* p) { auto* w = reinterpret_cast<File*>(g); return w->inner->pMethods->xUnfetch(w->inner, o, p); };
+    }
+    f->pMethods = &methods;  // each method calls the real file's own
+    return SQLITE_OK;
+  }
+
+  // Makes the counting file system the default while it lives.
+  SyncCounter() {
+    real = sqlite3_vfs_find(nullptr);
+    counting = *real;
+    counting.zName = "salon-sync-counter";
+    counting.szOsFile = static_cast<int>(sizeof(File)) + real->szOsFile;
+    counting.xOpen = open;
+    sqlite3_vfs_register(&counting, 1);
+  }
+  ~SyncCounter() {
+    sqlite3_vfs_unregister(&counting);
+    sqlite3_vfs_register(real, 1);
+  }
+};
+
+struct SyncCase {
+  const char* name;
+  eng::SqliteStore::Sync sync;
+  bool each_write_synced;
+};
+void PrintTo(const SyncCase& c, std::ostream* os) { *os << c.name; }
+
+class WhatReachesTheDisk : public testing::TestWithParam<SyncCase> {
+ protected:
+  test::TempDir dir{"salon-store"};
+};
+
+// Each write and each action returns only after a sync (the game's mode); the measuring mode
+// syncs only at checkpoints.
+TEST_P(WhatReachesTheDisk, EveryWriteIsSyncedBeforeItReturns) {
+  SyncCounter counter;
+  eng::SqliteStore store(dir.path() / "progress.db", GetParam().sync);
+  ASSERT_TRUE(store.persistent());
+  store.set_int("warm", 1);
+  int unsynced = 0;
+  for (int i = 0; i < 20; ++i) {
+    const int before = SyncCounter::syncs;
+    if (i % 2) {
+      store.set_int("coins", i);
+    } else {
+      eng::StoreTransaction tx(store);
+      store.set_int("coins", i);
+      store.set_string("bought", fmt::format("item {}", i));
+      EXPECT_TRUE(tx.commit());
+    }
+    if (SyncCounter::syncs == before) ++unsynced;
+  }
+  EXPECT_EQ(unsynced, GetParam().each_write_synced ? 0 : 20);
+  const int before = SyncCounter::syncs;
+  store.checkpoint();
+  EXPECT_GT(SyncCounter::syncs, before) << "a checkpoint syncs the file it folds into";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, WhatReachesTheDisk,
+                         testing::Values(SyncCase{"full", eng::SqliteStore::Sync::full, true},
+                                         SyncCase{"normal", eng::SqliteStore::Sync::normal, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
