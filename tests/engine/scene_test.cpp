@@ -170,6 +170,31 @@ TEST(SceneFile, ADeepTreeErrorPointsAtTheNodeThatIsTooDeep) {
   EXPECT_EQ(errors[0].pointer, expected);
 }
 
+// The progress store folds its journal at each scene change, after the old scene is gone
+// (its last writes are in) and before the new one starts; never on a failed load.
+TEST(SceneFile, EachSceneChangeCheckpointsTheStoreOnce) {
+  struct CountingStore final : eng::ProgressStore {
+    int checkpoints = 0;
+    int32_t get_int(std::string_view) override { return 0; }
+    void set_int(std::string_view, int32_t) override {}
+    std::string get_string(std::string_view) override { return {}; }
+    void set_string(std::string_view, std::string_view) override {}
+    void remove(std::string_view) override {}
+    bool has(std::string_view) override { return false; }
+    std::vector<std::string> keys() override { return {}; }
+    void checkpoint() override { ++checkpoints; }
+  } store;
+  eng::Services services;
+  services.store = &store;
+  EngineWorld ew(services, data_config());
+  ASSERT_TRUE(ew.w().load_scene_now("Sample"));
+  EXPECT_EQ(store.checkpoints, 1);
+  ASSERT_TRUE(ew.w().load_scene_now("Sample"));
+  EXPECT_EQ(store.checkpoints, 2);
+  EXPECT_FALSE(ew.w().load_scene_now("NotInTheIndex"));
+  EXPECT_EQ(store.checkpoints, 2);
+}
+
 // ---- copying --------------------------------------------------------------------------------
 
 TEST(Copy, ReferencesInsideTheCopyPointToTheCopies) {
