@@ -1000,3 +1000,39 @@ INSTANTIATE_TEST_SUITE_P(Modes, WhatReachesTheDisk,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A disk that is full when the game starts (no room even for SQLite's index file): the saved
+// progress still shows. Returns 0 when it did, else what went wrong.
+int full_disk_at_start_child(const fs::path& file) {
+  LogCapture log;
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  const rlimit none{0, limit.rlim_max};
+  setrlimit(RLIMIT_FSIZE, &none);
+  eng::SqliteStore store(file);
+  if (store.get_int("coins") != 1234) return 1;
+  if (!store.persistent() && log.text().find("changes will not be kept") == std::string::npos) return 2;
+  return 0;
+}
+
+TEST(SqliteFullDisk, SavedProgressShowsWhenTheDiskIsFullAtStart) {
+  test::TempDir dir{"salon-store"};
+  const fs::path file = dir.path() / "progress.db";
+  eng::SqliteStore(file).set_int("coins", 1234);
+  fs::remove(file.string() + "-shm");  // as after a restart of the device
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) _exit(full_disk_at_start_child(file));
+  ChildGuard guard{child};
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  guard.pid = 0;
+  ASSERT_TRUE(WIFEXITED(status)) << "the child crashed";
+  const char* what[] = {"", "the saved coins are not shown", "no log line saying changes are not kept"};
+  EXPECT_EQ(WEXITSTATUS(status), 0) << what[std::min(WEXITSTATUS(status), 2)];
+}
+
+}  // namespace
