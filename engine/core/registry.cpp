@@ -347,6 +347,7 @@ void read_value(Event& out, const json& j, LoadContext& ctx) {
       else if (!a.is_null()) ctx.error("a binding argument must be a number, a bool or a string");
     }
     read_value(slot.node, b["node"], ctx);
+    if (b["node"].is_string()) slot.path = b["node"].get<std::string>();
   }
   ctx.pointer = base;
 }

@@ -143,6 +143,19 @@ struct Traits<T> {
   static void copy(const T& from, T& to, const RemapFn&) { to = from; }
 };
 
+// A double reads like a float and shows as one (running sums, weights).
+template <>
+struct Traits<double> {
+  static FieldKind kind() { return FieldKind::Float; }
+  static void read(double& out, const nlohmann::json& j, LoadContext& ctx) {
+    float f = static_cast<float>(out);
+    read_value(f, j, ctx);
+    out = f;
+  }
+  static Value get(const double& v) { return Value(static_cast<float>(v)); }
+  static void copy(const double& from, double& to, const RemapFn&) { to = from; }
+};
+
 template <class T>
   requires std::is_same_v<T, Sprite> || std::is_same_v<T, Clip>
 struct Traits<T> {

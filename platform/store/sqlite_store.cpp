@@ -11,6 +11,7 @@
 #include <ctime>
 #include <cstdlib>
 #include <system_error>
+#include <utility>
 
 #include <fmt/chrono.h>
 #include <fmt/format.h>
@@ -278,9 +279,12 @@ struct SqliteStore::State {
   bool persistent = false;
   bool read_only_copy = false;
   bool wal = false;
-  // Transactions: how deep the scopes are, and whether the action has failed already.
+  // Transactions: how deep the scopes are; whether the action will end undone (an inner
+  // scope rolled back, or a write failed); whether a write failed (later ones are refused,
+  // since SQLite may have ended the transaction itself).
   int depth = 0;
   bool doomed = false;
+  bool failed = false;
   // Declared before the statements, so it is closed after they are finalized.
   Db db;
   Stmt get, put, remove, keys;
@@ -303,7 +307,7 @@ struct SqliteStore::State {
   void begin_now() {
     if (exec("BEGIN IMMEDIATE") != SQLITE_OK) {
       log_failure("start a transaction; the writes of this action will not be saved");
-      doomed = true;
+      doomed = failed = true;
     }
   }
 
@@ -323,7 +327,7 @@ struct SqliteStore::State {
   template <class Bind>
   void change(Stmt& stmt, std::string_view doing, std::string_view key, Bind bind) {
     if (!ready()) return;
-    if (depth > 0 && doomed) {
+    if (depth > 0 && failed) {
       spdlog::error("progress store {}: did not {} {:?}: an earlier step of this action failed", file.string(), doing,
                     key);
       return;
@@ -333,9 +337,9 @@ struct SqliteStore::State {
     bind(stmt.get());
     if (sqlite3_step(stmt.get()) != SQLITE_DONE) {
       log_failure(fmt::format("{} {:?}", doing, key));
-      if (depth > 0) doomed = true;  // half an action must not be committed
+      if (depth > 0) doomed = failed = true;  // half an action must not be committed
     } else if (depth > 0 && !in_transaction()) {
-      doomed = true;  // SQLite gave the transaction up on its own
+      doomed = failed = true;  // SQLite gave the transaction up on its own
     }
   }
 };
@@ -431,7 +435,7 @@ Failure SqliteStore::State::prepare() {
 
 void SqliteStore::State::detach() {
   depth = 0;
-  doomed = false;
+  doomed = failed = false;
   get.reset();
   put.reset();
   remove.reset();
@@ -582,7 +586,7 @@ bool SqliteStore::read_only_copy() const { return state_->read_only_copy; }
 void SqliteStore::begin_transaction() {
   State& s = *state_;
   if (s.depth++ > 0) return;  // an inner scope joins the action
-  s.doomed = false;
+  s.doomed = s.failed = false;
   if (s.ready()) s.begin_now();
 }
 
@@ -593,11 +597,12 @@ bool SqliteStore::commit_transaction() {
     return false;
   }
   if (--s.depth > 0) return !s.doomed;  // the outermost commit writes
-  if (!s.ready()) return true;
+  if (!s.ready()) return !std::exchange(s.doomed, false);
   if (s.doomed) {
     if (s.in_transaction()) s.exec("ROLLBACK");
-    spdlog::error("progress store {}: an action failed part way; nothing of it was saved", s.file.string());
-    s.doomed = false;
+    spdlog::error("progress store {}: {}; nothing of the action was saved", s.file.string(),
+                  s.failed ? "a write of it failed" : "a part of it was rolled back");
+    s.doomed = s.failed = false;
     return false;
   }
   if (s.exec("COMMIT") != SQLITE_OK) {
@@ -614,8 +619,14 @@ void SqliteStore::rollback_transaction() {
   --s.depth;
   if (!s.ready()) return;
   if (s.in_transaction()) s.exec("ROLLBACK");
-  s.doomed = false;
-  if (s.depth > 0) s.begin_now();  // the outer scopes go on in a fresh transaction
+  if (s.depth > 0) {
+    // An inner scope gave up: what the action wrote is undone now, and the outer scopes end
+    // undone too. Their later writes go into a fresh transaction that their end rolls back.
+    s.doomed = true;
+    if (!s.failed) s.begin_now();
+  } else {
+    s.doomed = s.failed = false;
+  }
 }
 
 void SqliteStore::checkpoint() {

@@ -28,8 +28,9 @@
 //      commit writes (and syncs). A write that fails inside a transaction dooms it: later
 //      writes of the action are refused and the commit rolls everything back and returns
 //      false (logged). A failed COMMIT (full disk, I/O error) rolls back and returns false.
-//      An inner scope that rolls back undoes the whole action so far; the outer scope goes
-//      on in a fresh transaction (the memory store does the same).
+//      An inner scope that rolls back undoes the whole action: what it wrote so far at once,
+//      and the outer scopes' later writes when they end; their commit returns false (the
+//      memory store does the same).
 //  [x] No cache: every read is a query, so it sees the latest write, even one made by
 //      another store on the same file.
 //  [x] At open, creates missing parent folders and the file. A file that is not SQLite,

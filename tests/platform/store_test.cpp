@@ -117,7 +117,7 @@ class StoreHolder {
 };
 
 struct Op {
-  enum Kind { set_int, set_string, remove, begin, commit, rollback, expect_int } kind;
+  enum Kind { set_int, set_string, remove, begin, commit, commit_refused, rollback, expect_int } kind;
   std::string key;
   int32_t number = 0;
   std::string text;
@@ -128,6 +128,7 @@ Op Remove(std::string key) { return {Op::remove, std::move(key)}; }
 // The transaction calls, as eng::StoreTransaction makes them.
 Op Begin() { return {Op::begin, {}}; }
 Op Commit() { return {Op::commit, {}}; }
+Op CommitRefused() { return {Op::commit_refused, {}}; }  // a commit that must return false
 Op Rollback() { return {Op::rollback, {}}; }
 // A read in the middle of the ops (inside a transaction, say).
 Op ExpectInt(std::string key, int32_t value) { return {Op::expect_int, std::move(key), value, {}}; }
@@ -139,6 +140,7 @@ void apply(ProgressStore& store, const Op& op) {
     case Op::remove: store.remove(op.key); break;
     case Op::begin: store.begin_transaction(); break;
     case Op::commit: EXPECT_TRUE(store.commit_transaction()); break;
+    case Op::commit_refused: EXPECT_FALSE(store.commit_transaction()); break;
     case Op::rollback: store.rollback_transaction(); break;
     case Op::expect_int: EXPECT_EQ(store.get_int(op.key), op.number) << "read of " << op.key << " in the middle"; break;
   }
@@ -177,10 +179,13 @@ const Case kCases[] = {
     {"nested_scopes_commit_together",
      {Begin(), SetInt("a", 1), Begin(), SetInt("b", 2), Commit(), SetInt("c", 3), Commit()},
      {{"a", true, 1, ""}, {"b", true, 2, ""}, {"c", true, 3, ""}}},
-    {"inner_rollback_undoes_the_action_so_far",
+    {"inner_rollback_undoes_the_whole_action",
      {SetInt("a", 9), Begin(), SetInt("a", 1), Begin(), SetInt("b", 2), Rollback(), ExpectInt("a", 9), SetInt("c", 3),
-      Commit()},
-     {{"a", true, 9, ""}, {"b", false, 0, ""}, {"c", true, 3, ""}}},
+      ExpectInt("c", 3), CommitRefused()},
+     {{"a", true, 9, ""}, {"b", false, 0, ""}, {"c", false, 0, ""}}},
+    {"an_action_after_an_undone_one_is_kept",
+     {Begin(), Begin(), SetInt("a", 1), Rollback(), CommitRefused(), Begin(), SetInt("b", 2), Commit()},
+     {{"a", false, 0, ""}, {"b", true, 2, ""}}},
     {"writes_after_a_transaction_are_their_own",
      {Begin(), SetInt("a", 1), Rollback(), SetInt("b", 2)}, {{"a", false, 0, ""}, {"b", true, 2, ""}}},
     {"int_round_trip", {SetInt("coins", 250)}, {{"coins", true, 250, ""}}},
