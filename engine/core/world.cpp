@@ -75,6 +75,8 @@ bool World::claim_single(Component& self) {
 
 void World::set_single(Component& self) { singles_[std::string(self.type_name())] = Ref<Component>(&self); }
 
+void World::set_single(Component& self, std::string_view as) { singles_[std::string(as)] = Ref<Component>(&self); }
+
 Component* World::single_of(std::string_view type_name) {
   auto it = singles_.find(type_name);
   return it == singles_.end() ? nullptr : it->second.get();

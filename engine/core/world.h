@@ -112,6 +112,8 @@ class World {
   bool claim_single(Component& self);
   // The scene-wide rule: the latest to set itself is the one; it goes with its scene.
   void set_single(Component& self);
+  // The same under another name, for a role several types could fill ("CuePlayer").
+  void set_single(Component& self, std::string_view as);
   Component* single_of(std::string_view type_name);
 
   // ---- scenes -----------------------------------------------------------------------------

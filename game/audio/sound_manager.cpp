@@ -10,7 +10,10 @@
 namespace salon {
 
 
-void SoundManager::on_awake() { world().claim_single(*this); }
+void SoundManager::on_awake() {
+  // The kept one is also the world's cue player, which every part's play_cue reaches.
+  if (world().claim_single(*this)) world().set_single(*this, kCuePlayer);
+}
 
 bool SoundManager::SoundCheck(bool isSound) {
   eng::ProgressStore* store = services().store;
@@ -83,8 +86,5 @@ void SoundManager::reflect(eng::TypeBuilder<SoundManager>& t) {
       .method("PlayToolSound", &SoundManager::PlayToolSound);
 }
 
-void play_cue(const eng::Component& asker, int i, bool CompPlay) {
-  if (SoundManager* sm = asker.world().single<SoundManager>()) sm->PlaySingleSound(i, CompPlay);
-}
 
 }  // namespace salon

@@ -13,10 +13,11 @@
 #include "engine/core/registry.h"
 #include "engine/core/value.h"
 #include "engine/ui/sound_player.h"
+#include "game/shell/cues.h"
 
 namespace salon {
 
-class SoundManager : public eng::Component {
+class SoundManager : public eng::Component, public CuePlayer {
   ENG_COMPONENT(SoundManager)
  public:
 
@@ -29,7 +30,7 @@ class SoundManager : public eng::Component {
   // True when the stored switch ("Sound" if isSound, else "Music") holds 0.
   bool SoundCheck(bool isSound);
   // Plays cue i, unless sound is off, or CompPlay and a single cue is still playing.
-  void PlaySingleSound(int i, bool CompPlay);
+  void PlaySingleSound(int i, bool CompPlay) override;
   // Starts tool cue i from its beginning (isPlay) or stops the tool player. Both are ignored
   // while sound is off.
   void PlayToolSound(int i, bool isPlay);
@@ -57,8 +58,5 @@ class SoundManager : public eng::Component {
   uint64_t cues_total_ = 0;
   int tool_cue_ = -1;
 };
-
-// Requests cue i from the run-wide sound manager; nothing happens when there is none.
-void play_cue(const eng::Component& asker, int i, bool CompPlay);
 
 }  // namespace salon

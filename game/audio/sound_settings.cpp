@@ -5,7 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "game/audio/cues.h"
+#include "game/shell/cues.h"
 #include "game/audio/sound_manager.h"
 #include "game/shell/game_manager.h"
 #include "game/shell/keys.h"

@@ -2,7 +2,7 @@
 #include "game/spa/bottom_bar.h"
 
 #include "engine/core/world.h"
-#include "game/audio/cues.h"
+#include "game/shell/cues.h"
 #include "game/shell/scene_refs.h"
 #include "game/spa/drag_script.h"
 #include "game/spa/scratch_tools.h"

@@ -3,7 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "game/audio/cues.h"
+#include "game/shell/cues.h"
 #include "game/shell/scene_refs.h"
 #include "game/spa/bottom_bar.h"
 #include "game/spa/spa_sound.h"

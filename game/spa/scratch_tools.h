@@ -9,7 +9,7 @@
 #include "engine/core/registry.h"
 #include "engine/mask/scratch_layer.h"
 #include "engine/ui/image.h"
-#include "game/audio/cues.h"
+#include "game/shell/cues.h"
 
 namespace salon {
 

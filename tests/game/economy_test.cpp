@@ -12,7 +12,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "game/audio/cues.h"
+#include "game/shell/cues.h"
 #include "game/audio/sound_manager.h"
 #include "game/economy/coin_manager.h"
 #include "game/economy/daily_reward.h"
