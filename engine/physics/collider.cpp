@@ -92,10 +92,8 @@ void CircleCollider2D::reflect(TypeBuilder<CircleCollider2D>& t) {
 void BoxCollider2D::reflect(TypeBuilder<BoxCollider2D>& t) { t.base<Collider2D>().field("size", &BoxCollider2D::size); }
 
 void TriggerSystem::step(World& world) {
-  shapes_.clear();
-  world.scene_root().get_components_in_children(shapes_, false);
-  world.kept_root().get_components_in_children(shapes_, false);
-  std::erase_if(shapes_, [](Collider2D* c) { return !c->is_active_and_enabled() || c->node().destroy_pending(); });
+  const std::vector<Collider2D*>& live = world.trigger_shapes();  // kept by the world between changes
+  shapes_.assign(live.begin(), live.end());
   now_.clear();
   began_.clear();
   // Broad phase: sort and sweep the bounding circles along x. The candidate pairs are then

@@ -11,6 +11,8 @@ namespace eng {
 
 class Renderer;
 class Camera;
+class Button;
+class PointerHitGroup;
 
 struct DrawContext {
   Renderer& renderer;
@@ -29,13 +31,24 @@ class Graphic : public Component {
 
   Color get_color() const { return color; }
   void set_color(Color c) { color = c; }
-  // Colour with the alpha of the pointer-hit groups above it applied.
+  // Colour with its button's tint and the alpha of the pointer-hit groups above it applied.
   Color effective_color() const;
+  // Whether a pointer-hit group at or above its node lets no hits through.
+  bool hits_blocked() const;
   virtual void draw(DrawContext& ctx) = 0;
   // Whether the world point hits this graphic (default: inside its node's rectangle).
   virtual bool hit(Vec2 world_point) const;
 
   static void reflect(TypeBuilder<Graphic>& t);
+
+ private:
+  friend class World;
+  bool cache_current() const;
+  // Found by the world's walk and carried down it: the nearest hit group at or above the
+  // node, and the node's button. Current while cache_version_ is the structure version.
+  const PointerHitGroup* group_ = nullptr;
+  const Button* button_ = nullptr;
+  unsigned long long cache_version_ = 0;
 };
 
 }  // namespace eng
