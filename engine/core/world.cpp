@@ -589,6 +589,7 @@ void World::render() {
     const std::vector<Graphic*>& order = draw_order();
     draw_run_.assign(order.begin(), order.end());  // a draw that changes the tree keeps this list
     DrawContext ctx{*r, *cam, r->screen_size(), *this};
+    ctx.prepare();
     for (Graphic* g : draw_run_) g->draw(ctx);
   }
   r->end_frame();

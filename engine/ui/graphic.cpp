@@ -9,7 +9,18 @@
 
 namespace eng {
 
-Vec2 DrawContext::to_screen(Vec2 world_point) const { return camera.world_to_screen(world_point); }
+Vec2 DrawContext::camera_to_screen(Vec2 world_point) const { return camera.world_to_screen(world_point); }
+
+void DrawContext::prepare() {
+  const float k = camera.world_per_pixel();
+  if (k == 0) return;  // the camera maps everything to the origin: ask it each time
+  const Vec3 c = camera.node().position();
+  const Vec2i s = camera.world().screen_size();
+  centre = {c.x, c.y};
+  half = {s.x * 0.5f, s.y * 0.5f};
+  world_per_pixel = k;
+  prepared = true;
+}
 
 bool Graphic::cache_current() const {
   return cache_version_ != 0 && cache_version_ == node().world().structure_version();

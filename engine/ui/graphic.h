@@ -19,8 +19,20 @@ struct DrawContext {
   Camera& camera;
   Vec2i screen;
   World& world;
-  // World point to screen pixels.
-  Vec2 to_screen(Vec2 world_point) const;
+  // World point to screen pixels (the camera's mapping, read once per frame by prepare()).
+  Vec2 to_screen(Vec2 world_point) const {
+    if (!prepared) return camera_to_screen(world_point);
+    return {(world_point.x - centre.x) / world_per_pixel + half.x, (world_point.y - centre.y) / world_per_pixel + half.y};
+  }
+  // Reads the camera's place and scale: a draw then maps points without asking the camera.
+  void prepare();
+
+  bool prepared = false;
+  Vec2 centre{}, half{};
+  float world_per_pixel = 0;
+
+ private:
+  Vec2 camera_to_screen(Vec2 world_point) const;
 };
 
 class Graphic : public Component {

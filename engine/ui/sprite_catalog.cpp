@@ -55,6 +55,27 @@ const Picture* SpriteCatalog::pixels(std::string_view name) {
   return it->second ? &*it->second : nullptr;
 }
 
+int SpriteCatalog::release_textures() {
+  int released = 0;
+  for (auto& [name, s] : sprites_) {
+    if (s.texture && renderer_) {
+      renderer_->destroy_texture(s.texture);
+      ++released;
+    }
+    s.texture = 0;
+    s.texture_tried = false;
+  }
+  pixels_.clear();
+  ++epoch_;
+  return released;
+}
+
+int SpriteCatalog::loaded_textures() const {
+  int n = 0;
+  for (auto& [name, s] : sprites_) n += s.texture ? 1 : 0;
+  return n;
+}
+
 TextureId SpriteCatalog::white() {
   if (!white_ && renderer_) {
     white_ = renderer_->create_texture(4, 4);
