@@ -355,6 +355,10 @@ bool World::load_scene_now(std::string_view name) {
     Node* top = scene_root_->child(0);
     destroy_now(top);
   }
+  // The old scene's pictures go with it: the peak is the largest scene, not the sum of the
+  // scenes seen. What the new scene and the kept nodes draw loads again on first use.
+  if (const int released = sprites_->release_textures())
+    log_->info(fmt::format("scene change: {} textures released", released));
   active_scene_ = std::string(name);
   std::vector<Node*> tops;
   while (staging.child_count() > 0) {
