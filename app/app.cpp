@@ -22,6 +22,7 @@
 #include "platform/desktop/picture_picker.h"
 #include "platform/headless/headless_video.h"
 #include "platform/headless/silent_audio.h"
+#include "platform/sdl/late_audio.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/sdl_window.h"
@@ -166,9 +167,12 @@ void App::open_services() {
   if (options_.headless || !options_.script.empty()) {
     audio_ = std::make_unique<eng::SilentAudio>(options_.assets_dir);
   } else {
-    audio_ = eng::open_desktop_audio(options_.assets_dir);
+    // The device opens on a worker: the first frame does not wait for it (nor for finding
+    // out that there is none). Sounds before it is open are not heard; the music is.
+    auto late = std::make_unique<eng::LateAudio>(options_.assets_dir);
+    late_audio_ = late.get();
+    audio_ = std::move(late);
   }
-  mixer_ = dynamic_cast<eng::MixerAudio*>(audio_.get());
 
   ads_ = std::make_unique<eng::DesktopAds>(options_.ads_ready);
   net_ = std::make_unique<eng::DesktopReachability>(options_.offline);
@@ -225,12 +229,12 @@ bool App::step_frame() {
     pointers_.clear();
     window_->pump(*renderer_, pointers_);
     if (window_->paused() && !window_->quit()) {
-      if (mixer_) mixer_->set_paused(true);
+      if (late_audio_) late_audio_->set_paused(true);
       while (window_->paused() && !window_->quit()) {
         if (window_->take_redraw()) renderer_->present();
         window_->pump(*renderer_, pointers_, 100);
       }
-      if (mixer_) mixer_->set_paused(false);
+      if (late_audio_) late_audio_->set_paused(false);
       last_frame_.reset();  // the time away is not game time
     }
     if (window_->quit()) return false;

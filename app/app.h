@@ -22,7 +22,7 @@ namespace eng {
 class SdlWindow;
 class SdlRenderer;
 class HeadlessVideo;
-class MixerAudio;
+class LateAudio;
 class DesktopAds;
 class DesktopReachability;
 class DesktopGallery;
@@ -82,7 +82,7 @@ class App {
   std::unique_ptr<eng::Culture> culture_;
   std::unique_ptr<eng::Random> random_;
   std::unique_ptr<eng::AudioService> audio_;
-  eng::MixerAudio* mixer_ = nullptr;
+  eng::LateAudio* late_audio_ = nullptr;  // the window's audio, opened off the first frame's path
   std::unique_ptr<eng::DesktopAds> ads_;
   std::unique_ptr<eng::DesktopReachability> net_;
   std::unique_ptr<eng::DesktopGallery> gallery_;
