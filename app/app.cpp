@@ -63,8 +63,13 @@ int App::start() {
                  options_.assets_dir.string().c_str());
     return 1;
   }
+  auto since_start = [this] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count();
+  };
   if (int code = open_video()) return code;
+  video_ms_ = since_start();
   open_services();
+  services_ms_ = since_start();
 
   eng::register_engine_types(registry_);
   salon::register_game_types(registry_);
@@ -95,6 +100,7 @@ int App::start() {
                  scenes.front().c_str());
     return 1;
   }
+  scene_ms_ = since_start();
   return 0;
 }
 
@@ -268,8 +274,9 @@ void App::run_frame(double dt) {
   picker_->draw(*renderer_, renderer_->screen_size());
   if (window_) renderer_->present();
   if (++frames_done_ == 1)
-    spdlog::info("first frame ready {} ms after start",
-                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count());
+    spdlog::info("first frame ready {} ms after start (video {} ms, services {} ms, first scene {} ms)",
+                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count(),
+                 video_ms_, services_ms_, scene_ms_);
 }
 
 }  // namespace app

@@ -69,6 +69,8 @@ class App {
 
   Options options_;
   std::chrono::steady_clock::time_point started_;
+  // Milliseconds from the start to the end of each start-up step, for the first frame's log line.
+  long long video_ms_ = 0, services_ms_ = 0, scene_ms_ = 0;
   struct Sdl {
     bool on = false;
     ~Sdl();
