@@ -86,6 +86,7 @@ int App::start() {
   services.renderer = renderer_.get();
   eng::WorldConfig config;
   config.assets_dir = options_.assets_dir;
+  config.version = SALON_VERSION;
   config.screen_size = options_.size;
   world_ = std::make_unique<eng::World>(services, registry_, config);
 
@@ -235,6 +236,7 @@ bool App::step_frame() {
     pointers_.clear();
     window_->pump(*renderer_, pointers_);
     if (window_->paused() && !window_->quit()) {
+      world_->set_focused(false);
       if (late_audio_) late_audio_->set_paused(true);
       while (window_->paused() && !window_->quit()) {
         if (window_->take_redraw()) renderer_->present();
@@ -242,6 +244,7 @@ bool App::step_frame() {
       }
       if (late_audio_) late_audio_->set_paused(false);
       last_frame_.reset();  // the time away is not game time
+      world_->set_focused(true);
     }
     if (window_->quit()) return false;
     for (const auto& p : pointers_) route(p);
