@@ -120,6 +120,7 @@ int App::open_video() {
     }
     renderer_ = std::make_unique<eng::SdlRenderer>(headless_->renderer(), options_.assets_dir, options_.size,
                                                    eng::SdlRenderer::Target::Deferred);
+    renderer_->fill_directly_into(headless_->surface());
     return 0;
   }
   std::string why;

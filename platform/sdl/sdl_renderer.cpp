@@ -128,6 +128,7 @@ struct SdlRenderer::State {
   unsigned long long frame = 1;
   int text_renders = 0;
   bool own_ttf = false, own_img = false;
+  SDL_Surface* direct = nullptr;  // filled straight into by fill(), when set
 
   // Deferred: the frame as recorded, drawn once when it is read.
   struct Command {
@@ -148,6 +149,8 @@ struct SdlRenderer::State {
   void draw_geometry(const QuadSource& src, const Vec2 corners[4], const Vec2 uv[4], Color color);
   // The part of the drawn surface that shows the logical screen, in drawn pixels.
   SDL_FRect area() const;
+  // Blends colour c over rect of the direct surface, as SDL's blended fill would.
+  void fill(const SDL_Rect& rect, SDL_Color c);
   TTF_Font* font(int px, bool bold);
   const TextEntry& text(const TextDraw& d, int px, int wrap, int align);
 };
@@ -428,6 +431,33 @@ bool axis_aligned(const Vec2 c[4]) {
 Uint8 mul_byte(Uint8 a, Uint8 b) { return static_cast<Uint8>((a * b + 127) / 255); }
 }  // namespace
 
+void SdlRenderer::fill_directly_into(SDL_Surface* surface) {
+  if (!surface || surface->format->format != SDL_PIXELFORMAT_ARGB8888 || s_->target_kind == Target::Offscreen) return;
+  s_->direct = surface;
+}
+
+// Two channels of each 0xAARRGGBB word at once: (red, blue) and (alpha, green), each lane
+// 16 bits wide. Per lane, d * (256 - w) + s * w stays below 65536 because the weights sum
+// to 256.
+void SdlRenderer::State::fill(const SDL_Rect& rect, SDL_Color c) {
+  SDL_Rect cut;
+  const SDL_Rect whole{0, 0, direct->w, direct->h};
+  if (!SDL_IntersectRect(&rect, &whole, &cut)) return;
+  SDL_RenderFlush(r);  // what SDL has queued lies under this
+  const uint32_t w = c.a + (c.a >> 7), iw = 256 - w;  // 0..256
+  const uint32_t src_rb = ((static_cast<uint32_t>(c.r) << 16) | c.b) * w;
+  const uint32_t src_ag = ((255u << 16) | c.g) * w;
+  for (int y = cut.y; y < cut.y + cut.h; ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(direct->pixels) + static_cast<size_t>(y) * direct->pitch);
+    for (int x = cut.x; x < cut.x + cut.w; ++x) {
+      const uint32_t d = row[x];
+      const uint32_t rb = (((d & 0x00ff00ffu) * iw + src_rb) >> 8) & 0x00ff00ffu;
+      const uint32_t ag = ((((d >> 8) & 0x00ff00ffu) * iw + src_ag) >> 8) & 0x00ff00ffu;
+      row[x] = rb | (ag << 8);
+    }
+  }
+}
+
 SDL_FRect SdlRenderer::State::area() const {
   if (target) return {0, 0, static_cast<float>(viewport.w), static_cast<float>(viewport.h)};
   return {static_cast<float>(viewport.x), static_cast<float>(viewport.y), static_cast<float>(viewport.w),
@@ -458,7 +488,14 @@ void SdlRenderer::State::draw_geometry(const QuadSource& q, const Vec2 corners[4
     SDL_SetRenderDrawColor(r, f.r, f.g, f.b, f.a);
     if (axis_aligned(corners)) {
       const SDL_FRect rect{cx0, cy0, cx1 - cx0, cy1 - cy0};
-      SDL_RenderFillRectF(r, &rect);
+      if (direct && f.a != 255) {
+        // The pixels SDL's fill would cover: its corner and size cut to whole pixels.
+        fill({static_cast<int>(rect.x), static_cast<int>(rect.y), std::max(static_cast<int>(rect.w), 1),
+              std::max(static_cast<int>(rect.h), 1)},
+             f);
+      } else {
+        SDL_RenderFillRectF(r, &rect);
+      }
     } else {
       SDL_Vertex v[4];
       for (int i = 0; i < 4; ++i) v[i] = {p[i], f, {0, 0}};
