@@ -602,15 +602,6 @@ void World::render() {
   if (cam) {
     const std::vector<Graphic*>& order = draw_order();
     draw_run_.assign(order.begin(), order.end());  // a draw that changes the tree keeps this list
-    if (preloaded_for_ != lists_built_) {
-      // Something new may show (a scene, a popup): the pictures it needs that are not loaded
-      // yet are loaded together, decoded side by side, before the first of them is drawn.
-      preloaded_for_ = lists_built_;
-      to_load_.clear();
-      for (Graphic* g : draw_run_)
-        if (std::string_view s = g->sprite_to_load(); !s.empty()) to_load_.push_back(s);
-      if (to_load_.size() > 1) sprites_->preload(to_load_);
-    }
     DrawContext ctx{*r, *cam, r->screen_size(), *this};
     ctx.prepare();
     for (Graphic* g : draw_run_) g->draw(ctx);

@@ -199,8 +199,6 @@ class World {
   std::vector<DrawEntry> graphics_;     // in scene order
   std::vector<Graphic*> draw_list_;     // sorted
   std::vector<Graphic*> draw_run_;
-  unsigned long long preloaded_for_ = 0;  // the walk whose new pictures were loaded together
-  std::vector<std::string_view> to_load_;
   std::vector<size_t> order_;
   std::vector<Canvas*> canvases_;
   std::vector<Collider2D*> colliders_;

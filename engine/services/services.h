@@ -174,12 +174,6 @@ class Renderer {
   virtual ~Renderer() = default;
   virtual Vec2i screen_size() = 0;
   virtual TextureId load_texture(std::string_view sprite_name) = 0;  // 0 when missing (logged)
-  // Several at once (a new scene's first frame): out[i] for names[i]. A renderer may decode
-  // them side by side; this one loads them one after the other.
-  virtual void load_textures(const std::vector<std::string>& names, std::vector<TextureId>& out) {
-    out.clear();
-    for (const std::string& n : names) out.push_back(load_texture(n));
-  }
   virtual TextureId create_texture(int width, int height) = 0;       // RGBA, updatable
   virtual void update_texture(TextureId tex, RectI region, const uint8_t* rgba, int pitch_bytes) = 0;
   virtual void destroy_texture(TextureId tex) = 0;

@@ -3,8 +3,6 @@
 // their canvas (or their own, outside canvases), then in scene order; the last drawn is on top
 // and gets the pointer first.
 #pragma once
-#include <string_view>
-
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
 #include "engine/core/math.h"
@@ -50,9 +48,6 @@ class Graphic : public Component {
   // Whether a pointer-hit group at or above its node lets no hits through.
   bool hits_blocked() const;
   virtual void draw(DrawContext& ctx) = 0;
-  // The sprite whose texture its next draw will load, if any: the world loads those of a
-  // newly shown scene together before drawing it.
-  virtual std::string_view sprite_to_load() const { return {}; }
   // Whether the world point hits this graphic (default: inside its node's rectangle).
   virtual bool hit(Vec2 world_point) const;
 

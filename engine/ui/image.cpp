@@ -70,12 +70,6 @@ void Image::draw(DrawContext& ctx) {
   if (cache_.texture) ctx.renderer.draw_quad(cache_.texture, corners, uv, effective_color());
 }
 
-std::string_view Image::sprite_to_load() const {
-  if (sprite.empty()) return {};
-  const SpriteCache& c = sprite_cache(const_cast<Image*>(this)->world());
-  return c.texture_read ? std::string_view{} : std::string_view(sprite.name);
-}
-
 bool Image::hit(Vec2 world_point) const {
   if (node().collapsed()) return false;
   float x0, y0, x1, y1;

@@ -25,7 +25,6 @@ class Image : public Graphic {
   Vec2 sprite_world_size() const;
 
   void draw(DrawContext& ctx) override;
-  std::string_view sprite_to_load() const override;
   bool hit(Vec2 world_point) const override;
   static void reflect(TypeBuilder<Image>& t);
 

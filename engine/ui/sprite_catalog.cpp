@@ -55,23 +55,6 @@ const Picture* SpriteCatalog::pixels(std::string_view name) {
   return it->second ? &*it->second : nullptr;
 }
 
-void SpriteCatalog::preload(const std::vector<std::string_view>& names) {
-  if (!renderer_) return;
-  std::vector<std::string> batch;
-  for (std::string_view name : names) {
-    if (name.empty()) continue;
-    info(name);
-    SpriteInfo& s = sprites_.find(name)->second;
-    if (s.texture_tried) continue;
-    s.texture_tried = true;  // also keeps a name listed twice out of the batch
-    batch.emplace_back(name);
-  }
-  if (batch.empty()) return;
-  std::vector<TextureId> ids;
-  renderer_->load_textures(batch, ids);
-  for (size_t i = 0; i < batch.size() && i < ids.size(); ++i) sprites_.find(batch[i])->second.texture = ids[i];
-}
-
 int SpriteCatalog::release_textures() {
   int released = 0;
   for (auto& [name, s] : sprites_) {

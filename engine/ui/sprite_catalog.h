@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/services/services.h"
@@ -29,9 +28,6 @@ class SpriteCatalog {
   const SpriteInfo& info(std::string_view name);
   TextureId texture(std::string_view name);
   TextureId white();  // a plain white texture for fills and fades
-  // Loads the textures of these sprites that have not been tried yet, all at once (the
-  // renderer may decode them side by side).
-  void preload(const std::vector<std::string_view>& names);
   // Gives every sprite texture back to the renderer (the white one stays) and forgets the
   // decoded pixels; sprites drawn later load again. Returns how many textures went.
   int release_textures();

@@ -9,9 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <atomic>
 #include <map>
-#include <thread>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -233,47 +231,18 @@ Vec2 SdlRenderer::output_to_screen(Vec2 p) const {
 
 // ---- textures -------------------------------------------------------------------------------
 
-namespace {
-// Reads and decodes a sprite's PNG (safe on any thread); null when it cannot (logged).
-SDL_Surface* decode_sprite(const std::filesystem::path& assets, std::string_view sprite_name) {
-  const std::filesystem::path file = assets / "art" / (std::string(sprite_name) + ".png");
+TextureId SdlRenderer::load_texture(std::string_view sprite_name) {
+  const std::filesystem::path file = s_->assets / "art" / (std::string(sprite_name) + ".png");
   SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
   if (!rw) {
     spdlog::error("renderer: sprite \"{}\": cannot open {}", sprite_name, file.string());
-    return nullptr;
+    return 0;
   }
   SDL_Surface* surface = IMG_Load_RW(rw, 1);
-  if (!surface)
+  if (!surface) {
     spdlog::error("renderer: sprite \"{}\": {} does not decode: {}", sprite_name, file.string(), IMG_GetError());
-  return surface;
-}
-}  // namespace
-
-TextureId SdlRenderer::load_texture(std::string_view sprite_name) {
-  return make_sprite_texture(sprite_name, decode_sprite(s_->assets, sprite_name));
-}
-
-void SdlRenderer::load_textures(const std::vector<std::string>& names, std::vector<TextureId>& out) {
-  std::vector<SDL_Surface*> surfaces(names.size(), nullptr);
-  const size_t workers = std::min<size_t>(names.size(), std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-  if (workers <= 1) {
-    for (size_t i = 0; i < names.size(); ++i) surfaces[i] = decode_sprite(s_->assets, names[i]);
-  } else {
-    std::atomic<size_t> next{0};
-    std::vector<std::thread> pool;
-    for (size_t w = 0; w < workers; ++w)
-      pool.emplace_back([&] {
-        for (size_t i; (i = next.fetch_add(1)) < names.size();) surfaces[i] = decode_sprite(s_->assets, names[i]);
-      });
-    for (auto& t : pool) t.join();
+    return 0;
   }
-  out.clear();
-  for (size_t i = 0; i < names.size(); ++i) out.push_back(make_sprite_texture(names[i], surfaces[i]));
-}
-
-// Makes the texture of a decoded sprite and frees the surface; 0 for none.
-TextureId SdlRenderer::make_sprite_texture(std::string_view sprite_name, SDL_Surface* surface) {
-  if (!surface) return 0;
   SDL_Texture* tex = SDL_CreateTextureFromSurface(s_->r, surface);
   const int w = surface->w, h = surface->h;
   const bool opaque = surface->format->Amask == 0 && SDL_HasColorKey(surface) == SDL_FALSE;

@@ -58,8 +58,6 @@ class SdlRenderer final : public Renderer {
 
   Vec2i screen_size() override;  // the logical size
   TextureId load_texture(std::string_view sprite_name) override;
-  // Decodes the pictures on worker threads, side by side, and makes the textures here.
-  void load_textures(const std::vector<std::string>& names, std::vector<TextureId>& out) override;
   TextureId create_texture(int width, int height) override;  // starts transparent
   // region in texture pixels, rows top to bottom; rgba points at the region's top-left
   // pixel and pitch_bytes is the distance between its rows. Clipped to the texture.
@@ -90,7 +88,6 @@ class SdlRenderer final : public Renderer {
   int text_renders() const;
 
  private:
-  TextureId make_sprite_texture(std::string_view sprite_name, SDL_Surface* surface);
   struct State;
   std::unique_ptr<State> s_;
 };

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "engine/input/input.h"
-#include "engine/services/null_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -236,55 +235,6 @@ TEST(DrawOrder, CachedTransformsFollowEveryMove) {
   EXPECT_NEAR(c->position().y, 10, 1e-4f);
   other->set_local_rotation(90);
   check("new grandparent turned");
-}
-
-}  // namespace
-
-namespace {
-
-// A renderer that hands out texture ids and notes how they were asked for.
-class LoadLog final : public eng::NullRenderer {
- public:
-  std::vector<std::vector<std::string>> batches;
-  std::vector<std::string> singles;
-  eng::TextureId next = 1;
-  eng::TextureId load_texture(std::string_view name) override {
-    singles.emplace_back(name);
-    return next++;
-  }
-  void load_textures(const std::vector<std::string>& names, std::vector<eng::TextureId>& out) override {
-    batches.push_back(names);
-    out.clear();
-    for (size_t i = 0; i < names.size(); ++i) out.push_back(next++);
-  }
-};
-
-// What a newly shown scene draws is loaded in one batch before its first draw: only the
-// pictures that show, each once; later ones (a popup shown) come as they appear.
-TEST(DrawOrder, NewlyShownPicturesLoadTogetherBeforeTheyAreDrawn) {
-  LoadLog renderer;
-  eng::Services services;
-  services.renderer = &renderer;
-  test::UiWorld ui(services);
-  ui.add_camera();
-  ui.build(R"([
-    {"name": "A", "rect": {"size": [2, 2]}, "components": [{"type": "Image", "sprite": "bg_menu"}]},
-    {"name": "B", "rect": {"size": [2, 2]}, "components": [{"type": "Image", "sprite": "sparkle"}]},
-    {"name": "C", "rect": {"size": [2, 2]}, "components": [{"type": "Image", "sprite": "sparkle"}]},
-    {"name": "Plain", "rect": {"size": [2, 2]}, "components": [{"type": "Image"}]},
-    {"name": "Hidden", "active": false, "rect": {"size": [2, 2]},
-     "components": [{"type": "Image", "sprite": "panel_popup"}]}
-  ])");
-  ui.step();
-  ASSERT_EQ(renderer.batches.size(), 1u);
-  EXPECT_EQ(renderer.batches[0], (std::vector<std::string>{"bg_menu", "sparkle"}));
-  EXPECT_TRUE(renderer.singles.empty());
-  ui.step(3);
-  EXPECT_EQ(renderer.batches.size(), 1u);
-  ui.find("Hidden")->set_active(true);
-  ui.step();
-  EXPECT_EQ(renderer.batches.size(), 1u);  // one new picture: loaded as it is drawn
-  EXPECT_EQ(renderer.singles, (std::vector<std::string>{"panel_popup"}));
 }
 
 }  // namespace
