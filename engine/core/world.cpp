@@ -365,6 +365,8 @@ bool World::load_scene_now(std::string_view name) {
     Node* top = scene_root_->child(0);
     destroy_now(top);
   }
+  services_.store->checkpoint();  // the old scene's last writes are in; nobody waits now
+
   // The old scene's pictures go with it: the peak is the largest scene, not the sum of the
   // scenes seen. What the new scene and the kept nodes draw loads again on first use.
   if (const int released = sprites_->release_textures())

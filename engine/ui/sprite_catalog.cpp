@@ -58,6 +58,7 @@ const Picture* SpriteCatalog::pixels(std::string_view name) {
 int SpriteCatalog::release_textures() {
   int released = 0;
   for (auto& [name, s] : sprites_) {
+    if (runtime_.count(name)) continue;  // made while playing: nothing to load it again from
     if (s.texture && renderer_) {
       renderer_->destroy_texture(s.texture);
       ++released;
@@ -74,6 +75,32 @@ int SpriteCatalog::loaded_textures() const {
   int n = 0;
   for (auto& [name, s] : sprites_) n += s.texture ? 1 : 0;
   return n;
+}
+
+void SpriteCatalog::add_picture(std::string_view name, const Picture& pic) {
+  remove_picture(name);
+  SpriteInfo s;
+  s.size = {pic.width, pic.height};
+  s.texture_tried = true;
+  if (renderer_ && !pic.empty() && pic.rgba.size() >= static_cast<size_t>(pic.width) * pic.height * 4) {
+    s.texture = renderer_->create_texture(pic.width, pic.height);
+    if (s.texture) renderer_->update_texture(s.texture, {0, 0, pic.width, pic.height}, pic.rgba.data(), pic.width * 4);
+  }
+  sprites_.insert_or_assign(std::string(name), s);
+  runtime_.insert_or_assign(std::string(name), true);
+  ++epoch_;  // images showing this name read its new texture
+}
+
+void SpriteCatalog::remove_picture(std::string_view name) {
+  auto r = runtime_.find(name);
+  if (r == runtime_.end()) return;
+  runtime_.erase(r);
+  auto it = sprites_.find(name);
+  if (it == sprites_.end()) return;
+  if (renderer_ && it->second.texture) renderer_->destroy_texture(it->second.texture);
+  sprites_.erase(it);
+  pixels_.erase(std::string(name));
+  ++epoch_;  // images showing this name let its texture go
 }
 
 TextureId SpriteCatalog::white() {

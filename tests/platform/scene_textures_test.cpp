@@ -92,3 +92,57 @@ TEST(SceneTextures, ASceneDrawnAgainAfterItsTexturesWentLooksTheSame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pictures made while playing (a photo) have no file to load again from: a scene change
+// keeps them, and one replaced under the same name shows the new picture at once.
+TEST(SceneTextures, PicturesMadeWhilePlayingStayAndReplaceCleanly) {
+  test::TempDir assets{"salon-scene-photos"};
+  std::filesystem::create_directories(assets.path() / "art");
+  std::filesystem::create_directories(assets.path() / "scenes");
+  for (const char* name : {"One", "Two"})
+    std::ofstream(assets.path() / "scenes" / (std::string(name) + ".json"))
+        << R"({"name": "x", "nodes": [{"name": "Camera", "components": [{"type": "Camera", "background": "#000000"}]}]})";
+  std::ofstream(assets.path() / "scenes" / "index.json") << R"({"scenes": ["One", "Two"]})";
+  eng::use_headless_drivers();
+  auto video = eng::HeadlessVideo::open({64, 64});
+  ASSERT_TRUE(video);
+  eng::SdlRenderer renderer(video->renderer(), assets.path(), {64, 64}, eng::SdlRenderer::Target::Output);
+  eng::Registry registry;
+  eng::register_engine_types(registry);
+  eng::Services services;
+  services.renderer = &renderer;
+  eng::WorldConfig config;
+  config.assets_dir = assets.path();
+  config.screen_size = {64, 64};
+  eng::World world(services, registry, config);
+  auto picture = [](uint8_t r, uint8_t g, uint8_t b) {
+    eng::Picture p{4, 4, {}};
+    for (int i = 0; i < 16; ++i) p.rgba.insert(p.rgba.end(), {r, g, b, 255});
+    return p;
+  };
+  auto centre = [&] {
+    const eng::Picture shot = renderer.read_screen();
+    const size_t i = (static_cast<size_t>(32) * shot.width + 32) * 4;
+    return std::vector<int>{shot.rgba[i], shot.rgba[i + 1], shot.rgba[i + 2]};
+  };
+  ASSERT_TRUE(world.load_scene_now("One"));
+  world.sprites().add_picture("photo:1", picture(250, 10, 10));
+  eng::Node* frame = world.create_node("Frame");
+  frame->set_size({4, 4});
+  frame->add_component<eng::Image>().sprite = eng::Sprite{"photo:1"};
+  world.keep_across_loads(frame);
+  world.frame(1.0 / 60);
+  EXPECT_EQ(centre(), (std::vector<int>{250, 10, 10}));
+
+  ASSERT_TRUE(world.load_scene_now("Two"));
+  world.frame(1.0 / 60);
+  EXPECT_EQ(centre(), (std::vector<int>{250, 10, 10})) << "the photo went with the scene";
+
+  world.sprites().add_picture("photo:1", picture(10, 10, 250));
+  world.frame(1.0 / 60);
+  EXPECT_EQ(centre(), (std::vector<int>{10, 10, 250})) << "the old photo is still shown";
+}
+
+}  // namespace
