@@ -22,6 +22,7 @@
 #include "platform/desktop/picture_picker.h"
 #include "platform/headless/headless_video.h"
 #include "platform/headless/silent_audio.h"
+#include "platform/sdl/late_audio.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/sdl_window.h"
@@ -63,8 +64,13 @@ int App::start() {
                  options_.assets_dir.string().c_str());
     return 1;
   }
+  auto since_start = [this] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count();
+  };
   if (int code = open_video()) return code;
+  video_ms_ = since_start();
   open_services();
+  services_ms_ = since_start();
 
   eng::register_engine_types(registry_);
   salon::register_game_types(registry_);
@@ -98,6 +104,7 @@ int App::start() {
                  scenes.front().c_str());
     return 1;
   }
+  scene_ms_ = since_start();
   return 0;
 }
 
@@ -116,6 +123,7 @@ int App::open_video() {
     }
     renderer_ = std::make_unique<eng::SdlRenderer>(headless_->renderer(), options_.assets_dir, options_.size,
                                                    eng::SdlRenderer::Target::Deferred);
+    renderer_->fill_directly_into(headless_->surface());
     return 0;
   }
   std::string why;
@@ -184,9 +192,12 @@ void App::open_services() {
   if (options_.headless || !options_.script.empty()) {
     audio_ = std::make_unique<eng::SilentAudio>(options_.assets_dir);
   } else {
-    audio_ = eng::open_desktop_audio(options_.assets_dir);
+    // The device opens on a worker: the first frame does not wait for it (nor for finding
+    // out that there is none). Sounds before it is open are not heard; the music is.
+    auto late = std::make_unique<eng::LateAudio>(options_.assets_dir);
+    late_audio_ = late.get();
+    audio_ = std::move(late);
   }
-  mixer_ = dynamic_cast<eng::MixerAudio*>(audio_.get());
 
   ads_ = std::make_unique<eng::DesktopAds>(options_.ads_ready);
   net_ = std::make_unique<eng::DesktopReachability>(options_.offline);
@@ -243,12 +254,12 @@ bool App::step_frame() {
     window_->pump(*renderer_, pointers_);
     if (window_->paused() && !window_->quit()) {
       world_->set_focused(false);
-      if (mixer_) mixer_->set_paused(true);
+      if (late_audio_) late_audio_->set_paused(true);
       while (window_->paused() && !window_->quit()) {
         if (window_->take_redraw()) renderer_->present();
         window_->pump(*renderer_, pointers_, 100);
       }
-      if (mixer_) mixer_->set_paused(false);
+      if (late_audio_) late_audio_->set_paused(false);
       last_frame_.reset();  // the time away is not game time
       world_->set_focused(true);
     }
@@ -282,8 +293,9 @@ void App::run_frame(double dt) {
   picker_->draw(*renderer_, renderer_->screen_size());
   if (window_) renderer_->present();
   if (++frames_done_ == 1)
-    spdlog::info("first frame ready {} ms after start",
-                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count());
+    spdlog::info("first frame ready {} ms after start (video {} ms, services {} ms, first scene {} ms)",
+                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count(),
+                 video_ms_, services_ms_, scene_ms_);
 }
 
 }  // namespace app

@@ -9,10 +9,34 @@
 
 namespace eng {
 
-Vec2 DrawContext::to_screen(Vec2 world_point) const { return camera.world_to_screen(world_point); }
+Vec2 DrawContext::camera_to_screen(Vec2 world_point) const { return camera.world_to_screen(world_point); }
+
+void DrawContext::prepare() {
+  const float k = camera.world_per_pixel();
+  if (k == 0) return;  // the camera maps everything to the origin: ask it each time
+  const Vec3 c = camera.node().position();
+  const Vec2i s = camera.world().screen_size();
+  centre = {c.x, c.y};
+  half = {s.x * 0.5f, s.y * 0.5f};
+  world_per_pixel = k;
+  prepared = true;
+}
+
+bool Graphic::cache_current() const {
+  return cache_version_ != 0 && cache_version_ == node().world().structure_version();
+}
 
 Color Graphic::effective_color() const {
   Color c = color;
+  if (cache_current()) {
+    if (button_ && button_->enabled()) {
+      const Color t = button_->tint();
+      c = {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a};
+    }
+    for (const PointerHitGroup* g = group_; g; g = g->parent_group())
+      if (g->enabled()) c.a *= g->alpha;
+    return c;
+  }
   if (auto* b = node().get_component<Button>(); b && b->enabled()) {
     const Color t = b->tint();
     c = {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a};
@@ -20,6 +44,17 @@ Color Graphic::effective_color() const {
   for (const Node* n = &node(); n; n = n->parent())
     if (auto* g = n->get_component<PointerHitGroup>(); g && g->enabled()) c.a *= g->alpha;
   return c;
+}
+
+bool Graphic::hits_blocked() const {
+  if (cache_current()) {
+    for (const PointerHitGroup* g = group_; g; g = g->parent_group())
+      if (g->enabled() && !g->blocks_hits) return true;
+    return false;
+  }
+  for (const Node* p = &node(); p; p = p->parent())
+    if (auto* g = p->get_component<PointerHitGroup>(); g && g->enabled() && !g->blocks_hits) return true;
+  return false;
 }
 
 bool Graphic::hit(Vec2 world_point) const { return node().has_rect() && node().rect_contains_world(world_point); }

@@ -77,6 +77,12 @@ class SdlRenderer final : public Renderer {
   // bottom-left. Points in the letterbox bars fall outside 0..size.
   Vec2 output_to_screen(Vec2 output_px) const;
 
+  // The software renderer's own surface (headless, ARGB8888): filled rectangles (dims,
+  // plain panels) are then blended straight into it, several times faster than the
+  // software renderer's own blended fill. Any other surface, or an offscreen target, keeps
+  // SDL's fill.
+  void fill_directly_into(SDL_Surface* surface);
+
   // For tests: how many text textures are cached, and how many were ever rendered.
   int cached_texts() const;
   int text_renders() const;
