@@ -131,9 +131,16 @@ void ScratchLayer::draw(DrawContext& ctx) {
     if (!texture_) return;
     surface_->take_dirty_rect();
     ctx.renderer.update_texture(texture_, {0, 0, w, h}, surface_->pixels(), surface_->pitch());
-  } else if (const RectI d = surface_->take_dirty_rect(); !d.empty()) {
-    const uint8_t* first = surface_->pixels() + static_cast<size_t>(d.y) * surface_->pitch() + static_cast<size_t>(d.x) * 4;
-    ctx.renderer.update_texture(texture_, d, first, surface_->pitch());
+  } else {
+    // Only the rows that changed, in bands: a swept stroke changes a thin crescent, far less
+    // than its bounding box.
+    surface_->take_dirty_bands(bands_);
+    if (!bands_.empty()) {
+      const uint8_t* pixels = surface_->pixels();
+      for (const RectI& d : bands_)
+        ctx.renderer.update_texture(texture_, d, pixels + static_cast<size_t>(d.y) * surface_->pitch() + static_cast<size_t>(d.x) * 4,
+                                    surface_->pitch());
+    }
   }
   float x0, y0, x1, y1;
   local_box(x0, y0, x1, y1);

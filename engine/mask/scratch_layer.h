@@ -24,6 +24,7 @@
 // pixels to the right and y picture pixels up from the pointer.
 #pragma once
 #include <optional>
+#include <vector>
 
 #include "engine/core/value.h"
 #include "engine/input/work_point.h"
@@ -85,6 +86,7 @@ class ScratchLayer : public Graphic, public WorkArea {
   Ref<Camera> camera_;  // the main camera, looked up again only when it goes away
   Renderer* texture_owner_ = nullptr;
   TextureId texture_ = 0;
+  std::vector<RectI> bands_;  // reused for every upload
 };
 
 class ScratchMask : public Component {
