@@ -60,20 +60,20 @@ void AppScriptHost::gallery_pick(int index) { app_.picker().choose(index); }
 void AppScriptHost::gallery_cancel() { app_.picker().cancel(); }
 
 // The sound queries read the live sound manager; without one they answer as a silent game.
-void add_game_queries(eng::ScriptRunner& runner) {
+void add_game_queries(eng::ScriptRunner& runner, eng::World& world) {
   using salon::SoundManager;
-  runner.add_query("cues", [] {
+  runner.add_query("cues", [&world] {
     std::string out;
-    if (SoundManager* sm = SoundManager::Instance.get())
+    if (SoundManager* sm = world.single<SoundManager>())
       for (int cue : sm->cues_played()) out += (out.empty() ? "" : ",") + std::to_string(cue);
     return out;
   });
-  runner.add_query("tool cue", [] {
-    SoundManager* sm = SoundManager::Instance.get();
+  runner.add_query("tool cue", [&world] {
+    SoundManager* sm = world.single<SoundManager>();
     return std::to_string(sm ? sm->tool_cue() : -1);
   });
-  runner.add_query("music muted", [] {
-    SoundManager* sm = SoundManager::Instance.get();
+  runner.add_query("music muted", [&world] {
+    SoundManager* sm = world.single<SoundManager>();
     return std::string(sm && sm->music_muted() ? "true" : "false");
   });
 }
@@ -84,7 +84,7 @@ int run_script(App& app, std::istream& in, const std::string& label) {
   runner.set_frame_function([&app](double dt) {
     if (!app.scripted_frame(dt)) throw eng::ScriptError("the window was closed");
   });
-  add_game_queries(runner);
+  add_game_queries(runner, app.world());
   return runner.run(in, label);
 }
 
