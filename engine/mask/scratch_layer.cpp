@@ -8,6 +8,8 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/ui/camera.h"
+#include "engine/ui/image.h"
+#include "engine/ui/particle_effect.h"
 #include "engine/ui/sprite_catalog.h"
 
 namespace eng {
@@ -33,6 +35,78 @@ void ScratchLayer::on_awake() {
     return;
   }
   surface_.emplace(pic->width, pic->height, pic->rgba, brush_radius);
+  hide_unseen();
+}
+
+namespace {
+// An affine map of picture pixel centres: p(u, v) = origin + u * du + v * dv.
+struct PixelMap {
+  Vec2 origin, du, dv;
+  Vec2 at(float u, float v) const { return origin + du * u + dv * v; }
+};
+}  // namespace
+
+void ScratchLayer::hide_unseen() {
+  const int w = surface_->width(), h = surface_->height();
+  if (w == 0) return;
+  float x0, y0, x1, y1;
+  local_box(x0, y0, x1, y1);
+  // Picture pixel (u, v), its centre, in world space.
+  auto world_at = [&](float u, float v) {
+    return node().local_to_world({x0 + (u + 0.5f) / w * (x1 - x0), y1 - (v + 0.5f) / h * (y1 - y0)});
+  };
+  auto map_through = [&](auto to) {
+    const Vec2 o = to(world_at(0, 0));
+    return PixelMap{o, to(world_at(1, 0)) - o, to(world_at(0, 1)) - o};
+  };
+  std::vector<uint8_t> visible(static_cast<size_t>(w) * h, 1);
+  if (Camera* cam = camera()) {
+    const Vec2i screen = world().screen_size();
+    const PixelMap m = map_through([&](Vec2 p) { return cam->world_to_screen(p); });
+    for (int v = 0; v < h; ++v)
+      for (int u = 0; u < w; ++u) {
+        const Vec2 sp = m.at(static_cast<float>(u), static_cast<float>(v));
+        if (sp.x < 0 || sp.y < 0 || sp.x >= screen.x || sp.y >= screen.y) visible[static_cast<size_t>(v) * w + u] = 0;
+      }
+  }
+  for (const Ref<Image>& ref : covers) {
+    Image* cover = ref.get();
+    if (!cover) continue;
+    const Picture* pic = world().sprites().pixels(cover->sprite.name);
+    if (!pic || pic->empty()) continue;
+    const Node& cn = cover->node();
+    Vec2 size = cn.has_rect() ? cn.rect().size : Vec2{static_cast<float>(pic->width), static_cast<float>(pic->height)};
+    const Vec2 pivot = cn.has_rect() ? cn.rect().pivot : Vec2{0.5f, 0.5f};
+    if (size.x <= 0 || size.y <= 0) continue;
+    // World to the cover's picture pixels (y down).
+    const PixelMap m = map_through([&](Vec2 p) {
+      const Vec2 l = cn.world_to_local(p);
+      return Vec2{(l.x / size.x + pivot.x) * pic->width, (1 - (l.y / size.y + pivot.y)) * pic->height};
+    });
+    for (int v = 0; v < h; ++v)
+      for (int u = 0; u < w; ++u) {
+        const Vec2 cp = m.at(static_cast<float>(u), static_cast<float>(v));
+        const int cx = static_cast<int>(std::floor(cp.x)), cy = static_cast<int>(std::floor(cp.y));
+        if (cx < 0 || cy < 0 || cx >= pic->width || cy >= pic->height) continue;
+        if (pic->rgba[(static_cast<size_t>(cy) * pic->width + cx) * 4 + 3] >= 128) visible[static_cast<size_t>(v) * w + u] = 0;
+      }
+  }
+  surface_->set_visible(visible);
+}
+
+void ScratchLayer::show_hint() {
+  if (hint.empty() || !surface_) return;
+  surface_->remaining_spots(spots_, static_cast<int>(hint.size()));
+  float x0, y0, x1, y1;
+  local_box(x0, y0, x1, y1);
+  const float w = static_cast<float>(surface_->width()), h = static_cast<float>(surface_->height());
+  for (size_t i = 0; i < hint.size() && i < spots_.size(); ++i) {
+    ParticleEffect* fx = hint[i].get();
+    if (!fx) continue;
+    const Vec2 world_point = node().local_to_world({x0 + spots_[i].x / w * (x1 - x0), y1 - spots_[i].y / h * (y1 - y0)});
+    fx->node().set_position({world_point.x, world_point.y, 0});
+    fx->play();
+  }
 }
 
 void ScratchLayer::new_stroke() {
@@ -105,6 +179,7 @@ void ScratchLayer::measure_if_touched() {
   if (!surface_->touched_since_measure()) return;
   surface_->measure();
   progress_ = surface_->progress();
+  resting_ = 0;
 }
 
 void ScratchLayer::stroke_at(Vec2 picture_px) {
@@ -114,7 +189,13 @@ void ScratchLayer::stroke_at(Vec2 picture_px) {
 }
 
 void ScratchLayer::on_update() {
-  if (!surface_ || !input_ || !world().input().any_pointer_down()) return;
+  if (!surface_) return;
+  resting_ += world().delta_time();
+  if (resting_ >= hint_after && progress_ > hint_above && progress_ < 1.0f) {
+    resting_ = 0;
+    show_hint();
+  }
+  if (!input_ || !world().input().any_pointer_down()) return;
   Camera* cam = camera();
   if (!cam) return;
   const Vec2 screen = world().input().primary_position();
@@ -156,6 +237,10 @@ void ScratchLayer::reflect(TypeBuilder<ScratchLayer>& t) {
       .field("sprite", &ScratchLayer::sprite)
       .field("brush_radius", &ScratchLayer::brush_radius)
       .field("drag_point", &ScratchLayer::drag_point)
+      .field("covers", &ScratchLayer::covers)
+      .field("hint", &ScratchLayer::hint)
+      .field("hint_after", &ScratchLayer::hint_after)
+      .field("hint_above", &ScratchLayer::hint_above)
       .field("input", &ScratchLayer::input_)
       .field("progress", &ScratchLayer::progress_)
       .method("new_stroke", &ScratchLayer::new_stroke)

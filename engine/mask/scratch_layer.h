@@ -22,6 +22,15 @@
 //
 // Drag point: a node whose local position (x, y) shifts the working point by x picture
 // pixels to the right and y picture pixels up from the pointer.
+//
+// What counts: only what the player can see of the layer. Pictures drawn over it (`covers`,
+// such as the outline and hair of a face) hide the layer where they are opaque, and so does
+// the edge of the screen; those pixels never have to be rubbed. Worked out when the layer
+// is built (its first frame shown), from where the layer and the covers then stand.
+//
+// Rest hint: when no stroke has changed the layer for `hint_after` seconds while its progress
+// is above `hint_above` and not yet 1, the `hint` effects move to the spots with the most
+// work left and play, so a child sees where to rub; again every `hint_after` seconds.
 #pragma once
 #include <optional>
 #include <vector>
@@ -35,6 +44,8 @@
 namespace eng {
 
 class Camera;
+class Image;
+class ParticleEffect;
 
 class ScratchLayer : public Graphic, public WorkArea {
   ENG_COMPONENT(ScratchLayer)
@@ -45,6 +56,10 @@ class ScratchLayer : public Graphic, public WorkArea {
   Sprite sprite;              // the layer's picture
   float brush_radius = 60;    // picture pixels, at brush scale 1
   Ref<Node> drag_point;       // set by the controller; empty: no shift
+  std::vector<Ref<Image>> covers;  // pictures drawn over the layer: what they hide does not count
+  std::vector<Ref<ParticleEffect>> hint;  // sparkles shown on the work left after a rest
+  float hint_after = 2;       // seconds without a change
+  float hint_above = 0.9f;    // progress above which a rest shows the hint
 
   // ---- input switch and strokes ---------------------------------------------------------
   void set_input(bool on) { input_ = on; }
@@ -79,6 +94,9 @@ class ScratchLayer : public Graphic, public WorkArea {
   void local_box(float& x0, float& y0, float& x1, float& y1) const;
   Camera* camera();
   void measure_if_touched();
+  // Marks the pixels hidden by covers or off the screen (see "What counts").
+  void hide_unseen();
+  void show_hint();
 
   std::optional<ScratchSurface> surface_;
   bool input_ = false;
@@ -87,6 +105,8 @@ class ScratchLayer : public Graphic, public WorkArea {
   Renderer* texture_owner_ = nullptr;
   TextureId texture_ = 0;
   std::vector<RectI> bands_;  // reused for every upload
+  double resting_ = 0;        // seconds since a stroke last changed the layer
+  std::vector<Vec2> spots_;   // reused by the hint
 };
 
 class ScratchMask : public Component {

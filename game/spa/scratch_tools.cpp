@@ -115,7 +115,13 @@ void Shinner::setup() {
   if (ScratchMask) ScratchMask->set_mode(kRestore);
 }
 
-void Shinner::pass() { world().log().info(fmt::format("Shinner Enter {}", fill ? fill->fill_amount() : 0.0f)); }
+// One line each time the fill moves, not one a frame: a long drag writes a handful of lines.
+void Shinner::pass() {
+  const float now = fill ? fill->fill_amount() : 0.0f;
+  if (now == logged_) return;
+  logged_ = now;
+  world().log().info(fmt::format("Shinner Enter {}", now));
+}
 
 void Shinner::finish() {
   if (Toolbar) Toolbar->EnableItems();
