@@ -115,6 +115,8 @@ def face(who, with_fruits):
     ]
     if with_fruits:
         kids.append(node("NoseDirt", NOSE, (140, 90), [image("nose_dirt")]))
+    # The part of a layer a child sees and rubs: the treatment oval, below the turban or hair.
+    visible = node("Visible", (0, -20), (424, 476))
     for layer, sprite, _, _ in STAGES:
         # What the face's outline and hair hide does not have to be rubbed; after a rest near
         # the end, sparkles show the spots left.
@@ -124,7 +126,7 @@ def face(who, with_fruits):
         kids.append(node(layer, (0, 0), size, [
             {"type": "ScratchLayer", "sprite": sprite, "brush_radius": BRUSH, "covers": ["/Canvas/Face/Front"],
              "hint": [f"/Canvas/Face/{layer}/Hint{i}" for i in range(3)]},
-            {"type": "ScratchMask", "mode": 1}], hints, active=False))
+            {"type": "ScratchMask", "mode": 1}], hints + [visible], active=False))
     kids.append(node("Front", (0, 0), size, [image(f"{who}_front")]))
     if with_fruits:
         for fruit in ["cucumber", "lemon", "orange", "strawberry"]:
