@@ -69,6 +69,15 @@ def node(name, pos=None, size=None, components=(), children=(), active=True, sca
     return n
 
 
+def anchor(x, y):
+    """Keeps the node at this share of the screen's extra room (ScreenAnchor); listed first so
+    the node is placed before any animator takes its rest pose."""
+    return {"type": "ScreenAnchor", "anchor": [x, y]}
+
+
+FILL = {"type": "ScreenAnchor", "fill": True}
+
+
 def image(sprite, raycast=False, **extra):
     c = {"type": "Image", "sprite": sprite}
     if not raycast:
@@ -203,7 +212,7 @@ def tray(tick_count):
     }
     # The work point of a tool sits where its head is drawn: the tool in hand is centred half
     # a world unit (96 reference pixels) above the finger, the shower's rose a little higher.
-    return node("Tray", (0, TRAY_Y), (1080, 380), [image("tray_bar"), bar],
+    return node("Tray", (0, TRAY_Y), (1080, 380), [anchor(0.5, 0), image("tray_bar"), bar],
                 [node("Aim", (0, 96)), node("ShowerAim", (15, 130))] + slots)
 
 
@@ -270,13 +279,13 @@ def side_panel():
     }
     tweens = {"type": "NamedTweens", "tweens": [
         {"id": "In", "kind": "local_move", "to": [-380, 150], "duration": 0.45, "ease": "OutBack"},
-        {"id": "Out", "kind": "local_move", "to": [-720, 150], "duration": 0.35, "ease": "InQuad"}]}
-    panel = node("SidePanel", (-720, 150), (300, 1000), [image("sidebar_panel", raycast=True), tweens, fruits_comp],
+        {"id": "Out", "kind": "local_move", "to": [-900, 150], "duration": 0.35, "ease": "InQuad"}]}
+    panel = node("SidePanel", (-900, 150), (300, 1000), [image("sidebar_panel", raycast=True), tweens, fruits_comp],
                  [fruit_page, nose_page])
     tabs = [node("FruitTab", (470, 250), (130, 130),
-                 [image("tab_fruit", raycast=True), button([bind("/Canvas/SidePanel", "Fruits", "SidebarOpen", 0)])]),
+                 [anchor(1, 0.5), image("tab_fruit", raycast=True), button([bind("/Canvas/SidePanel", "Fruits", "SidebarOpen", 0)])]),
             node("NoseTab", (470, 90), (130, 130),
-                 [image("tab_nose", raycast=True), button([bind("/Canvas/SidePanel", "Fruits", "SidebarOpen", 1)])])]
+                 [anchor(1, 0.5), image("tab_nose", raycast=True), button([bind("/Canvas/SidePanel", "Fruits", "SidebarOpen", 1)])])]
     return tabs + [panel, slider("FruitSlider", 700)]
 
 
@@ -284,7 +293,7 @@ def ending():
     """The fade, the panel it opens over the tray (the finished face stays in view), and the
     confetti of the last step."""
     well_done = node("WellDone", (0, -640), (700, 520), [
-        image("panel_popup", raycast=True), {"type": "Animator", "default_clip": "In", "clips": [POP]}], [
+        anchor(0.5, 0), image("panel_popup", raycast=True), {"type": "Animator", "default_clip": "In", "clips": [POP]}], [
         node("Title", (0, 45), (640, 120), [{"type": "Text", "text": "Well done!", "font_size": 88,
                                                "color": "#c2407e", "bold": True}]),
         node("Say", (0, -50), (640, 80), [{"type": "Text", "text": "Fresh and glowing", "font_size": 52,
@@ -294,7 +303,7 @@ def ending():
     ], active=False)
     # The fade frames the face with a pink glow at the screen's edges and leaves the face clear.
     fade = node("Fade", (0, 0), (1080, 1920), [
-        image("finale_glow", color="#ffffff00"),
+        FILL, image("finale_glow", color="#ffffff00"),
         {"type": "NamedTweens", "tweens": [
             {"id": "FadeOut", "kind": "fade", "to": 1, "duration": 1.6, "delay": 0.6, "ease": "InOutSine",
              "on_complete": [bind("/Canvas/Fade", "Animator", "play", "ShowDone")]}]},
@@ -309,12 +318,12 @@ def ending():
         node("FaceSparkles", (0, FACE_Y + 40), None, [sparkles(burst=30, rate=14, duration=6, radius=260, speed_min=30,
                                                                speed_max=120, gravity=[0, 0], lifetime=1.2,
                                                                max_particles=120, play_on_enable=True)]),
-        node("Stars", (0, 700), None, [sparkles(sprite="star", burst=46, rate=22, duration=3, speed_min=200,
+        node("Stars", (0, 700), None, [anchor(0.5, 1), sparkles(sprite="star", burst=46, rate=22, duration=3, speed_min=200,
                                                  speed_max=620, gravity=[0, -480], size_start=80, size_end=40,
                                                  lifetime=2.4, direction=270, spread=160, max_particles=200,
                                                  play_on_enable=True, color_start="#ffffffff",
                                                  color_end="#ffffff00")]),
-        node("Confetti", (0, 760), None, [sparkles(burst=60, rate=40, duration=3, speed_min=150,
+        node("Confetti", (0, 760), None, [anchor(0.5, 1), sparkles(burst=60, rate=40, duration=3, speed_min=150,
                                                    speed_max=520, gravity=[0, -420], size_start=64,
                                                    lifetime=2.2, direction=270, spread=150,
                                                    max_particles=300, play_on_enable=True,
@@ -325,7 +334,7 @@ def ending():
 
 def scene(name, who, with_fruits):
     canvas_kids = [
-        node("Background", (0, 0), (1080, 1920), [image("spa_bg")]),
+        node("Background", (0, 0), (1080, 1920), [FILL, image("spa_bg")]),
         face(who, with_fruits),
         node("StepSparkles", (0, FACE_Y), None, [sparkles(burst=34, radius=180)]),
         tray(5 if with_fruits else 4),
@@ -336,15 +345,15 @@ def scene(name, who, with_fruits):
     # First-time help: the hand starts with its fingertip on the first tool's slot.
     slot0 = (SLOT_XS[0], TRAY_Y + SLOT_ROWS[0])
     canvas_kids += [
-        node("Help", (0, 0), None, [{"type": "FirstHelp", "Hand": "/Canvas/Help/Hand", "FirstTool": "/Canvas/Tray/Slot00"}], [
+        node("Help", (0, 0), None, [anchor(0.5, 0), {"type": "FirstHelp", "Hand": "/Canvas/Help/Hand", "FirstTool": "/Canvas/Tray/Slot00"}], [
             node("Hand", (slot0[0] + 32, slot0[1] - 93), (170, 210), [
                 image("hand_point"), {"type": "PointerHitGroup", "blocks_hits": False},
                 {"type": "Animator", "default_clip": "Show", "clips": [HAND_SHOW]}], active=False)]),
         board(5 if with_fruits else 4),
         node("HomeButton", (-440, 850), (150, 150), [
-            image("icon_home", raycast=True), button([bind("/Canvas", "GotoScene", "LoadScene", "MainMenu")])]),
+            anchor(0, 1), image("icon_home", raycast=True), button([bind("/Canvas", "GotoScene", "LoadScene", "MainMenu")])]),
         node("NextButton", (400, 850), (220, 160), [
-            image("icon_next", raycast=True), button([bind("/Canvas", "GotoScene", "LoadScene", "MainMenu")]),
+            anchor(1, 1), image("icon_next", raycast=True), button([bind("/Canvas", "GotoScene", "LoadScene", "MainMenu")]),
             {"type": "Animator", "default_clip": "In",
              "clips": [POP + "; then Pulse", "Pulse: 1.2 loop; scale 1 -> 1.08 -> 1 ease InOutSine"]}],
              active=False),

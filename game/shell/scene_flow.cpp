@@ -34,8 +34,9 @@ void Splash::reflect(eng::TypeBuilder<Splash>& t) { t.field("Slider", &Splash::S
 // ---- Loading --------------------------------------------------------------------------------
 
 void Loading::on_start() {
+  // "An ad is coming up!" only when one is wished for and the advertising service has one.
   const GameManager* gm = world().single<GameManager>();
-  show(LoadinAd, gm && gm->isLoadAd);
+  show(LoadinAd, gm && gm->isLoadAd && services().ads->interstitial_ready());
   start_routine(Load());
 }
 

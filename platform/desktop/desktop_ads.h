@@ -35,6 +35,8 @@ class DesktopAds final : public AdService {
 
   // ---- AdService --------------------------------------------------------------------------
   void show_interstitial() override;
+  // One flag for both kinds: "--ads empty" and "ads ready off" leave neither ready.
+  bool interstitial_ready() override { return ready_ && showing_ == AdOverlay::None; }
   bool rewarded_ready() override { return ready_; }
   void show_rewarded(std::function<void()> on_reward) override;
   int interstitials_requested() override { return interstitials_; }
