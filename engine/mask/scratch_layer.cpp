@@ -4,12 +4,15 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/image.h"
 #include "engine/ui/particle_effect.h"
+#include "engine/ui/png_decode.h"
 #include "engine/ui/sprite_catalog.h"
 
 namespace eng {
@@ -24,19 +27,11 @@ constexpr float kRestoreBrushScale = 1.0f;
 // ---- ScratchLayer -------------------------------------------------------------------------
 
 ScratchLayer::~ScratchLayer() {
-  if (texture_owner_ && texture_) texture_owner_->destroy_texture(texture_);
+  if (job_.valid()) job_.wait();
+  release_texture();
 }
 
-void ScratchLayer::on_awake() {
-  const Picture* pic = world().sprites().pixels(sprite.name);
-  if (!pic || pic->empty()) {
-    world().log().error(fmt::format("erasable layer {}: picture \"{}\" cannot be read; the layer stays empty",
-                                    node().path(), sprite.name));
-    return;
-  }
-  surface_.emplace(pic->width, pic->height, pic->rgba, brush_radius);
-  hide_unseen();
-}
+// ---- building the surface: on the main thread, or ahead on a worker ------------------------
 
 namespace {
 // An affine map of picture pixel centres: p(u, v) = origin + u * du + v * dv.
@@ -46,9 +41,29 @@ struct PixelMap {
 };
 }  // namespace
 
-void ScratchLayer::hide_unseen() {
-  const int w = surface_->width(), h = surface_->height();
-  if (w == 0) return;
+// Everything the build needs, read from the scene on the main thread: files and fixed maps.
+struct ScratchLayer::BuildPlan {
+  std::filesystem::path picture;
+  float brush_radius = 60;
+  Vec2i size{};  // the picture's, from its header
+  bool on_screen_known = false;
+  PixelMap to_screen;
+  Vec2i screen{};
+  struct Cover {
+    std::filesystem::path picture;
+    PixelMap to_cover;  // layer pixels to the cover's picture pixels (y down)
+  };
+  std::vector<Cover> covers;
+};
+
+ScratchLayer::BuildPlan ScratchLayer::plan_build() {
+  BuildPlan plan;
+  SpriteCatalog& sprites = world().sprites();
+  plan.picture = sprites.file(sprite.name);
+  plan.brush_radius = brush_radius;
+  plan.size = sprites.info(sprite.name).size;
+  const int w = plan.size.x, h = plan.size.y;
+  if (w <= 0 || h <= 0) return plan;
   float x0, y0, x1, y1;
   local_box(x0, y0, x1, y1);
   // Picture pixel (u, v), its centre, in world space.
@@ -59,39 +74,102 @@ void ScratchLayer::hide_unseen() {
     const Vec2 o = to(world_at(0, 0));
     return PixelMap{o, to(world_at(1, 0)) - o, to(world_at(0, 1)) - o};
   };
-  std::vector<uint8_t> visible(static_cast<size_t>(w) * h, 1);
   if (Camera* cam = camera()) {
-    const Vec2i screen = world().screen_size();
-    const PixelMap m = map_through([&](Vec2 p) { return cam->world_to_screen(p); });
-    for (int v = 0; v < h; ++v)
-      for (int u = 0; u < w; ++u) {
-        const Vec2 sp = m.at(static_cast<float>(u), static_cast<float>(v));
-        if (sp.x < 0 || sp.y < 0 || sp.x >= screen.x || sp.y >= screen.y) visible[static_cast<size_t>(v) * w + u] = 0;
-      }
+    plan.on_screen_known = true;
+    plan.screen = world().screen_size();
+    plan.to_screen = map_through([&](Vec2 p) { return cam->world_to_screen(p); });
   }
   for (const Ref<Image>& ref : covers) {
     Image* cover = ref.get();
-    if (!cover) continue;
-    const Picture* pic = world().sprites().pixels(cover->sprite.name);
-    if (!pic || pic->empty()) continue;
+    if (!cover || cover->sprite.empty()) continue;
+    const Vec2i native = sprites.info(cover->sprite.name).size;
+    if (native.x <= 0 || native.y <= 0) continue;
     const Node& cn = cover->node();
-    Vec2 size = cn.has_rect() ? cn.rect().size : Vec2{static_cast<float>(pic->width), static_cast<float>(pic->height)};
+    const Vec2 size = cn.has_rect() ? cn.rect().size : Vec2{static_cast<float>(native.x), static_cast<float>(native.y)};
     const Vec2 pivot = cn.has_rect() ? cn.rect().pivot : Vec2{0.5f, 0.5f};
     if (size.x <= 0 || size.y <= 0) continue;
-    // World to the cover's picture pixels (y down).
-    const PixelMap m = map_through([&](Vec2 p) {
-      const Vec2 l = cn.world_to_local(p);
-      return Vec2{(l.x / size.x + pivot.x) * pic->width, (1 - (l.y / size.y + pivot.y)) * pic->height};
-    });
+    plan.covers.push_back({sprites.file(cover->sprite.name), map_through([&](Vec2 p) {
+                             const Vec2 l = cn.world_to_local(p);
+                             return Vec2{(l.x / size.x + pivot.x) * native.x, (1 - (l.y / size.y + pivot.y)) * native.y};
+                           })});
+  }
+  return plan;
+}
+
+// Runs on any thread: reads files, touches no scene object. Problems come back in `why`.
+ScratchLayer::Built ScratchLayer::build(const BuildPlan& plan) {
+  Built out;
+  std::string error;
+  std::optional<Picture> pic = decode_png(plan.picture, &error);
+  if (!pic || pic->empty()) {
+    out.why = fmt::format("picture {} cannot be read ({})", plan.picture.filename().string(), error);
+    return out;
+  }
+  out.surface.emplace(pic->width, pic->height, pic->rgba, plan.brush_radius);
+  pic.reset();  // the surface holds what it needs; the decoded copy goes now
+  const int w = out.surface->width(), h = out.surface->height();
+  std::vector<uint8_t> visible(static_cast<size_t>(w) * h, 1);
+  if (plan.on_screen_known) {
     for (int v = 0; v < h; ++v)
       for (int u = 0; u < w; ++u) {
-        const Vec2 cp = m.at(static_cast<float>(u), static_cast<float>(v));
-        const int cx = static_cast<int>(std::floor(cp.x)), cy = static_cast<int>(std::floor(cp.y));
-        if (cx < 0 || cy < 0 || cx >= pic->width || cy >= pic->height) continue;
-        if (pic->rgba[(static_cast<size_t>(cy) * pic->width + cx) * 4 + 3] >= 128) visible[static_cast<size_t>(v) * w + u] = 0;
+        const Vec2 sp = plan.to_screen.at(static_cast<float>(u), static_cast<float>(v));
+        if (sp.x < 0 || sp.y < 0 || sp.x >= plan.screen.x || sp.y >= plan.screen.y) visible[static_cast<size_t>(v) * w + u] = 0;
       }
   }
-  surface_->set_visible(visible);
+  for (const BuildPlan::Cover& c : plan.covers) {
+    std::optional<Picture> cover = decode_png(c.picture, &error);
+    if (!cover || cover->empty()) continue;
+    for (int v = 0; v < h; ++v)
+      for (int u = 0; u < w; ++u) {
+        const Vec2 cp = c.to_cover.at(static_cast<float>(u), static_cast<float>(v));
+        const int cx = static_cast<int>(std::floor(cp.x)), cy = static_cast<int>(std::floor(cp.y));
+        if (cx < 0 || cy < 0 || cx >= cover->width || cy >= cover->height) continue;
+        if (cover->rgba[(static_cast<size_t>(cy) * cover->width + cx) * 4 + 3] >= 128) visible[static_cast<size_t>(v) * w + u] = 0;
+      }
+  }
+  out.surface->set_visible(visible);
+  return out;
+}
+
+void ScratchLayer::prepare() {
+  if (surface_ || job_.valid()) return;
+  job_ = std::async(std::launch::async, [plan = plan_build()] { return build(plan); });
+}
+
+void ScratchLayer::on_awake() { bring_up(); }
+
+void ScratchLayer::on_enable() {
+  if (!surface_) bring_up();
+}
+
+void ScratchLayer::bring_up() {
+  Built built = job_.valid() ? job_.get() : build(plan_build());
+  if (!built.surface) {
+    world().log().error(fmt::format("erasable layer {}: {}; the layer stays empty", node().path(), built.why));
+    return;
+  }
+  surface_ = std::move(built.surface);
+  if (parked_) {  // shown again: the work done before it was hidden comes back
+    surface_->set_mode(parked_->mode);
+    surface_->set_brush_scale(parked_->scale);
+    surface_->restore_coverage(parked_->coverage);
+    parked_.reset();
+  }
+}
+
+// Hidden: only the coverage is kept (a byte a pixel); the surface's buffers and the texture go.
+void ScratchLayer::on_disable() {
+  if (!surface_) return;
+  parked_ = Parked{surface_->mode(), surface_->brush_scale(),
+                   std::vector<uint8_t>(surface_->coverage().begin(), surface_->coverage().end())};
+  surface_.reset();
+  release_texture();
+}
+
+void ScratchLayer::release_texture() {
+  if (texture_owner_ && texture_) texture_owner_->destroy_texture(texture_);
+  texture_owner_ = nullptr;
+  texture_ = 0;
 }
 
 void ScratchLayer::show_hint() {

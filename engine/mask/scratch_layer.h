@@ -31,8 +31,17 @@
 // Rest hint: when no stroke has changed the layer for `hint_after` seconds while its progress
 // is above `hint_above` and not yet 1, the `hint` effects move to the spots with the most
 // work left and play, so a child sees where to rub; again every `hint_after` seconds.
+//
+// Memory and hitches: the layer's working buffers exist only while it is shown. prepare()
+// builds them ahead on a worker thread (decoding the pictures there), so that showing the
+// layer later costs no decode; without it they are built when the layer is first shown.
+// The decoded picture is dropped as soon as the buffers are made. Hidden again, the layer
+// keeps only its coverage (a byte a pixel) and gives its texture back; shown once more, it
+// is rebuilt with the work done before.
 #pragma once
+#include <future>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/value.h"
@@ -74,8 +83,13 @@ class ScratchLayer : public Graphic, public WorkArea {
   void clear_progress() { progress_ = 0; }
   // Brushes at a point in picture pixels (y down) as a frame of input would, then measures.
   void stroke_at(Vec2 picture_px);
-  // Null when the picture could not be read (logged at awake).
+  // Null when the picture could not be read (logged at awake) and while the layer is hidden.
   ScratchSurface* surface() { return surface_ ? &*surface_ : nullptr; }
+  // Starts building the working buffers on a worker thread, if they are not built or under
+  // way. Safe to call on a layer whose node is not active yet (the tray does it for the
+  // next stage's layer).
+  void prepare();
+  bool prepared() const { return surface_.has_value() || job_.valid(); }
   // Picture pixels (y down) under a world point.
   Vec2 world_to_picture(Vec2 world_point) const;
   // The drag point's shift, in picture pixels (y down).
@@ -85,6 +99,8 @@ class ScratchLayer : public Graphic, public WorkArea {
   Vec2 work_offset_screen() const override;
 
   void on_awake() override;
+  void on_enable() override;
+  void on_disable() override;
   void on_update() override;
   void draw(DrawContext& ctx) override;
   static void reflect(TypeBuilder<ScratchLayer>& t);
@@ -94,11 +110,27 @@ class ScratchLayer : public Graphic, public WorkArea {
   void local_box(float& x0, float& y0, float& x1, float& y1) const;
   Camera* camera();
   void measure_if_touched();
-  // Marks the pixels hidden by covers or off the screen (see "What counts").
-  void hide_unseen();
+  struct BuildPlan;
+  struct Built {
+    std::optional<ScratchSurface> surface;
+    std::string why;  // when there is no surface
+  };
+  struct Parked {
+    ScratchMode mode;
+    float scale;
+    std::vector<uint8_t> coverage;
+  };
+  // Reads what the build needs from the scene (main thread): files, and the maps to the
+  // screen and to the covers, for marking what cannot be seen (see "What counts").
+  BuildPlan plan_build();
+  static Built build(const BuildPlan& plan);  // any thread
+  void bring_up();
+  void release_texture();
   void show_hint();
 
   std::optional<ScratchSurface> surface_;
+  std::future<Built> job_;        // prepare() under way
+  std::optional<Parked> parked_;  // while hidden
   bool input_ = false;
   float progress_ = 0;
   Ref<Camera> camera_;  // the main camera, looked up again only when it goes away

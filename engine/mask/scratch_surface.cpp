@@ -346,6 +346,20 @@ void ScratchSurface::fill_coverage(uint8_t value) {
   measure();
 }
 
+void ScratchSurface::restore_coverage(std::span<const uint8_t> coverage) {
+  if (coverage.size() != coverage_.size()) {
+    spdlog::error("erasable layer: {} coverage values for a layer of {} pixels; ignored", coverage.size(),
+                  coverage_.size());
+    return;
+  }
+  std::copy(coverage.begin(), coverage.end(), coverage_.begin());
+  last_done_ = false;
+  dirty_.add_all(width_, height_);
+  stale_.add_all(width_, height_);
+  removed_ = full_recount();
+  measure();
+}
+
 void ScratchSurface::set_visible(std::span<const uint8_t> visible) {
   const size_t count = alpha_.size();
   if (!visible.empty() && visible.size() != count) {

@@ -65,6 +65,11 @@ class ScratchSurface {
   void reset_whole();
   void reset_removed();
 
+  // Puts back coverage saved from a surface of the same picture (width * height values):
+  // recounts, dirties the whole layer and measures. A span of the wrong size is logged and
+  // ignored.
+  void restore_coverage(std::span<const uint8_t> coverage);
+
   // Which pixels the player can see: width * height values, 0 = hidden (covered by another
   // picture or off the screen). Hidden pixels do not count towards progress. An empty span
   // makes every pixel visible again; a span of the wrong size is logged and ignored.
@@ -77,6 +82,7 @@ class ScratchSurface {
   // Scales that are not finite and positive are logged and ignored.
   void set_brush_scale(float scale);
   float brush_radius() const { return radius_; }
+  float brush_scale() const { return scale_; }
 
   // The pointer went down: the next point stamps once and starts a new line.
   void begin_stroke() { new_stroke(); }

@@ -115,11 +115,13 @@ void Shinner::setup() {
   if (ScratchMask) ScratchMask->set_mode(kRestore);
 }
 
-// One line each time the fill moves, not one a frame: a long drag writes a handful of lines.
+// A line as the fill passes each tenth (and when it is full), not one a frame: a whole shine
+// writes a dozen lines at most.
 void Shinner::pass() {
   const float now = fill ? fill->fill_amount() : 0.0f;
-  if (now == logged_) return;
-  logged_ = now;
+  const int tenth = static_cast<int>(now * 10);
+  if (tenth == logged_) return;
+  logged_ = tenth;
   world().log().info(fmt::format("Shinner Enter {}", now));
 }
 

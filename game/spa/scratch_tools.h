@@ -98,7 +98,7 @@ class Shinner : public ScratchTool {
   void finish() override;
 
  private:
-  float logged_ = -1;  // the fill amount of the last log line
+  int logged_ = -1;  // the tenth of the fill of the last log line
 };
 
 class Shower : public ScratchTool {

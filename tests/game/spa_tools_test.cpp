@@ -251,9 +251,9 @@ TEST(SpaTools, SetUpClearsARestoreLayerAndTheShowerMakesItWholeAfterTheDelay) {
   EXPECT_EQ(spa.tool(4).ScratchMask->progress(), 0.0f);
 }
 
-// The Shinner logs its fill each time it moves, from its first drag: one line for the start,
-// none while it rests, one more when a stroke moves it.
-TEST(SpaTools, ShinnerLogsItsFillWhenItMovesNotEveryFrame) {
+// The Shinner logs its fill as it passes each tenth, from its first drag: one line for the
+// start, none while it rests, more when a stroke moves it on, never one a frame.
+TEST(SpaTools, ShinnerLogsItsFillAsItPassesEachTenthNotEveryFrame) {
   Spa spa(8);
   const auto lines = [&] {
     int n = 0;
@@ -276,5 +276,5 @@ TEST(SpaTools, ShinnerLogsItsFillWhenItMovesNotEveryFrame) {
   spa.gw.release(face);
   spa.gw.step(2);
   EXPECT_GT(lines(), after_drag) << "a stroke that moves the fill writes a line";
-  EXPECT_LE(lines(), after_drag + 22) << "at most a line a frame while it moves";
+  EXPECT_LE(lines(), 11) << "at most a line a tenth";
 }
