@@ -80,6 +80,7 @@ int App::start() {
   services.renderer = renderer_.get();
   eng::WorldConfig config;
   config.assets_dir = options_.assets_dir;
+  config.version = SALON_VERSION;
   config.screen_size = options_.size;
   world_ = std::make_unique<eng::World>(services, registry_, config);
 
@@ -225,6 +226,7 @@ bool App::step_frame() {
     pointers_.clear();
     window_->pump(*renderer_, pointers_);
     if (window_->paused() && !window_->quit()) {
+      world_->set_focused(false);
       if (mixer_) mixer_->set_paused(true);
       while (window_->paused() && !window_->quit()) {
         if (window_->take_redraw()) renderer_->present();
@@ -232,6 +234,7 @@ bool App::step_frame() {
       }
       if (mixer_) mixer_->set_paused(false);
       last_frame_.reset();  // the time away is not game time
+      world_->set_focused(true);
     }
     if (window_->quit()) return false;
     for (const auto& p : pointers_) route(p);

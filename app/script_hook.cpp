@@ -12,6 +12,7 @@
 #include "engine/script/script_values.h"
 #include "engine/services/system_clock.h"
 #include "game/audio/sound_manager.h"
+#include "game/shell/gate_script.h"
 #include "platform/desktop/desktop_ads.h"
 #include "platform/desktop/desktop_gallery.h"
 #include "platform/desktop/desktop_reachability.h"
@@ -97,6 +98,7 @@ int run_script(App& app, std::istream& in, const std::string& label) {
     if (!app.scripted_frame(dt)) throw eng::ScriptError("the window was closed");
   });
   add_game_queries(runner, app.world());
+  salon::add_gate_script(runner, app.world());
   return runner.run(in, label);
 }
 

@@ -49,6 +49,7 @@ struct WorldConfig {
   std::filesystem::path assets_dir;  // holds art/, sounds/, fonts/, scenes/, prefabs/
   Vec2i screen_size{1080, 1920};     // used when there is no renderer
   Color clear_color{0.08f, 0.06f, 0.1f, 1};
+  std::string version = "0";  // the program's version, for screens that show it
 };
 
 class NullServices;
@@ -121,6 +122,9 @@ class World {
   bool load_scene_now(std::string_view name);
   const std::string& active_scene_name() const { return active_scene_; }
   void quit() { quit_requested_ = true; }
+  // Whether the player is looking at the game (the window has focus; headless: always).
+  bool focused() const { return focused_; }
+  void set_focused(bool focused) { focused_ = focused; }
   bool quit_requested() const { return quit_requested_; }
   // The first active, enabled camera (loaded scene first), or null.
   Camera* main_camera();
@@ -169,6 +173,7 @@ class World {
   std::string pending_scene_;
   bool scene_pending_ = false;
   bool quit_requested_ = false;
+  bool focused_ = true;
 
   std::vector<Ref<Component>> pending_starts_;
   std::vector<Component*> update_list_;   // reused every frame

@@ -144,6 +144,9 @@ class Gallery {
   virtual void pick_picture(std::function<void(std::string)> done) = 0;
   // Loads and scales down to fit max_size (<= 0: no limit). nullopt when it cannot be loaded.
   virtual std::optional<Picture> load_picture(std::string_view path, int max_size) = 0;
+  // Deletes the pictures (PNG files) of one album, album cleaned as in save_png; nothing
+  // else in the folder is touched. How many went, or -1 when the album could not be read.
+  virtual int delete_album(std::string_view /*album*/) { return 0; }
 };
 
 class Permissions {

@@ -8,6 +8,7 @@
 #include "engine/tween/named_tweens.h"
 #include "game/audio/cues.h"
 #include "game/audio/sound_manager.h"
+#include "game/shell/grown_ups.h"
 #include "game/shell/keys.h"
 #include "game/shell/scene_refs.h"
 
@@ -27,7 +28,8 @@ void GameManager::OpenPopup(int i) {
   p->set_active(true);
   if (eng::Node* first = p->child(0))
     if (auto* tweens = first->get_component<eng::NamedTweens>()) tweens->restart("Open");
-  if (i == popup::Exit && world().active_scene_name() == scene::MainMenu) services().ads->show_interstitial();
+  if (i == popup::Exit && world().active_scene_name() == scene::MainMenu && grownups::adverts_on(*this))
+    services().ads->show_interstitial();
 }
 
 void GameManager::Exit() {
@@ -63,12 +65,20 @@ void GameManager::reflect(eng::TypeBuilder<GameManager>& t) {
 
 void GotoScene::go(const std::string& Scenename, bool with_ad) {
   play_cue(*this, cue::Click, true);
+  std::string to = Scenename;
+  // The day's play limit lets a play scene end, then stops at the break screen.
+  if (grownups::is_play_scene(world().active_scene_name()) && grownups::break_due(*this)) {
+    world().log().info(fmt::format("GotoScene: the day's play time is used up; a break instead of \"{}\"", Scenename));
+    to = std::string(grownups::BreakScene);
+    with_ad = false;  // no advertisement on the way to a break
+  }
+  if (!grownups::adverts_on(*this)) with_ad = false;
   GameManager* gm = world().single<GameManager>();
   if (!gm) {
     world().log().warn(fmt::format("GotoScene: no GameManager to carry \"{}\"; staying here", Scenename));
     return;
   }
-  gm->LoadSceneName = Scenename;
+  gm->LoadSceneName = to;
   if (with_ad) gm->isLoadAd = true;
   world().load_scene(scene::Loading);
 }

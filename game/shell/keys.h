@@ -70,6 +70,18 @@ inline constexpr TextKey lastClaimTime{"lastClaimTime"};
 // string: the base name of screenshots, as set on the capture component ("").
 inline constexpr TextKey ImageName{"ImageName"};
 
+// ---- grown-ups' settings and play time -------------------------------------------------------
+// int: 1 = adverts and rewarded videos on, 0 = off (default on).
+inline constexpr IntKey AdsOn{"AdsOn", 1};
+// int: the daily play limit in minutes: 0 (off), 15, 30 or 60 (off).
+inline constexpr IntKey PlayLimit{"PlayLimit", 0};
+// int: seconds played in play scenes on the local date in PlayedDay (0).
+inline constexpr IntKey PlayedToday{"PlayedToday", 0};
+// text: the local date, "yyyy-MM-dd", that PlayedToday counts (empty: none yet).
+inline constexpr TextKey PlayedDay{"PlayedDay"};
+// text: seconds played on the last days before PlayedDay, "yyyy-MM-dd=SECONDS" joined by ";".
+inline constexpr TextKey PlayedWeek{"PlayedWeek"};
+
 // ---- keys formed at run time -----------------------------------------------------------------
 // int: 1 = the item is unlocked (0). "Unlock_Item" and the id in full decimal digits, so
 // items 1 and 12 never share a key (Unlock_Item1, Unlock_Item12).

@@ -8,6 +8,7 @@
 #include "engine/scene/scene_library.h"
 #include "engine/tween/tween.h"
 #include "game/shell/game_manager.h"
+#include "game/shell/grown_ups.h"
 #include "game/shell/scene_refs.h"
 
 namespace salon {
@@ -26,7 +27,8 @@ eng::Routine Splash::Load() {
   }
   show(Ads, true);
   co_await eng::Seconds(0.2);
-  world().load_scene(scene::MainMenu);
+  // A start on a day whose play limit is reached opens on the break screen.
+  world().load_scene(grownups::break_due(*this) ? grownups::BreakScene : scene::MainMenu);
 }
 
 void Splash::reflect(eng::TypeBuilder<Splash>& t) { t.field("Slider", &Splash::Slider).field("Ads", &Splash::Ads); }
@@ -34,8 +36,10 @@ void Splash::reflect(eng::TypeBuilder<Splash>& t) { t.field("Slider", &Splash::S
 // ---- Loading --------------------------------------------------------------------------------
 
 void Loading::on_start() {
-  // "An ad is coming up!" only when one is wished for and the advertising service has one.
-  const GameManager* gm = world().single<GameManager>();
+  // "An ad is coming up!" only when one is wished for, adverts are on, and the advertising
+  // service has one.
+  GameManager* gm = world().single<GameManager>();
+  if (gm && gm->isLoadAd && !grownups::adverts_on(*this)) gm->isLoadAd = false;
   show(LoadinAd, gm && gm->isLoadAd && services().ads->interstitial_ready());
   start_routine(Load());
 }
