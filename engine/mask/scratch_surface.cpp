@@ -19,9 +19,6 @@ constexpr float kHardCore = 0.7f;     // share of the radius at full strength
 constexpr double kFarAway = 1.0e6;    // points further out than this are nonsense input
 constexpr int kNone = INT_MAX;
 
-uint8_t scaled_alpha(uint8_t alpha, uint8_t coverage) {
-  return static_cast<uint8_t>((alpha * coverage + 127) / 255);
-}
 
 // Runs of pixels go in chunks of kChunk, so the inner loops have a fixed length the
 // compiler vectorises. A run's last chunk may overlap the one before it; every chunk
@@ -114,16 +111,22 @@ ChunkChange brush_short(uint8_t* cov, const uint8_t* counted, const uint8_t* ker
 }
 
 
-// Writes the output alpha of one chunk, a whole RGBA pixel at a time.
+// Writes the output alpha of one chunk: alpha * coverage / 255, rounded, sixteen lanes at a
+// time ((x + 1 + (x >> 8)) >> 8 is x / 255 rounded down for every product of two bytes).
 template <class Count>
 void show_chunk(const uint8_t* alpha, const uint8_t* cov, uint8_t* out, Count count) {
-  constexpr int kAlphaShift = std::endian::native == std::endian::little ? 24 : 0;
-  constexpr uint32_t kColour = ~(uint32_t{0xFF} << kAlphaShift);
-  uint32_t rgba[kChunk];
-  std::memcpy(rgba, out, count * 4);
-  for (int i = 0; i < count; ++i)
-    rgba[i] = (rgba[i] & kColour) | (uint32_t{scaled_alpha(alpha[i], cov[i])} << kAlphaShift);
-  std::memcpy(out, rgba, count * 4);
+  using U16x16 = uint16_t __attribute__((vector_size(32)));
+  uint8_t a[kChunk] = {}, c[kChunk] = {};
+  std::memcpy(a, alpha, count);
+  std::memcpy(c, cov, count);
+  U8x16 av, cv;
+  std::memcpy(&av, a, sizeof av);
+  std::memcpy(&cv, c, sizeof cv);
+  const U16x16 x = __builtin_convertvector(av, U16x16) * __builtin_convertvector(cv, U16x16) + 127;
+  const U8x16 q = __builtin_convertvector((x + 1 + (x >> 8)) >> 8, U8x16);
+  uint8_t shown[kChunk];
+  std::memcpy(shown, &q, sizeof shown);
+  for (int i = 0; i < count; ++i) out[i * 4 + 3] = shown[i];
 }
 
 // The brush along one segment, in the frame of its start point a.
