@@ -17,6 +17,7 @@ namespace {
 
 constexpr float kHardCore = 0.7f;     // share of the radius at full strength
 constexpr double kFarAway = 1.0e6;    // points further out than this are nonsense input
+constexpr float kDabReach = 0.5f;     // moves up to this share of the radius are dabbed, not swept
 constexpr int kNone = INT_MAX;
 
 
@@ -402,6 +403,69 @@ void ScratchSurface::build_brush() {
   radius_ = std::max(0.5f, base_radius_ * scale_);
   core_ = radius_ * kHardCore;
   last_done_ = false;
+  // The dab as a table, with the sweep's profile: full strength in the core, then a smooth
+  // fall-off in the squared distance. Pixel centres sit at whole offsets from the dab's.
+  kernel_half_ = static_cast<int>(std::floor(radius_));
+  const int side = 2 * kernel_half_ + 1;
+  kernel_.assign(static_cast<size_t>(side) * side + kChunk, 0);  // room for a chunk's overrun
+  kernel_rows_.assign(static_cast<size_t>(side), KernelRow{});
+  const float r2 = radius_ * radius_, inv_rim = 1.0f / std::max(1e-6f, r2 - core_ * core_);
+  for (int j = 0; j < side; ++j) {
+    KernelRow& row = kernel_rows_[static_cast<size_t>(j)];
+    for (int i = 0; i < side; ++i) {
+      const float dx = static_cast<float>(i - kernel_half_), dy = static_cast<float>(j - kernel_half_);
+      const float t = std::clamp((r2 - (dx * dx + dy * dy)) * inv_rim, 0.0f, 1.0f);
+      const auto value = static_cast<uint8_t>(static_cast<int>(t * t * (3 - 2 * t) * 255.0f + 0.5f));
+      kernel_[static_cast<size_t>(j) * side + i] = value;
+      if (value == 0) continue;
+      if (row.last < row.first) row.first = i - kernel_half_;
+      row.last = i - kernel_half_;
+    }
+  }
+}
+
+template <bool kErase>
+void ScratchSurface::dab_with(Vec2 at) {
+  if (width_ == 0) return;
+  const int cx = floor_int(at.x), cy = floor_int(at.y);
+  const int half = kernel_half_, side = 2 * half + 1;
+  const int y_lo = std::max(cy - half, 0), y_hi = std::min(cy + half, height_ - 1);
+  int64_t removed_delta = 0;
+  bool any = false;
+  for (int y = y_lo; y <= y_hi; ++y) {
+    const int ky = y - cy + half;
+    const KernelRow kr = kernel_rows_[static_cast<size_t>(ky)];
+    const int x_lo = std::max(cx + kr.first, 0), x_hi = std::min(cx + kr.last, width_ - 1);
+    if (x_lo > x_hi) continue;
+    const size_t row = static_cast<size_t>(y) * width_;
+    const uint8_t* kernel = &kernel_[static_cast<size_t>(ky) * side + (x_lo - cx + half)];
+    int row_x0 = kNone, row_x1 = -1;
+    for_each_chunk(x_hi - x_lo + 1, [&](int first, auto count) {
+      ChunkChange change;
+      if constexpr (std::is_same_v<decltype(count), FullChunk>)
+        change = brush16<kErase>(&coverage_[row + x_lo + first], &counted_mask_[row + x_lo + first], load<U8x16>(kernel + first));
+      else
+        change = brush_short<kErase>(&coverage_[row + x_lo + first], &counted_mask_[row + x_lo + first], kernel + first, count);
+      if (change.last < 0) return;
+      removed_delta += change.removed_delta;
+      row_x0 = std::min(row_x0, x_lo + first + change.first);
+      row_x1 = std::max(row_x1, x_lo + first + change.last);
+    });
+    if (row_x1 < 0) continue;
+    dirty_.add(y, row_x0, row_x1);
+    stale_.add(y, row_x0, row_x1);
+    any = true;
+  }
+  if (!any) return;
+  removed_ += removed_delta;
+  touched_ = true;
+}
+
+void ScratchSurface::dab(Vec2 at) {
+  if (mode_ == ScratchMode::erase)
+    dab_with<true>(at);
+  else
+    dab_with<false>(at);
 }
 
 void ScratchSurface::new_stroke() {
@@ -411,7 +475,7 @@ void ScratchSurface::new_stroke() {
 
 void ScratchSurface::stamp(Vec2 p) {
   if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::abs(p.x) > kFarAway || std::abs(p.y) > kFarAway) return;
-  sweep(p, p, false);
+  sweep(p, p, false);  // exact, wherever the point falls in its pixel
 }
 
 void ScratchSurface::stroke_to(Vec2 p) {
@@ -421,7 +485,7 @@ void ScratchSurface::stroke_to(Vec2 p) {
     return;
   }
   if (!has_last_) {
-    sweep(p, p, false);
+    dab(p);
     has_last_ = true;
     last_done_ = true;
     last_ = p;
@@ -431,6 +495,13 @@ void ScratchSurface::stroke_to(Vec2 p) {
   const bool skip_back = last_done_;
   last_ = p;
   last_done_ = true;
+  // A short move on from a finished dab: one more dab at its end covers the gap (the table
+  // is far cheaper than sweeping a capsule this short).
+  const float moved = std::hypot(p.x - from.x, p.y - from.y);
+  if (skip_back && moved <= radius_ * kDabReach) {
+    dab(p);
+    return;
+  }
   // Only the part of the line whose brush can reach the layer.
   const double reach = radius_ + 1.0;
   const double dx = static_cast<double>(p.x) - from.x, dy = static_cast<double>(p.y) - from.y;

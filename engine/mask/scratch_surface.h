@@ -23,7 +23,9 @@
 //   gets the strength of its distance to the segment), once. Only the part of the capsule
 //   in front of the segment's start is visited, since the end of the previous segment
 //   already brushed the rest the same way. Rows are cut analytically into the soft rim
-//   (float maths, 16 pixels at a time) and the hard core (a plain min or max).
+//   (float maths, 16 pixels at a time) and the hard core (a plain min or max). A stroke's
+//   first point, and a move of up to half the radius, is a dab from a table instead (the
+//   band a dab leaves between two points half a radius apart narrows by 5% at most).
 // - A layer with no counted pixels reports progress 0 whatever happens to it: it is a mistake
 //   in the scene, and a layer that could never be finished shows it.
 // - Every buffer is allocated at construction. Strokes and measure() allocate nothing; a
@@ -140,7 +142,14 @@ class ScratchSurface {
     void take(F each_row);  // each_row(y, x0, x1) for every dirty row, then clears
   };
 
+  struct KernelRow {
+    int first = 0, last = -1;  // columns with non-zero strength, offsets from the centre
+  };
   void build_brush();
+  // One dab from the brush table, centred on the pixel under `at`.
+  void dab(Vec2 at);
+  template <bool kErase>
+  void dab_with(Vec2 at);
   // Brushes the capsule around a..b; skip_back leaves out what lies behind a (already done
   // by the segment that ended there).
   void sweep(Vec2 a, Vec2 b, bool skip_back);
@@ -156,6 +165,9 @@ class ScratchSurface {
   std::vector<uint8_t> output_;    // picture RGB, alpha * coverage
 
   float base_radius_ = 1, scale_ = 1, radius_ = 1, core_ = 0.7f;
+  int kernel_half_ = 0;           // the dab table is (2 * half + 1) squared
+  std::vector<uint8_t> kernel_;   // strength 0..255 per offset
+  std::vector<KernelRow> kernel_rows_;
 
   ScratchMode mode_ = ScratchMode::erase;
   bool has_last_ = false;

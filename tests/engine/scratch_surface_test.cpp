@@ -488,8 +488,9 @@ struct SweepCase {
 };
 
 // The swept brush covers what dabs laid closely along the same path cover: every pixel agrees
-// on removed or not, except on the rim, where dabs leave scallops between them. The running
-// count stays exact through both.
+// on removed or not, except on the rim, where dabs leave scallops between them (and where a
+// stroke's own dabs, centred on a pixel, may sit up to half a pixel's diagonal off). The
+// running count stays exact through both.
 TEST(ScratchSurfaceSweep, SweptCoverageEqualsStampedCoverageWithinTheRim) {
   const SweepCase cases[] = {
       {"straight across, small brush", 8, {{-10, 40}, {50, 40}, {110, 40}, {170, 40}}},
@@ -512,6 +513,8 @@ TEST(ScratchSurfaceSweep, SweptCoverageEqualsStampedCoverageWithinTheRim) {
       ASSERT_EQ(stamped.removed_pixels(), stamped.full_recount());
 
       const float r = swept.brush_radius();
+      constexpr float kSnap = 0.75f;  // a dab centred on its pixel: at most this far off
+      const float rim_in = 0.8f * r - kSnap, rim_out = 0.92f * r + kSnap;
       int disagree_off_rim = 0, agree = 0;
       for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
@@ -522,15 +525,18 @@ TEST(ScratchSurfaceSweep, SweptCoverageEqualsStampedCoverageWithinTheRim) {
             continue;
           }
           const float d = distance_to_path(c.path, x, y);
-          if (d < 0.8f * r || d > 0.92f * r) ++disagree_off_rim;
+          if (d < rim_in || d > rim_out) ++disagree_off_rim;
         }
       EXPECT_EQ(disagree_off_rim, 0) << "pixels differ away from the rim";
-      // The swept brush is never weaker than the dabs: a pixel between two dabs is nearer
-      // to the line than to either of them.
-      for (size_t i = 0; i < swept.coverage().size(); ++i) {
-        const uint8_t sw = swept.coverage()[i], st = stamped.coverage()[i];
-        ASSERT_TRUE(mode == ScratchMode::erase ? sw <= st : sw >= st) << "pixel " << i;
-      }
+      // Off the rim the swept brush is never weaker than the dabs: a pixel between two dabs
+      // is nearer to the line than to either of them.
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          const float d = distance_to_path(c.path, x, y);
+          if (d >= 0.7f * r - kSnap && d <= r + kSnap) continue;
+          const uint8_t sw = coverage_at(swept, x, y), st = coverage_at(stamped, x, y);
+          ASSERT_TRUE(mode == ScratchMode::erase ? sw <= st : sw >= st) << "pixel " << x << "," << y;
+        }
       EXPECT_GT(agree, kW * kH * 9 / 10);
     }
   }
