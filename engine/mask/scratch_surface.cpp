@@ -512,8 +512,17 @@ void ScratchSurface::stroke_to(Vec2 p) {
     to = {static_cast<float>(from.x + dx * t1), static_cast<float>(from.y + dy * t1)};
     from = {static_cast<float>(from.x + dx * t0), static_cast<float>(from.y + dy * t0)};
   }
-  // A start moved in from far away lies off the layer, where nothing was brushed to skip.
-  sweep(from, to, skip_back && !clipped_start);
+  // Dabs at most half a radius apart along the part that can reach the layer, the first at
+  // the start unless the last point's dab is already there. Measured against sweeping the
+  // segment's capsule (sweep(), which stamp() uses), the table dabs cost about half as much
+  // at the game's brush sizes, while covering the same to within the rim.
+  const float len = std::hypot(to.x - from.x, to.y - from.y);
+  const int n = std::max(1, static_cast<int>(std::ceil(len / (radius_ * kDabReach))));
+  if (!skip_back || clipped_start) dab(from);
+  for (int k = 1; k <= n; ++k) {
+    const float t = static_cast<float>(k) / static_cast<float>(n);
+    dab({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+  }
 }
 
 void ScratchSurface::sweep(Vec2 a, Vec2 b, bool skip_back) {

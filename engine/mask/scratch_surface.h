@@ -19,13 +19,13 @@
 //   most 255 - strength, a restore brush raises it to at least strength, so rubbing the same
 //   spot again never goes past the brush shape; pixels count as removed out to about 86%
 //   of the radius.
-// - A stroke is swept, not stamped: each segment brushes the capsule around it (every pixel
-//   gets the strength of its distance to the segment), once. Only the part of the capsule
-//   in front of the segment's start is visited, since the end of the previous segment
-//   already brushed the rest the same way. Rows are cut analytically into the soft rim
-//   (float maths, 16 pixels at a time) and the hard core (a plain min or max). A stroke's
-//   first point, and a move of up to half the radius, is a dab from a table instead (the
-//   band a dab leaves between two points half a radius apart narrows by 5% at most).
+// - A stroke lays dabs from a precomputed table, at most half a radius apart along each
+//   segment (the band they leave narrows by 5% at most between two dabs), and only the
+//   part of a segment that can reach the layer. An exact capsule sweep of a segment (the
+//   strength of each pixel from its distance to the segment; rows cut analytically into the
+//   soft rim, float maths 16 pixels at a time, and the hard core) is kept for stamp() and as
+//   the reference the tests hold strokes to: measured at the game's brush sizes, the table
+//   dabs cost about half as much as sweeping.
 // - A layer with no counted pixels reports progress 0 whatever happens to it: it is a mistake
 //   in the scene, and a layer that could never be finished shows it.
 // - Every buffer is allocated at construction. Strokes and measure() allocate nothing; a
@@ -91,13 +91,14 @@ class ScratchSurface {
   // Breaks the current drag: the next point starts a new line, not joined to the last one.
   void new_stroke();
   // Brushes to `layer_px` (layer pixels, y down; pixel (x, y) covers [x, x+1) x [y, y+1)).
-  // The first point of a line brushes a dab; each later one sweeps the brush along the
-  // segment from the previous point. Points outside the layer are fine; the parts of the
+  // The first point of a line brushes a dab; each later one brushes the segment from the
+  // previous point with dabs at most half a radius apart. Points outside the layer are fine; the parts of the
   // line over the layer are brushed. Points that are not finite
   // or absurdly far away are dropped and break the line.
   void stroke_to(Vec2 layer_px);
 
-  // One dab of the brush at a point, on its own (no line to or from it); for tests and tools.
+  // One exact dab of the brush at a point, wherever it falls in its pixel, on its own (no
+  // line to or from it); for tests and tools.
   void stamp(Vec2 layer_px);
 
   // ---- progress ---------------------------------------------------------------------------

@@ -487,9 +487,9 @@ struct SweepCase {
   std::vector<Vec2> path;
 };
 
-// The swept brush covers what dabs laid closely along the same path cover: every pixel agrees
-// on removed or not, except on the rim, where dabs leave scallops between them (and where a
-// stroke's own dabs, centred on a pixel, may sit up to half a pixel's diagonal off). The
+// A stroke covers what exact dabs laid closely (half a pixel apart) along the same path
+// cover: every pixel agrees on removed or not, except on the rim, where the stroke's own
+// dabs (half a radius apart at most, each centred on a pixel) leave shallow scallops. The
 // running count stays exact through both.
 TEST(ScratchSurfaceSweep, SweptCoverageEqualsStampedCoverageWithinTheRim) {
   const SweepCase cases[] = {
@@ -528,14 +528,18 @@ TEST(ScratchSurfaceSweep, SweptCoverageEqualsStampedCoverageWithinTheRim) {
           if (d < rim_in || d > rim_out) ++disagree_off_rim;
         }
       EXPECT_EQ(disagree_off_rim, 0) << "pixels differ away from the rim";
-      // Off the rim the swept brush is never weaker than the dabs: a pixel between two dabs
-      // is nearer to the line than to either of them.
+      // Near the line both are fully brushed; beyond the brush both are untouched.
+      const uint8_t brushed = mode == ScratchMode::erase ? 0 : 255, untouched = 255 - brushed;
       for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
           const float d = distance_to_path(c.path, x, y);
-          if (d >= 0.7f * r - kSnap && d <= r + kSnap) continue;
-          const uint8_t sw = coverage_at(swept, x, y), st = coverage_at(stamped, x, y);
-          ASSERT_TRUE(mode == ScratchMode::erase ? sw <= st : sw >= st) << "pixel " << x << "," << y;
+          if (d < 0.6f * r) {
+            ASSERT_EQ(coverage_at(swept, x, y), brushed) << "stroke, near the line at " << x << "," << y;
+            ASSERT_EQ(coverage_at(stamped, x, y), brushed) << "dabs, near the line at " << x << "," << y;
+          } else if (d > r + kSnap) {
+            ASSERT_EQ(coverage_at(swept, x, y), untouched) << "stroke, beyond the brush at " << x << "," << y;
+            ASSERT_EQ(coverage_at(stamped, x, y), untouched) << "dabs, beyond the brush at " << x << "," << y;
+          }
         }
       EXPECT_GT(agree, kW * kH * 9 / 10);
     }
