@@ -27,6 +27,7 @@ class DesktopAds;
 class DesktopReachability;
 class DesktopGallery;
 class PicturePicker;
+class DesktopPermissions;
 class ManualClock;
 struct WindowPointer;
 }  // namespace eng
@@ -58,6 +59,7 @@ class App {
   eng::DesktopReachability& net() { return *net_; }
   eng::DesktopGallery& gallery() { return *gallery_; }
   eng::PicturePicker& picker() { return *picker_; }
+  eng::DesktopPermissions& permissions() { return *permissions_; }
   eng::ManualClock* manual_clock() { return manual_clock_; }  // scripts and the demo only
 
  private:
@@ -87,7 +89,7 @@ class App {
   std::unique_ptr<eng::DesktopReachability> net_;
   std::unique_ptr<eng::DesktopGallery> gallery_;
   std::unique_ptr<eng::PicturePicker> picker_;  // after the renderer and the gallery it uses
-  std::unique_ptr<eng::Permissions> permissions_;
+  std::unique_ptr<eng::DesktopPermissions> permissions_;
   eng::Registry registry_;
   std::unique_ptr<eng::World> world_;
 

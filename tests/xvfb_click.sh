@@ -2,8 +2,8 @@
 # The real program in a real window, under Xvfb with a window manager: for each window shape
 # (a narrow 400 x 1000 window, a wide 1920 x 1080 one and a maximised one) it starts `salon`
 # with a temporary data folder and no advertisements ready, sets the window's size, checks that the picture fills the
-# window at the largest 9:16 size with bands elsewhere, clicks the spa portrait on the main
-# menu (computed through the same letterbox), expects the loading screen and the spa, then
+# window at the largest 9:16 size with bands elsewhere, closes the daily streak panel and
+# clicks the spa station of the menu path (computed through the same letterbox), expects the loading screen and the spa, then
 # clicks the cleanser on the tray and expects the game to have picked that very tool up.
 # Finally it asks the program to quit (SIGTERM arrives as a quit event) and expects exit 0.
 # With SALON_SHOTS set to a folder, it leaves a screenshot of the spa in each shape there.
@@ -110,8 +110,13 @@ play_in() {  # play_in SHAPE: "WxH" or "max"
   n=$(colours "$TMP/window.png")
   [[ $n -gt 64 ]] || die "the window looks blank: $n colours"
 
-  # The spa portrait's centre is at (290, 1130) of the 1080 x 1920 screen.
-  read -r x y < <(to_window 290 1130)
+  # A fresh start opens the daily streak panel over the menu: its close button is at
+  # (980, 364) of the 1080 x 1920 screen, counted from the top-left.
+  read -r x y < <(to_window 980 364)
+  xdotool mousemove --window "$wid" "$x" "$y" click 1
+  sleep 0.5
+  # The spa station of the menu path is centred at (210, 940).
+  read -r x y < <(to_window 210 940)
   xdotool mousemove --window "$wid" "$x" "$y" click 1
   wait_log 'scene "Loading" loaded' 5
   wait_log 'scene "SpaScene" loaded' 10
@@ -135,7 +140,7 @@ play_in() {  # play_in SHAPE: "WxH" or "max"
   local code=$?
   pid=
   [[ $code -eq 0 ]] || die "the program exited $code after the quit request"
-  echo "xvfb click ($shape, window $WIDTH x $HEIGHT): spa portrait and cleanser clicked and picked up, clean quit"
+  echo "xvfb click ($shape, window $WIDTH x $HEIGHT): spa station and cleanser clicked and picked up, clean quit"
 }
 
 for s in 400x1000 1920x1080 max; do play_in "$s"; done

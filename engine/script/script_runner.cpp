@@ -218,6 +218,7 @@ bool ScriptRunner::run_line(std::string_view line, int line_number, std::string_
       {"clock", &ScriptRunner::cmd_clock},   {"ads", &ScriptRunner::cmd_ads},
       {"net", &ScriptRunner::cmd_net},       {"screenshot", &ScriptRunner::cmd_screenshot},
       {"dump", &ScriptRunner::cmd_dump},     {"gallery", &ScriptRunner::cmd_gallery},
+      {"permission", &ScriptRunner::cmd_permission},
   };
   last_error_.clear();
   std::string command(line);
@@ -560,6 +561,14 @@ void ScriptRunner::cmd_net(Cursor& c) {
   const bool on = c.on_off();
   c.end();
   host_.net(on);
+}
+
+void ScriptRunner::cmd_permission(Cursor& c) {
+  const bool grant = c.take("grant");
+  if (!grant && !c.take("deny")) throw ScriptError("expected permission grant NAME or permission deny NAME");
+  const std::string name = c.next("a permission name").text;
+  c.end();
+  if (!host_.permission(name, grant)) throw ScriptError("this program's permissions cannot be set");
 }
 
 void ScriptRunner::cmd_gallery(Cursor& c) {

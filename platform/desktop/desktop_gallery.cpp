@@ -172,11 +172,12 @@ std::string DesktopGallery::save_png(std::string_view album, std::string_view fi
   if (!is_png_name(name)) name += ".png";
   const fs::path target = folder / name;
   std::string error;
-  if (!write_png(pic, target, PngChannels::Rgb, &error)) {
+  const fs::path written = write_png_new(pic, target, PngChannels::Rgb, &error);
+  if (written.empty()) {
     spdlog::error("gallery: {}", error);
     return {};
   }
-  return target.string();
+  return written.string();
 }
 
 std::optional<Picture> DesktopGallery::load_picture(std::string_view path_text, int max_size) {
@@ -238,6 +239,27 @@ std::vector<std::string> DesktopGallery::list_pictures() const {
   }
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
     return a.first != b.first ? a.first > b.first : a.second < b.second;
+  });
+  std::vector<std::string> paths;
+  paths.reserve(found.size());
+  for (auto& [time, path] : found) paths.push_back(std::move(path));
+  return paths;
+}
+
+std::vector<std::string> DesktopGallery::list_album(std::string_view album) {
+  const fs::path folder = base_ / clean_name(album, "Album");
+  std::vector<std::pair<fs::file_time_type, std::string>> found;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::error_code entry_ec;
+    // The album's own pictures: plain PNG files, never what a link points at.
+    if (name.starts_with('.') || !is_png_name(name) || !fs::is_regular_file(it->symlink_status(entry_ec))) continue;
+    found.emplace_back(it->last_write_time(entry_ec), it->path().string());
+  }
+  // Newest first; pictures of one moment by name, later names ("x_2") first.
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second > b.second;
   });
   std::vector<std::string> paths;
   paths.reserve(found.size());

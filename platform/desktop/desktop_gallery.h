@@ -6,7 +6,9 @@
 //       replaces it
 //   [x] clean album and file names so that they never leave the gallery folder
 //   [x] save 24-bit RGB PNG (alpha dropped), atomically: a temp file in the same folder,
-//       flushed to disk, then renamed over the target (an existing file is replaced)
+//       flushed to disk, then linked into place; a name already taken (two photos in one
+//       second) gets a numeric suffix ("x_2.png"), so a saved picture is never replaced
+//   [x] list one album's pictures, newest first (the game's album viewer)
 //   [x] load PNG (any bit depth, palette, grey, interlaced), scaled down with a box filter
 //       to fit a maximum size, keeping the aspect; refuse missing, damaged, truncated or
 //       absurdly large files with a log line
@@ -45,6 +47,7 @@ class DesktopGallery final : public Gallery {
   void answer_pick(std::string path_or_empty);
   // Every *.png in the base folder and its album folders, newest first.
   std::vector<std::string> list_pictures() const;
+  std::vector<std::string> list_album(std::string_view album) override;
   int delete_album(std::string_view album) override;
 
   // Pictures with more pixels than this are refused before decoding.

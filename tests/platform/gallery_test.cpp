@@ -107,7 +107,7 @@ TEST_F(GalleryTest, SavedFilesNeverLeaveTheGalleryFolder) {
   const Case kCases[] = {
       {"../../outside", "../../x", "outside/x.png"},
       {"..", "..", "Album/picture.png"},
-      {"", "", "Album/picture.png"},
+      {"", "", "Album/picture_2.png"},  // the same cleaned name again: kept beside the first
       {"/abs", "/etc/passwd", "abs/etcpasswd.png"},
       {"My Salon", "Look 1.PNG", "My Salon/Look 1.PNG"},
       {"My Salon", ".png", "My Salon/png.png"},
@@ -122,7 +122,7 @@ TEST_F(GalleryTest, SavedFilesNeverLeaveTheGalleryFolder) {
   for (const auto& e : fs::recursive_directory_iterator(dir.path()))
     if (e.is_regular_file()) all.push_back(fs::relative(e.path(), dir.path()).string());
   std::sort(all.begin(), all.end());
-  EXPECT_EQ(all, (std::vector<std::string>{"Album/picture.png", "My Salon/Look 1.PNG",
+  EXPECT_EQ(all, (std::vector<std::string>{"Album/picture.png", "Album/picture_2.png", "My Salon/Look 1.PNG",
                                            "My Salon/png.png", "abs/etcpasswd.png",
                                            "outside/x.png"}));
 }
@@ -153,14 +153,27 @@ TEST_F(GalleryTest, WritesRgbWithoutAlphaAndTheSamePixels) {
                                        10, 20, 30, 200, 100, 50, 7, 8, 9}));
 }
 
-TEST_F(GalleryTest, SavingAgainReplacesTheFileWhole) {
-  const std::string path = gallery.save_png("A", "same", solid(4, 4, 255, 0, 0));
-  ASSERT_EQ(gallery.save_png("A", "same", solid(8, 2, 0, 255, 0)), path);
-  const auto back = gallery.load_picture(path, 0);
+TEST_F(GalleryTest, SavingUnderATakenNameKeepsBothPictures) {
+  const std::string first = gallery.save_png("A", "same.png", solid(4, 4, 255, 0, 0));
+  const std::string second = gallery.save_png("A", "same.png", solid(8, 2, 0, 255, 0));
+  const std::string third = gallery.save_png("A", "same.png", solid(2, 2, 0, 0, 255));
+  EXPECT_EQ(fs::path(first).filename(), "same.png");
+  EXPECT_EQ(fs::path(second).filename(), "same_2.png");
+  EXPECT_EQ(fs::path(third).filename(), "same_3.png");
+  const auto back = gallery.load_picture(first, 0);
   ASSERT_TRUE(back.has_value());
-  EXPECT_EQ(back->width, 8);
-  EXPECT_EQ(pixel(*back, 0, 0)[1], 255);
-  EXPECT_EQ(std::distance(fs::directory_iterator(gallery.base() / "A"), fs::directory_iterator()), 1);
+  EXPECT_EQ(back->width, 4);
+  EXPECT_EQ(pixel(*back, 0, 0)[0], 255);
+  const auto later = gallery.load_picture(second, 0);
+  ASSERT_TRUE(later.has_value());
+  EXPECT_EQ(later->width, 8);
+  EXPECT_EQ(pixel(*later, 0, 0)[1], 255);
+  // No temp file is left beside them, and the album lists the three, newest first.
+  EXPECT_EQ(std::distance(fs::directory_iterator(gallery.base() / "A"), fs::directory_iterator()), 3);
+  const auto listed = gallery.list_album("A");
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(gallery.list_album("../A").size(), 3u);  // cleaned like the save
+  EXPECT_TRUE(gallery.list_album("Nothing").empty());
 }
 
 TEST_F(GalleryTest, RefusedSavesLogAndReturnEmpty) {
