@@ -1,5 +1,6 @@
-// Hitches over a whole scripted visit: the built-in demo (the menu, both spa visits with
-// every stage, the loading screens) played on a world without drawing, each frame timed.
+// Hitches over scripted spa visits: the girl's and the man's spa sections of the built-in
+// demo (from the menu through the loading screen, every stage, on to the next scene),
+// played on a world without drawing, each frame timed.
 // Reports the longest logic frame, the longest that did not load a scene, the 99th
 // percentile and how many frames took over 4 ms. A stage start used to decode its layer's
 // picture and build its buffers inside the frame (15-20 ms); the tray now builds the next
@@ -44,8 +45,20 @@ class QuietHost final : public eng::ScriptHost {
 
 void BM_DemoVisitFrames(benchmark::State& state) {
   std::ifstream file(bench::assets() / "demo.salon");
+  std::stringstream whole;
+  whole << file.rdbuf();
+  // The two spa sections, each from the menu, ending where its visit goes on.
+  const std::string demo = whole.str();
+  auto section = [&](const std::string& from, const std::string& until) {
+    const size_t a = demo.find(from), b = demo.find(until, a == std::string::npos ? 0 : a);
+    if (a == std::string::npos || b == std::string::npos) return std::string();
+    return demo.substr(a, b + until.size() - a) + "\n";
+  };
   std::stringstream text;
-  text << file.rdbuf();
+  text << "load MainMenu\nwait 1\ntap /MenuEconomy/Streak/Panel/Close\nwait 0.5\n"
+       << section("# ---- spa: the girl's facial", "expect scene == MakeUpScene")
+       << "load MainMenu\nwait 1\n"
+       << section("# ---- the man's visit", "expect scene == MenDressingScene");
   for (auto _ : state) {
     eng::SilentAudio audio{bench::assets()};
     eng::MemoryStore store;
@@ -56,7 +69,7 @@ void BM_DemoVisitFrames(benchmark::State& state) {
     services.audio = &audio;
     services.store = &store;
     eng::World world(services, registry, eng::WorldConfig{bench::assets(), bench::kScreen});
-    world.load_scene_now(world.scenes().names().front());
+    world.load_scene_now("MainMenu");
     std::vector<double> all, steady;  // milliseconds; steady: frames that loaded no scene
     QuietHost host;
     std::ostringstream out, err;
