@@ -127,7 +127,7 @@ int App::open_video() {
     return 0;
   }
   std::string why;
-  window_ = eng::SdlWindow::open(options_.size, "Salon", why);
+  window_ = eng::SdlWindow::open(options_.size, "Sunny Salon", why);
   if (!window_) {
     std::fprintf(stderr, "salon: %s; run with --headless to play without a window\n", why.c_str());
     return 1;

@@ -1,6 +1,8 @@
 // Graphic base, camera and canvas: the pieces that turn scene nodes into screen positions.
 #include "engine/ui/graphic.h"
 
+#include <algorithm>
+
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/camera.h"
@@ -98,10 +100,12 @@ void Canvas::fit() {
   Camera* cam = camera ? camera.get() : world().main_camera();
   if (!cam) return;
   const Vec2i s = world().screen_size();
-  if (s.y <= 0 || reference_resolution.y <= 0) return;
-  scale_factor_ = static_cast<float>(s.y) / reference_resolution.y;
+  if (s.x <= 0 || s.y <= 0 || reference_resolution.x <= 0 || reference_resolution.y <= 0) return;
+  // The reference rectangle fits inside the screen: at 9:16 it is the screen; a taller phone
+  // gets more height and a tablet more width, which edge anchors (ScreenAnchor) hand out.
+  scale_factor_ = std::min(static_cast<float>(s.y) / reference_resolution.y, static_cast<float>(s.x) / reference_resolution.x);
   Node& n = node();
-  n.set_rect({{static_cast<float>(s.x) / scale_factor_, reference_resolution.y}, {0.5f, 0.5f}});
+  n.set_rect({{static_cast<float>(s.x) / scale_factor_, static_cast<float>(s.y) / scale_factor_}, {0.5f, 0.5f}});
   const float k = cam->world_per_pixel() * scale_factor_;  // world units per reference pixel
   n.set_local_rotation(0);
   n.set_local_scale({k, k, 1});

@@ -38,7 +38,9 @@ inline constexpr int Popup = 4;      // a popup opens, a paged view moves on
 inline constexpr int StepDone = 5;   // a spa step is done
 inline constexpr int Shutter = 6;    // a screen capture
 inline constexpr int Sparkle = 7;    // a particle effect is shown
-inline constexpr int kSingleCount = 8;
+inline constexpr int Wrong = 8;      // a spa tool that is not for now is touched
+inline constexpr int Jingle = 9;     // the spa treatment is finished
+inline constexpr int kSingleCount = 10;
 
 // Tool loops, one at a time on the tool player (SoundManager::PlayToolSound).
 inline constexpr int ToolScratch = 0;  // Cleaner, Scrub, Mask, Shinner

@@ -96,6 +96,9 @@ class Shinner : public ScratchTool {
   void setup() override;
   void pass() override;
   void finish() override;
+
+ private:
+  int logged_ = -1;  // the tenth of the fill of the last log line
 };
 
 class Shower : public ScratchTool {

@@ -191,16 +191,36 @@ SdlRenderer::~SdlRenderer() {
 
 // ---- layout: letterbox the logical size into the output ------------------------------------
 
-void SdlRenderer::State::layout() {
-  Vec2i out{};
-  SDL_GetRendererOutputSize(r, &out.x, &out.y);  // the window's or surface's, whatever the target
-  if (out == output && (target || target_kind != Target::Offscreen)) return;
-  output = out;
+namespace {
+// The largest area of the output that keeps the logical shape, centred, with bands elsewhere.
+void letterbox(Vec2i out, Vec2i logical, SDL_Rect& viewport, float& scale) {
   const float fit = std::min(out.x / static_cast<float>(logical.x), out.y / static_cast<float>(logical.y));
   const int w = std::max(1, static_cast<int>(std::lround(logical.x * fit)));
   const int h = std::max(1, static_cast<int>(std::lround(logical.y * fit)));
   viewport = {(out.x - w) / 2, (out.y - h) / 2, w, h};
   scale = h / static_cast<float>(logical.y);
+}
+}  // namespace
+
+Vec2i SdlRenderer::output_size(SDL_Renderer* r) {
+  // With a render target set, SDL reports the target's size as the output: ask the window.
+  Vec2i out{};
+  if (SDL_Window* window = SDL_RenderGetWindow(r)) {
+    SDL_GetWindowSizeInPixels(window, &out.x, &out.y);
+  } else {
+    SDL_GetRendererOutputSize(r, &out.x, &out.y);
+  }
+  return out;
+}
+
+Vec2i SdlRenderer::output_size() const { return output_size(s_->r); }
+
+void SdlRenderer::State::layout() {
+  const Vec2i out = output_size(r);
+  if (out == output && (target || target_kind != Target::Offscreen)) return;
+  output = out;
+  letterbox(out, logical, viewport, scale);
+  const int w = viewport.w, h = viewport.h;
   if (target_kind != Target::Offscreen) {
     origin_x = static_cast<float>(viewport.x);
     origin_y = static_cast<float>(viewport.y);
@@ -224,8 +244,14 @@ void SdlRenderer::State::layout() {
 Vec2i SdlRenderer::screen_size() { return s_->logical; }
 
 Vec2 SdlRenderer::output_to_screen(Vec2 p) const {
-  const float x = (p.x - s_->viewport.x) / s_->scale;
-  const float y = (p.y - s_->viewport.y) / s_->scale;
+  // The letterbox of the output as it is now: a pointer event may arrive after a resize and
+  // before the next frame lays the picture out again.
+  const Vec2i out = output_size();
+  SDL_Rect viewport = s_->viewport;
+  float scale = s_->scale;
+  if (out != s_->output) letterbox(out, s_->logical, viewport, scale);
+  const float x = (p.x - viewport.x) / scale;
+  const float y = (p.y - viewport.y) / scale;
   return {x, s_->logical.y - y};
 }
 

@@ -94,12 +94,12 @@ TEST(SingleCues, TheHistoryKeepsTheLatestCuesAndCountsThemAll) {
 
 TEST(SingleCues, EachCueNumberPlaysItsClip) {
   Menu m;
-  const std::vector<std::string> clips = {"click", "coin", "tick", "wipe", "popup", "step_done", "shutter", "sparkle"};
+  const std::vector<std::string> clips = {"click", "coin", "tick", "wipe", "popup", "step_done", "shutter", "sparkle", "wrong", "jingle"};
   for (int i = 0; i < static_cast<int>(clips.size()); ++i) {
     m.sm->PlaySingleSound(i, false);
     EXPECT_EQ(m.gw.audio.plays().back().clip, clips[i]) << "cue " << i;
   }
-  m.sm->PlaySingleSound(8, false);  // past the table: a log line, nothing played
+  m.sm->PlaySingleSound(10, false);  // past the table: a log line, nothing played
   EXPECT_EQ(m.sm->cues_played().size(), clips.size());
 }
 
