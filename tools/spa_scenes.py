@@ -298,6 +298,23 @@ def finish(name):
     return [bind("/Canvas", "GotoScene", "SetPlayerPref"), bind("/Canvas", "GotoScene", "LoadSceneWithAd", NEXT_SCENE[name])]
 
 
+def leave_ask():
+    """The home button's question while the treatment is not finished: stay, or leave for the menu."""
+    return node("Ask", (0, 0), (4000, 4000), [image("white", raycast=True, color="#2a0f28b0"), {"type": "PointerHitGroup"}], [
+        node("Panel", (0, 0), (860, 700), [
+            image("panel_popup"),
+            {"type": "NamedTweens", "tweens": [{"id": "Open", "kind": "scale", "from": 0.4, "to": 1, "duration": 0.35,
+                                                "ease": "OutBack"}]}], [
+            node("Title", (0, 268), (640, 100), [{"type": "Text", "text": "Leave?", "font_size": 58, "color": "#ffffff",
+                                                   "bold": True}]),
+            node("Icon", (0, 60), (200, 200), [image("icon_home")]),
+            node("Stay", (-190, -230), (300, 140), [image("btn_no", raycast=True), button([bind("/Canvas", "LeaveAsk", "Stay")])], [
+                node("Label", (0, 8), (280, 110), [{"type": "Text", "text": "Stay", "font_size": 54, "color": "#6b2d5c", "bold": True}])]),
+            node("Leave", (190, -230), (300, 140), [image("btn_yes", raycast=True), button([bind("/Canvas", "LeaveAsk", "Leave")])], [
+                node("Label", (0, 8), (280, 110), [{"type": "Text", "text": "Leave", "font_size": 54, "color": "#6b2d5c", "bold": True}])]),
+        ])], active=False)
+
+
 def ending(name):
     """The fade, the panel it opens over the tray (the finished face stays in view), and the
     confetti of the last step."""
@@ -314,7 +331,8 @@ def ending(name):
         FILL, image("finale_glow", color="#ffffff00"),
         {"type": "NamedTweens", "tweens": [
             {"id": "FadeOut", "kind": "fade", "to": 1, "duration": 1.6, "delay": 0.6, "ease": "InOutSine",
-             "on_complete": [bind("/Canvas/Fade", "Animator", "play", "ShowDone")]}]},
+             "on_complete": [bind("/Canvas/Fade", "Animator", "play", "ShowDone"),
+                             bind("/Canvas", "LeaveAsk", "Finished")]}]},
         {"type": "Animator", "clips": ["ShowDone: 0.01; active 0 true WellDone"]}], [well_done])
     # The finale, in front of everything: a jingle, the face shining once the board has gone,
     # stars bursting over the whole screen and sparkles round the face.
@@ -359,18 +377,19 @@ def scene(name, who, with_fruits):
                 {"type": "Animator", "default_clip": "Show", "clips": [HAND_SHOW]}], active=False)]),
         board(5 if with_fruits else 4),
         node("HomeButton", (-440, 850), (150, 150), [
-            anchor(0, 1), image("icon_home", raycast=True), button([bind("/Canvas", "GotoScene", "LoadScene", "MainMenu")])]),
+            anchor(0, 1), image("icon_home", raycast=True), button([bind("/Canvas", "LeaveAsk", "Home")])]),
         node("NextButton", (400, 850), (220, 160), [
             anchor(1, 1), image("icon_next", raycast=True), button(finish(name)),
             {"type": "Animator", "default_clip": "In",
              "clips": [POP + "; then Pulse", "Pulse: 1.2 loop; scale 1 -> 1.08 -> 1 ease InOutSine"]}],
              active=False),
-    ] + ending(name)
+    ] + ending(name) + [leave_ask()]
     return {"name": name, "nodes": [
         {"prefab": "GameManager"},
         {"prefab": "SoundManager"},
         {"name": "Camera", "components": [{"type": "Camera", "orthographic_size": 5, "background": "#cfeef0"}]},
-        node("Canvas", None, None, [{"type": "Canvas"}, {"type": "GotoScene"}], canvas_kids),
+        node("Canvas", None, None, [{"type": "Canvas"}, {"type": "GotoScene"}, {"type": "LeaveAsk", "Ask": "/Canvas/Ask"}],
+             canvas_kids),
     ]}
 
 
