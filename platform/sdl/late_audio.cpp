@@ -1,6 +1,7 @@
 // LateAudio: silent audio until the worker has opened the mixer, then the mixer.
 #include "platform/sdl/late_audio.h"
 
+#include <SDL.h>
 #include <spdlog/spdlog.h>
 
 #include "platform/headless/silent_audio.h"
@@ -12,6 +13,9 @@ LateAudio::LateAudio(std::filesystem::path assets_dir)
     : assets_(std::move(assets_dir)), silent_(std::make_unique<SilentAudio>(assets_)) {
   worker_ = std::thread([this] {
     mixer_ = MixerAudio::open(assets_);
+    // SDL keeps per-thread data (its error text) for threads it did not start: give it back
+    // before this one ends.
+    SDL_TLSCleanup();
     worker_done_.store(true, std::memory_order_release);
   });
 }
