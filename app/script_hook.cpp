@@ -39,25 +39,21 @@ int AppScriptHost::ads_rewarded() { return app_.ads().rewarded_requested(); }
 void AppScriptHost::net(bool on) { app_.net().set_offline(!on); }
 
 bool AppScriptHost::clock_set(eng::SysSeconds utc) {
+  app_.scripts_take_clock();
   if (!app_.manual_clock()) return false;
   app_.manual_clock()->set(utc);
   return true;
 }
 
 void AppScriptHost::clock_advance(std::chrono::seconds by) {
+  app_.scripts_take_clock();
   if (app_.manual_clock()) app_.manual_clock()->advance(by);
 }
 
-bool AppScriptHost::gallery_picking() { return app_.picker().showing(); }
-
-int AppScriptHost::gallery_pictures() {
-  eng::PicturePicker& picker = app_.picker();
-  const size_t listed = picker.showing() ? picker.tiles().size() : app_.gallery().list_pictures().size();
-  return static_cast<int>(listed);
-}
-
-void AppScriptHost::gallery_pick(int index) { app_.picker().choose(index); }
-void AppScriptHost::gallery_cancel() { app_.picker().cancel(); }
+bool AppScriptHost::gallery_picking() { return app_.gallery_picking(); }
+int AppScriptHost::gallery_pictures() { return app_.gallery_pictures(); }
+void AppScriptHost::gallery_pick(int index) { app_.gallery_pick(index); }
+void AppScriptHost::gallery_cancel() { app_.gallery_cancel(); }
 
 // The sound queries read the live sound manager; without one they answer as a silent game.
 void add_game_queries(eng::ScriptRunner& runner) {

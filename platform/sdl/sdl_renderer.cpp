@@ -196,6 +196,10 @@ Vec2 SdlRenderer::output_to_screen(Vec2 p) const {
   return {x, s_->logical.y - y};
 }
 
+Vec2 SdlRenderer::screen_to_output(Vec2 p) const {
+  return {s_->viewport.x + p.x * s_->scale, s_->viewport.y + (s_->logical.y - p.y) * s_->scale};
+}
+
 // ---- textures -------------------------------------------------------------------------------
 
 TextureId SdlRenderer::load_texture(std::string_view sprite_name) {

@@ -76,6 +76,8 @@ class SdlRenderer final : public Renderer {
   // Output pixels (window events scaled to the output) to logical screen pixels, origin
   // bottom-left. Points in the letterbox bars fall outside 0..size.
   Vec2 output_to_screen(Vec2 output_px) const;
+  // The other way: a logical screen point (origin bottom-left) as output pixels.
+  Vec2 screen_to_output(Vec2 screen_px) const;
 
   // For tests: how many text textures are cached, and how many were ever rendered.
   int cached_texts() const;

@@ -49,10 +49,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(Vec2i logical, const std::string& tit
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   // With no display named and no driver asked for there is nothing to try; SDL would only
   // probe every driver (and the Wayland library prints its own complaint on the way).
+#ifndef __EMSCRIPTEN__
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
     why = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return nullptr;
   }
+#endif
   std::unique_ptr<SdlWindow> w(new SdlWindow());
   State& s = *w->s_;
   if (!SDL_WasInit(SDL_INIT_VIDEO)) {
@@ -159,6 +161,8 @@ void SdlWindow::pump(const SdlRenderer& mapping, std::vector<WindowPointer>& out
   while (SDL_PollEvent(&e)) s_->handle(e, mapping, out);
 }
 
+void SdlWindow::wait_for_event(int ms) { SDL_WaitEventTimeout(nullptr, ms); }
+
 void SdlWindow::State::handle(const SDL_Event& e, const SdlRenderer& mapping, std::vector<WindowPointer>& out) {
   using Kind = WindowPointer::Kind;
   const bool was_paused = paused();
@@ -180,7 +184,9 @@ void SdlWindow::State::handle(const SDL_Event& e, const SdlRenderer& mapping, st
         case SDL_WINDOWEVENT_MINIMIZED: minimized = true; break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED: minimized = false; redraw = true; break;
+#ifndef __EMSCRIPTEN__
         case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
+#endif
         case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED: redraw = true; break;
