@@ -24,7 +24,9 @@ endforeach()
 
 set(salon_web_flags -fexceptions)
 add_library(salon_web_deps INTERFACE)
-target_include_directories(salon_web_deps SYSTEM INTERFACE ${salon_web_headers} ${SALON_WEB_PREFIX}/include
+# platform/web/include: standard headers the tool chain's C++ library lacks (<coroutine>).
+target_compile_options(salon_web_deps INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-fcoroutines-ts>)
+target_include_directories(salon_web_deps SYSTEM INTERFACE ${CMAKE_SOURCE_DIR}/platform/web/include ${salon_web_headers} ${SALON_WEB_PREFIX}/include
                            ${SALON_WEB_PREFIX}/include/SDL2)
 target_compile_definitions(salon_web_deps INTERFACE FMT_HEADER_ONLY=1 SPDLOG_FMT_EXTERNAL=1)
 target_compile_options(salon_web_deps INTERFACE ${salon_web_flags})
@@ -59,18 +61,19 @@ target_link_libraries(salon PRIVATE salon_game salon_platform)
 target_compile_options(salon PRIVATE ${SALON_WARNINGS})
 target_compile_definitions(salon PRIVATE SALON_VERSION="${PROJECT_VERSION}")
 set_target_properties(salon PROPERTIES SUFFIX ".js")
-set(salon_web_exports _main,_salon_script,_salon_page_point,_salon_picked,_malloc,_free)
+set(salon_web_exports _main,_salon_script,_salon_page_point,_salon_picked,_malloc,_free,_htons,_ntohs,_htonl)
 target_link_options(salon PRIVATE
   -O2
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sSTACK_SIZE=1048576
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sEXIT_RUNTIME=0
+  --js-library ${CMAKE_SOURCE_DIR}/platform/web/library.js
   -sEXPORTED_FUNCTIONS=${salon_web_exports}
   "-sEXPORTED_RUNTIME_METHODS=FS,IDBFS,ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8"
   --preload-file ${SALON_WEB_ASSETS}@/assets
   --exclude-file "*.salon")
-set_property(TARGET salon APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/page/index.html)
+set_property(TARGET salon APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/library.js)
 
 # Our own page beside the program.
 add_custom_command(TARGET salon POST_BUILD

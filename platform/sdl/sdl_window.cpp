@@ -2,6 +2,9 @@
 #include "platform/sdl/sdl_window.h"
 
 #include <spdlog/spdlog.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -80,6 +83,15 @@ std::unique_ptr<SdlWindow> SdlWindow::open(Vec2i logical, const std::string& tit
     width = usable.w;
     height = static_cast<int>(width * logical.y / static_cast<float>(logical.x));
   }
+#ifdef __EMSCRIPTEN__
+  // The page sizes the canvas (it fills the browser's window); the window starts at that size.
+  double css_w = 0, css_h = 0;
+  if (emscripten_get_element_css_size("#canvas", &css_w, &css_h) == EMSCRIPTEN_RESULT_SUCCESS && css_w >= 1 &&
+      css_h >= 1) {
+    width = static_cast<int>(css_w);
+    height = static_cast<int>(css_h);
+  }
+#endif
   s.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!s.window) {

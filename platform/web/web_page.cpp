@@ -3,6 +3,8 @@
 
 #include <emscripten.h>
 
+extern "C" void salon_js_link_audio();  // platform/web/library.js
+
 namespace {
 
 EM_JS(void, salon_js_flush, (), { if (Module.salonPage) Module.salonPage.flush(); });
@@ -12,7 +14,7 @@ EM_JS(void, salon_js_download, (const char* path, const char* name), {
 });
 EM_JS(void, salon_js_choose, (), {
   if (Module.salonPage) Module.salonPage.choosePicture();
-  else Module.ccall('salon_picked', null, ['string'], ['']);
+  else Module.ccall("salon_picked", null, ["string"], [""]);
 });
 EM_JS(int, salon_js_offset_minutes, (), { return -new Date().getTimezoneOffset(); });
 
@@ -20,7 +22,10 @@ EM_JS(int, salon_js_offset_minutes, (), { return -new Date().getTimezoneOffset()
 
 namespace eng::web {
 
-void flush_saved() { salon_js_flush(); }
+void flush_saved() {
+  salon_js_link_audio();
+  salon_js_flush();
+}
 bool read_only() { return salon_js_read_only() != 0; }
 void offer_download(const std::string& path, const std::string& file_name) {
   salon_js_download(path.c_str(), file_name.c_str());
