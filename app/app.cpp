@@ -90,6 +90,7 @@ int App::start() {
   services.renderer = renderer_.get();
   eng::WorldConfig config;
   config.assets_dir = options_.assets_dir;
+  config.version = SALON_VERSION;
   config.screen_size = options_.size;
   world_ = std::make_unique<eng::World>(services, registry_, config);
 
@@ -309,13 +310,19 @@ bool App::step_frame() {
     if (window_->quit()) return false;
     for (const auto& p : pointers_) route(p);  // releases made by a pause included
     if (window_->paused()) {
-      if (!was_paused_ && mixer_) mixer_->set_paused(true);
+      if (!was_paused_) {
+        world_->set_focused(false);
+        if (mixer_) mixer_->set_paused(true);
+      }
       was_paused_ = true;
       if (window_->take_redraw()) renderer_->present();
       last_frame_.reset();  // the time away is not game time
       return true;
     }
-    if (was_paused_ && mixer_) mixer_->set_paused(false);
+    if (was_paused_) {
+      if (mixer_) mixer_->set_paused(false);
+      world_->set_focused(true);
+    }
     was_paused_ = false;
     dt = next_dt();
   }

@@ -12,6 +12,7 @@
 #include "engine/script/script_values.h"
 #include "engine/services/system_clock.h"
 #include "game/audio/sound_manager.h"
+#include "game/shell/gate_script.h"
 #include "platform/desktop/desktop_ads.h"
 #include "platform/desktop/desktop_gallery.h"
 #include "platform/desktop/desktop_reachability.h"
@@ -56,20 +57,20 @@ void AppScriptHost::gallery_pick(int index) { app_.gallery_pick(index); }
 void AppScriptHost::gallery_cancel() { app_.gallery_cancel(); }
 
 // The sound queries read the live sound manager; without one they answer as a silent game.
-void add_game_queries(eng::ScriptRunner& runner) {
+void add_game_queries(eng::ScriptRunner& runner, eng::World& world) {
   using salon::SoundManager;
-  runner.add_query("cues", [] {
+  runner.add_query("cues", [&world] {
     std::string out;
-    if (SoundManager* sm = SoundManager::Instance.get())
+    if (SoundManager* sm = world.single<SoundManager>())
       for (int cue : sm->cues_played()) out += (out.empty() ? "" : ",") + std::to_string(cue);
     return out;
   });
-  runner.add_query("tool cue", [] {
-    SoundManager* sm = SoundManager::Instance.get();
+  runner.add_query("tool cue", [&world] {
+    SoundManager* sm = world.single<SoundManager>();
     return std::to_string(sm ? sm->tool_cue() : -1);
   });
-  runner.add_query("music muted", [] {
-    SoundManager* sm = SoundManager::Instance.get();
+  runner.add_query("music muted", [&world] {
+    SoundManager* sm = world.single<SoundManager>();
     return std::string(sm && sm->music_muted() ? "true" : "false");
   });
 }
@@ -80,7 +81,8 @@ int run_script(App& app, std::istream& in, const std::string& label) {
   runner.set_frame_function([&app](double dt) {
     if (!app.scripted_frame(dt)) throw eng::ScriptError("the window was closed");
   });
-  add_game_queries(runner);
+  add_game_queries(runner, app.world());
+  salon::add_gate_script(runner, app.world());
   return runner.run(in, label);
 }
 

@@ -14,6 +14,7 @@
 
 namespace eng {
 class ScriptRunner;
+class World;
 }
 
 namespace app {
@@ -46,7 +47,7 @@ class AppScriptHost final : public eng::ScriptHost {
 // line ran and every expectation held; otherwise the first failure is reported and it is 1.
 int run_script(App& app, std::istream& in, const std::string& label);
 // The game's own queries: "cues", "tool cue", "music muted".
-void add_game_queries(eng::ScriptRunner& runner);
+void add_game_queries(eng::ScriptRunner& runner, eng::World& world);
 
 // --script FILE ("-": standard input) or --demo (the assets' demo.salon).
 int run_script_option(App& app);

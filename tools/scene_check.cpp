@@ -7,11 +7,34 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene_library.h"
 #include "game/register.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Every field marked required that the built scene leaves empty, one line each; their count.
+int report_unset_required(const eng::Registry& registry, eng::Node& root, const std::string& scene) {
+  int missing = 0;
+  std::vector<eng::Component*> all;
+  root.get_components_in_children(all);
+  for (eng::Component* c : all) {
+    const eng::TypeInfo* info = registry.find(c->type_name());
+    if (!info) continue;
+    for (const eng::FieldInfo& f : info->fields) {
+      if (!f.required || !eng::is_unset(f.get(*c))) continue;
+      std::fprintf(stderr, "%s: %s@%s.%s is required and not set\n", scene.c_str(), c->node().path().c_str(),
+                   info->name.c_str(), f.name.c_str());
+      ++missing;
+    }
+  }
+  return missing;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   fs::path assets = argc > 1 ? fs::path(argv[1]) : fs::absolute(fs::path(argv[0])).parent_path() / "assets";
@@ -37,7 +60,9 @@ int main(int argc, char** argv) {
     eng::Node staging(world, "");
     auto errors = world.scenes().build_scene(world, name, staging);
     report(errors);
-    std::printf("%-16s %s\n", name.c_str(), errors.empty() ? "ok" : "ERRORS");
+    const int missing = report_unset_required(registry, staging, name);
+    problems += missing;
+    std::printf("%-16s %s\n", name.c_str(), errors.empty() && !missing ? "ok" : "ERRORS");
   }
   const fs::path prefabs = assets / "prefabs";
   if (fs::is_directory(prefabs)) {

@@ -1,6 +1,8 @@
 // Reflection: type table and the readers of field values from scene JSON.
 #include "engine/core/registry.h"
 
+#include "engine/core/world.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -12,6 +14,22 @@ namespace eng {
 using nlohmann::json;
 
 void LoadContext::error(std::string_view reason) { errors.push_back(fmt::format("{}|{}", pointer, reason)); }
+
+Component* single_in_world_of(const Component& asker, std::string_view type_name) {
+  return asker.world().single_of(type_name);
+}
+
+bool is_unset(const Value& v) {
+  if (const auto* n = std::get_if<Ref<Node>>(&v.v)) return !*n;
+  if (const auto* c = std::get_if<Ref<Component>>(&v.v)) return !*c;
+  if (std::holds_alternative<std::monostate>(v.v)) return true;
+  if (const auto* l = std::get_if<ValueList>(&v.v)) {
+    if (l->empty()) return true;
+    for (const Value& e : *l)
+      if (is_unset(e)) return true;
+  }
+  return false;
+}
 
 const FieldInfo* TypeInfo::find_field(std::string_view n) const {
   for (auto& f : fields)
@@ -154,6 +172,24 @@ int hex(char c) {
 }  // namespace
 
 std::string child_pointer(const std::string& base, size_t index) { return base + "/" + std::to_string(index); }
+std::string child_pointer(const std::string& base, std::string_view key) {
+  std::string out = base + "/";
+  for (char c : key) {
+    if (c == '~') out += "~0";
+    else if (c == '/') out += "~1";
+    else out += c;
+  }
+  return out;
+}
+bool object_keys(const json& j, LoadContext& ctx, std::vector<std::string>& keys) {
+  if (!j.is_object()) {
+    ctx.error(fmt::format("expected an object, found {}", j.type_name()));
+    return false;
+  }
+  for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
+  return true;
+}
+const json& object_at(const json& j, const std::string& key) { return j.at(key); }
 bool is_array(const json& j, LoadContext& ctx) {
   if (j.is_array()) return true;
   ctx.error(fmt::format("expected an array, found {}", j.type_name()));

@@ -11,6 +11,7 @@
 // (copy every field, remapping references into the copy) and the automation language (read a
 // field, call a method).
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -45,12 +46,18 @@ class LoadContext {
 // Maps an object of the copied subtree to its copy; others map to themselves.
 using RemapFn = std::function<Object*(Object*)>;
 
-enum class FieldKind { Int, Float, Bool, String, Enum, Vec2, Vec3, Color, Sprite, Clip, NodeRef, ComponentRef, List, Event };
+enum class FieldKind { Int, Float, Bool, String, Enum, Vec2, Vec3, Color, Sprite, Clip, NodeRef, ComponentRef, List, Event, Record };
 enum class ArgKind { None, Int, Bool, Float, String };
 
 struct FieldInfo {
   std::string name;
   FieldKind kind;
+  // State: kept by the component as it runs. Scripts read it; a scene may not set it and a
+  // copy of the node does not carry it.
+  bool state = false;
+  // A reference (or list of references) that every scene must fill; the scene checker says
+  // where one is left empty.
+  bool required = false;
   std::function<void(Component&, const nlohmann::json&, LoadContext&)> read;
   std::function<Value(const Component&)> get;
   std::function<void(const Component& from, Component& to, const RemapFn&)> copy;
@@ -71,6 +78,12 @@ struct TypeInfo {
   const FieldInfo* find_field(std::string_view n) const;
   const MethodInfo* find_method(std::string_view n) const;
 };
+
+// True when a required field's value is unset: a null reference, an empty list, or a list
+// with a null reference in it.
+bool is_unset(const Value& v);
+// The single component of the type in the asker's world (World::single_of), or null.
+Component* single_in_world_of(const Component& asker, std::string_view type_name);
 
 // Converts an argument to the kind a method takes; false when it cannot.
 bool convert_arg(const Arg& in, ArgKind kind, Arg& out);
@@ -98,6 +111,10 @@ size_t array_size(const nlohmann::json& j);
 const nlohmann::json& array_at(const nlohmann::json& j, size_t i);
 void read_int_like(int& out, const nlohmann::json& j, LoadContext& ctx);  // enums
 std::string child_pointer(const std::string& base, size_t index);
+std::string child_pointer(const std::string& base, std::string_view key);  // escapes ~ and /
+// Records: the keys of a JSON object (false and an error when it is not one), and a member.
+bool object_keys(const nlohmann::json& j, LoadContext& ctx, std::vector<std::string>& keys);
+const nlohmann::json& object_at(const nlohmann::json& j, const std::string& key);
 
 template <class T>
 struct Traits;
@@ -208,6 +225,84 @@ struct Traits<std::vector<T>> {
   }
 };
 
+}  // namespace reflect
+
+// Registers the fields of a plain record (not a component), in one static function next to it:
+//
+//   struct WheelPiece {
+//     int Amount = 0; float Chance = 1;
+//     static void reflect(eng::RecordBuilder<WheelPiece>& r) {
+//       r.field("Amount", &WheelPiece::Amount).field("Chance", &WheelPiece::Chance);
+//     }
+//   };
+//
+// A std::vector<WheelPiece> field then reads a JSON array of objects; an unknown member or a
+// value of the wrong type is an error at its JSON location, members left out keep their
+// defaults, and scripts read `@PickerWheel.wheelPieces[2].Amount`.
+template <class R>
+class RecordBuilder {
+ public:
+  struct Field {
+    std::string name;
+    std::function<void(R&, const nlohmann::json&, LoadContext&)> read;
+    std::function<Value(const R&)> get;
+    std::function<void(const R&, R&, const RemapFn&)> copy;
+  };
+
+  template <class F>
+  RecordBuilder& field(std::string_view name, F R::*member) {
+    using Tr = reflect::Traits<F>;
+    fields.push_back({std::string(name),
+                      [member](R& r, const nlohmann::json& j, LoadContext& ctx) { Tr::read(r.*member, j, ctx); },
+                      [member](const R& r) { return Tr::get(r.*member); },
+                      [member](const R& from, R& to, const RemapFn& remap) { Tr::copy(from.*member, to.*member, remap); }});
+    return *this;
+  }
+
+  std::vector<Field> fields;
+};
+
+namespace reflect {
+
+template <class R>
+concept Record = std::is_class_v<R> && !std::is_base_of_v<Component, R> && requires(RecordBuilder<R>& b) {
+  R::reflect(b);
+};
+
+template <Record R>
+struct Traits<R> {
+  static const std::vector<typename RecordBuilder<R>::Field>& table() {
+    static const std::vector<typename RecordBuilder<R>::Field> fields = [] {
+      RecordBuilder<R> b;
+      R::reflect(b);
+      return std::move(b.fields);
+    }();
+    return fields;
+  }
+  static FieldKind kind() { return FieldKind::Record; }
+  static void read(R& out, const nlohmann::json& j, LoadContext& ctx) {
+    std::vector<std::string> keys;
+    if (!object_keys(j, ctx, keys)) return;
+    const std::string base = ctx.pointer;
+    for (const std::string& key : keys) {
+      ctx.pointer = child_pointer(base, std::string_view(key));
+      const auto& fields = table();
+      auto it = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.name == key; });
+      if (it == fields.end()) ctx.error("the record has no field \"" + key + "\"");
+      else it->read(out, object_at(j, key), ctx);
+    }
+    ctx.pointer = base;
+  }
+  static Value get(const R& r) {
+    ValueRecord rec;
+    for (const auto& f : table()) rec.fields.push_back({f.name, f.get(r)});
+    return Value(std::move(rec));
+  }
+  static void copy(const R& from, R& to, const RemapFn& remap) {
+    for (const auto& f : table()) f.copy(from, to, remap);
+  }
+};
+
 template <class T>
 struct ArgTraits;
 template <> struct ArgTraits<void> { static constexpr ArgKind kind = ArgKind::None; };
@@ -246,6 +341,70 @@ class TypeBuilder {
     if constexpr (std::is_same_v<F, Event>)
       f.event = [member](const Component& c) { return &(static_cast<const T&>(c).*member); };
     info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // A field the component keeps as it runs (`BottomBar.check`): readable by scripts, refused
+  // in scene files, not carried by copies.
+  template <class F, class Owner>
+  TypeBuilder& state(std::string_view name, F Owner::*member) {
+    field(name, member);
+    info_.fields.back().state = true;
+    return *this;
+  }
+
+  // A value the component keeps elsewhere (`GameManager.SpinChance` lives in the store): read
+  // through the getter like a field, written through the setter, which is also bound as a
+  // method of the same name for scene bindings and scripts' `call`. Scene files do not set it.
+  template <class V, class Owner>
+  TypeBuilder& property(std::string_view name, V (Owner::*getter)() const, void (Owner::*setter)(V)) {
+    static_assert(std::is_base_of_v<Owner, T>);
+    using Tr = reflect::Traits<V>;
+    FieldInfo f;
+    f.name = std::string(name);
+    f.kind = Tr::kind();
+    f.state = true;
+    f.read = [](Component&, const nlohmann::json&, LoadContext&) {};
+    f.get = [getter](const Component& c) { return Tr::get((static_cast<const T&>(c).*getter)()); };
+    f.copy = [](const Component&, Component&, const RemapFn&) {};
+    info_.fields.push_back(std::move(f));
+    return method(name, setter);
+  }
+
+  // A value worked out by the component (`ScratchMask.progress`): scripts read it like a field;
+  // scenes cannot set it and copies do not carry it.
+  template <class V, class Owner>
+  TypeBuilder& getter(std::string_view name, V (Owner::*fn)() const) {
+    static_assert(std::is_base_of_v<Owner, T>);
+    using Tr = reflect::Traits<std::decay_t<V>>;
+    FieldInfo f;
+    f.name = std::string(name);
+    f.kind = Tr::kind();
+    f.state = true;
+    f.read = [](Component&, const nlohmann::json&, LoadContext&) {};
+    f.get = [fn](const Component& c) { return Tr::get((static_cast<const T&>(c).*fn)()); };
+    f.copy = [](const Component&, Component&, const RemapFn&) {};
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // The world's single component of this type under the given name (`GameManager.Instance`,
+  // `NailArt.instance`), so scripts reach it from any copy: `@GameManager.Instance.SpinChance`.
+  TypeBuilder& instance(std::string_view name) {
+    FieldInfo f;
+    f.name = std::string(name);
+    f.kind = FieldKind::ComponentRef;
+    f.state = true;
+    f.read = [](Component&, const nlohmann::json&, LoadContext&) {};
+    f.get = [](const Component& c) { return Value(Ref<Component>(single_in_world_of(c, T::kTypeName))); };
+    f.copy = [](const Component&, Component&, const RemapFn&) {};
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // Marks the field added last as one that every scene must fill.
+  TypeBuilder& required() {
+    if (!info_.fields.empty()) info_.fields.back().required = true;
     return *this;
   }
 

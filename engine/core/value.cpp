@@ -29,8 +29,19 @@ std::string Value::to_string() const {
       return c ? c->node().path() + "@" + std::string(c->type_name()) : "null";
     }
     std::string operator()(const ValueList& l) const { return std::to_string(l.size()); }
+    std::string operator()(const ValueRecord& r) const {
+      std::string out = "{";
+      for (const ValueField& f : r.fields) out += (out.size() > 1 ? ", " : "") + f.name + "=" + f.value.to_string();
+      return out + "}";
+    }
   };
   return std::visit(Visitor{}, v);
+}
+
+const Value* ValueRecord::find(std::string_view name) const {
+  for (const ValueField& f : fields)
+    if (f.name == name) return &f.value;
+  return nullptr;
 }
 
 std::string arg_to_string(const Arg& a) {

@@ -2,6 +2,7 @@
 // sprite and clip names, method arguments, and the Value that reflection reads out.
 #pragma once
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -32,11 +33,17 @@ using Arg = std::variant<std::monostate, int, bool, float, std::string>;
 
 struct Value;
 using ValueList = std::vector<Value>;
+struct ValueField;
+// A plain record (a reward day, a wheel piece) read out field by field, in registered order.
+struct ValueRecord {
+  std::vector<ValueField> fields;
+  const Value* find(std::string_view name) const;
+};
 
 // What reflection reads from a field. A list prints as its length.
 struct Value {
   std::variant<std::monostate, int, float, bool, std::string, Vec2, Vec3, Color, Ref<Node>,
-               Ref<Component>, ValueList>
+               Ref<Component>, ValueList, ValueRecord>
       v;
   Value() = default;
   template <class T>
@@ -44,6 +51,11 @@ struct Value {
   // Text form: ints and floats in decimal, bools true/false, strings as they are, a node by
   // its path, a list as its length.
   std::string to_string() const;
+};
+
+struct ValueField {
+  std::string name;
+  Value value;
 };
 
 std::string arg_to_string(const Arg& a);

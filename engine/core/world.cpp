@@ -1,6 +1,8 @@
 // World: the frame loop, the lifecycle walk, routines, destroys and scene loads.
 #include "engine/core/world.h"
 
+#include "engine/services/null_services.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -31,8 +33,16 @@ struct World::RoutineSlot {
   bool dead = false;
 };
 
+namespace {
+Services filled(Services s, NullServices& nulls) {
+  nulls.fill(s);
+  return s;
+}
+}  // namespace
+
 World::World(Services services, const Registry& registry, WorldConfig config)
-    : services_(services),
+    : null_services_(std::make_unique<NullServices>()),
+      services_(filled(services, *null_services_)),
       registry_(registry),
       config_(std::move(config)),
       log_(std::make_unique<Log>()),
@@ -47,6 +57,27 @@ World::World(Services services, const Registry& registry, WorldConfig config)
   kept_root_->active_in_hierarchy_ = true;
   if (!config_.assets_dir.empty())
     for (auto& e : scenes_->load_index()) log_->error(e.to_string());
+}
+
+bool World::claim_single(Component& self) {
+  Ref<Component>& slot = singles_[std::string(self.type_name())];
+  const bool first = !slot || slot.get() == &self;
+  if (first) {
+    slot = Ref<Component>(&self);
+  } else {
+    // Switched off before it goes, so nothing under the copy starts, plays or draws.
+    self.node().set_active(false);
+    destroy(&self.node());
+  }
+  keep_across_loads(&self.node());
+  return first;
+}
+
+void World::set_single(Component& self) { singles_[std::string(self.type_name())] = Ref<Component>(&self); }
+
+Component* World::single_of(std::string_view type_name) {
+  auto it = singles_.find(type_name);
+  return it == singles_.end() ? nullptr : it->second.get();
 }
 
 World::~World() {
@@ -228,7 +259,8 @@ Node* World::instantiate(const Node& original, Node* parent) {
   };
   for (auto& [from, to] : comps) {
     const TypeInfo* info = registry_.find(from->type_name());
-    for (auto& f : info->fields) f.copy(*from, *to, remap);
+    for (auto& f : info->fields)
+      if (!f.state) f.copy(*from, *to, remap);
   }
   Node* raw = p->add_child(std::move(copy));
   if (p->active_in_hierarchy_ && raw->active_self_) activate_tree(*raw);

@@ -49,7 +49,10 @@ struct WorldConfig {
   std::filesystem::path assets_dir;  // holds art/, sounds/, fonts/, scenes/, prefabs/
   Vec2i screen_size{1080, 1920};     // used when there is no renderer
   Color clear_color{0.08f, 0.06f, 0.1f, 1};
+  std::string version = "0";  // the program's version, for screens that show it
 };
+
+class NullServices;
 
 class World {
  public:
@@ -58,6 +61,7 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
+  // Every service is set (missing ones are null objects), except the renderer.
   Services& services() { return services_; }
   const Registry& registry() const { return registry_; }
   const WorldConfig& config() const { return config_; }
@@ -97,6 +101,19 @@ class World {
     return out;
   }
 
+  // ---- single components: the run-wide managers and the scene-wide controllers -----------
+  // The one component of type T that claimed or set itself, or null.
+  template <class T>
+  T* single() {
+    return static_cast<T*>(single_of(T::kTypeName));
+  }
+  // The run-wide rule: the first of its type to claim is kept, with its node, across scene
+  // loads; a later copy is switched off and its node destroyed. True for the kept one.
+  bool claim_single(Component& self);
+  // The scene-wide rule: the latest to set itself is the one; it goes with its scene.
+  void set_single(Component& self);
+  Component* single_of(std::string_view type_name);
+
   // ---- scenes -----------------------------------------------------------------------------
   // Loads at the end of the frame. An unknown scene is refused with a log line.
   void load_scene(std::string_view name);
@@ -105,6 +122,9 @@ class World {
   bool load_scene_now(std::string_view name);
   const std::string& active_scene_name() const { return active_scene_; }
   void quit() { quit_requested_ = true; }
+  // Whether the player is looking at the game (the window has focus; headless: always).
+  bool focused() const { return focused_; }
+  void set_focused(bool focused) { focused_ = focused; }
   bool quit_requested() const { return quit_requested_; }
   // The first active, enabled camera (loaded scene first), or null.
   Camera* main_camera();
@@ -132,6 +152,7 @@ class World {
   void destroy_now(Node* node);
   void prepare_layout();
 
+  std::unique_ptr<NullServices> null_services_;
   Services services_;
   const Registry& registry_;
   WorldConfig config_;
@@ -152,6 +173,7 @@ class World {
   std::string pending_scene_;
   bool scene_pending_ = false;
   bool quit_requested_ = false;
+  bool focused_ = true;
 
   std::vector<Ref<Component>> pending_starts_;
   std::vector<Component*> update_list_;   // reused every frame
@@ -161,6 +183,7 @@ class World {
   std::vector<Canvas*> canvases_;
   std::vector<std::unique_ptr<RoutineSlot>> routines_;
   unsigned long long next_routine_id_ = 1;
+  std::map<std::string, Ref<Component>, std::less<>> singles_;
   std::vector<Ref<Node>> destroy_nodes_;
   std::vector<Ref<Component>> destroy_components_;
 };

@@ -200,6 +200,7 @@ void ScratchMask::reflect(TypeBuilder<ScratchMask>& t) {
   t.field("mode", &ScratchMask::mode)
       .field("layer", &ScratchMask::layer)
       .field("current_mode", &ScratchMask::mode_)
+      .getter("progress", &ScratchMask::progress)
       .method("set_mode", &ScratchMask::set_mode)
       .method("new_stroke", &ScratchMask::new_stroke);
 }

@@ -213,6 +213,10 @@ class Builder {
           ctx_.error(fmt::format("{} has no field \"{}\"", type, key));
           continue;
         }
+        if (f->state) {
+          ctx_.error(fmt::format("{}.{} is kept by the game as it runs; a scene may not set it", type, key));
+          continue;
+        }
         f->read(*comp, it.value(), ctx_);
       }
     }

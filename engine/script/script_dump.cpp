@@ -29,6 +29,11 @@ json value_json(const Value& value) {
       for (const Value& v : l) a.push_back(value_json(v));
       return a;
     }
+    json operator()(const ValueRecord& r) const {
+      json o = json::object();
+      for (const ValueField& f : r.fields) o[f.name] = value_json(f.value);
+      return o;
+    }
   };
   return std::visit(Visitor{}, value.v);
 }

@@ -226,6 +226,12 @@ bool ScriptRunner::run_line(std::string_view line, int line_number, std::string_
     if (c.done()) return true;
     command = c.text(0, c.size());
     const std::string name = c.next("a command").raw;
+    if (auto custom = custom_commands_.find(name); custom != custom_commands_.end()) {
+      std::vector<std::string> args;
+      while (!c.done()) args.push_back(c.next("a word").raw);
+      custom->second(args);
+      return true;
+    }
     auto it = commands.find(name);
     if (it == commands.end()) throw ScriptError(fmt::format("unknown command \"{}\"", name));
     (this->*it->second)(c);
@@ -245,6 +251,10 @@ struct ScriptRunner::Query {
   std::string text;
   std::function<std::string()> eval;
 };
+
+void ScriptRunner::add_command(std::string name, std::function<void(const std::vector<std::string>&)> fn) {
+  custom_commands_[std::move(name)] = std::move(fn);
+}
 
 void ScriptRunner::add_query(std::string name, std::function<std::string()> fn) {
   CustomQuery q;

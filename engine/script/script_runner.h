@@ -11,6 +11,7 @@
 //   journey.salon:12: expect scene == MainMenu: saw "Loading"
 #pragma once
 #include <functional>
+#include <map>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -40,6 +41,11 @@ class ScriptRunner {
   // Adds a query the game knows ("cues", "tool cue"); its name may have several words.
   // A query of the game's takes precedence over a built-in one of the same name.
   void add_query(std::string name, std::function<std::string()> fn);
+  // Adds a command the game knows ("gate solve"): `fn` gets the words after the name. It may
+  // run frames with step_frame() and throws eng::ScriptError to fail the line.
+  void add_command(std::string name, std::function<void(const std::vector<std::string>& args)> fn);
+  // Runs one frame as the runner's own commands do.
+  void step_frame();
   // Evaluates a query as `get` prints it; throws eng::ScriptError when it cannot.
   std::string query(std::string_view text);
 
@@ -59,7 +65,6 @@ class ScriptRunner {
   using Command = void (ScriptRunner::*)(Cursor&);
 
   static std::vector<Token> tokenize(std::string_view line);
-  void step_frame();
   Query parse_query(Cursor& c);
   void cmd_wait(Cursor& c);
   void cmd_frames(Cursor& c);
@@ -87,6 +92,7 @@ class ScriptRunner {
   double frame_time_ = 1.0 / 60.0;
   std::function<void(double)> frame_fn_;
   std::vector<CustomQuery> custom_;
+  std::map<std::string, std::function<void(const std::vector<std::string>&)>, std::less<>> custom_commands_;
   std::string last_error_;
 };
 

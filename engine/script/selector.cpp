@@ -326,6 +326,13 @@ class Resolver {
 
   // One step from t; nullopt with `missing` set when the world has nothing there.
   std::optional<Target> step(const Target& t, const Step& st, std::string_view before, std::string& missing) {
+    if (t.value && st.kind == Step::Kind::Field) {
+      if (const auto* rec = std::get_if<ValueRecord>(&t.value->v)) {
+        const Value* v = rec->find(st.name);
+        if (!v) throw ScriptError(fmt::format("{}: {} has no field \"{}\"", text_, before, st.name));
+        return from_value(*v);
+      }
+    }
     if (t.value && st.kind != Step::Kind::Index) {
       // Only a null reference leads nowhere; any other value has no fields, components or children.
       const bool null_ref = std::holds_alternative<Ref<Node>>(t.value->v) ||

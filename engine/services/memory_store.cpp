@@ -46,4 +46,20 @@ std::vector<std::string> MemoryStore::keys() {
   return out;
 }
 
+void MemoryStore::begin_transaction() {
+  if (depth_++ == 0) snapshot_ = values_;
+}
+
+bool MemoryStore::commit_transaction() {
+  if (depth_ > 0 && --depth_ == 0) snapshot_.clear();
+  return true;
+}
+
+void MemoryStore::rollback_transaction() {
+  if (depth_ == 0) return;
+  // An inner scope that rolls back undoes the whole action: the outer commit keeps nothing.
+  values_ = snapshot_;
+  if (--depth_ == 0) snapshot_.clear();
+}
+
 }  // namespace eng

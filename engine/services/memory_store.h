@@ -22,12 +22,18 @@ class MemoryStore final : public ProgressStore {
   void remove(std::string_view key) override;
   bool has(std::string_view key) override;
   std::vector<std::string> keys() override;  // byte order, as the file store sorts them
+  // A snapshot taken at the outermost begin is put back on rollback.
+  void begin_transaction() override;
+  bool commit_transaction() override;
+  void rollback_transaction() override;
 
  private:
   using Value = std::variant<int32_t, std::string>;
   void put(std::string_view key, Value value);
 
   std::map<std::string, Value, std::less<>> values_;
+  std::map<std::string, Value, std::less<>> snapshot_;
+  int depth_ = 0;
 };
 
 }  // namespace eng

@@ -28,6 +28,35 @@ class ProgressStore {
   virtual void remove(std::string_view key) = 0;  // absent key: nothing happens
   virtual bool has(std::string_view key) = 0;     // for tools and scripts; the game never asks
   virtual std::vector<std::string> keys() = 0;    // sorted
+
+  // The writes of one action (a purchase: the balance and the unlock flag) land together or
+  // not at all. Scopes nest: only the outermost commit writes. Reads inside a transaction see
+  // its own writes. Use StoreTransaction rather than calling these directly.
+  virtual void begin_transaction() {}
+  virtual bool commit_transaction() { return true; }  // false: nothing of it was kept (logged)
+  virtual void rollback_transaction() {}
+};
+
+// One action's writes as a scope: commit() keeps them; a scope left without commit() (an
+// early return, an exception) rolls them back.
+class StoreTransaction {
+ public:
+  explicit StoreTransaction(ProgressStore& store) : store_(&store) { store_->begin_transaction(); }
+  ~StoreTransaction() {
+    if (store_) store_->rollback_transaction();
+  }
+  StoreTransaction(const StoreTransaction&) = delete;
+  StoreTransaction& operator=(const StoreTransaction&) = delete;
+  // True when the writes are kept; false when the store refused them (and they are gone).
+  bool commit() {
+    if (!store_) return false;
+    ProgressStore* s = store_;
+    store_ = nullptr;
+    return s->commit_transaction();
+  }
+
+ private:
+  ProgressStore* store_;
 };
 
 using SysSeconds = std::chrono::sys_seconds;
@@ -84,6 +113,8 @@ class AdService {
  public:
   virtual ~AdService() = default;
   virtual void show_interstitial() = 0;
+  // Whether an interstitial would show now; the loading screen promises one only then.
+  virtual bool interstitial_ready() { return true; }
   virtual bool rewarded_ready() = 0;
   virtual void show_rewarded(std::function<void()> on_reward) = 0;
   virtual int interstitials_requested() = 0;
@@ -113,6 +144,9 @@ class Gallery {
   virtual void pick_picture(std::function<void(std::string)> done) = 0;
   // Loads and scales down to fit max_size (<= 0: no limit). nullopt when it cannot be loaded.
   virtual std::optional<Picture> load_picture(std::string_view path, int max_size) = 0;
+  // Deletes the pictures (PNG files) of one album, album cleaned as in save_png; nothing
+  // else in the folder is touched. How many went, or -1 when the album could not be read.
+  virtual int delete_album(std::string_view /*album*/) { return 0; }
 };
 
 class Permissions {

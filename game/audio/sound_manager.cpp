@@ -6,13 +6,11 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/shell/keys.h"
-#include "game/shell/persistent.h"
 
 namespace salon {
 
-eng::Ref<SoundManager> SoundManager::Instance;
 
-void SoundManager::on_awake() { claim_instance(*this, Instance); }
+void SoundManager::on_awake() { world().claim_single(*this); }
 
 bool SoundManager::SoundCheck(bool isSound) {
   eng::ProgressStore* store = services().store;
@@ -70,17 +68,19 @@ bool SoundManager::music_muted() const {
 }
 
 void SoundManager::reflect(eng::TypeBuilder<SoundManager>& t) {
-  t.field("SoundClips", &SoundManager::SoundClips)
+  t.instance("Instance")
+      .field("SoundClips", &SoundManager::SoundClips)
       .field("ToolSoundClips", &SoundManager::ToolSoundClips)
       .field("audio_src_Bg", &SoundManager::audio_src_Bg)
       .field("audio_src_Tool", &SoundManager::audio_src_Tool)
       .field("audio_src_Other", &SoundManager::audio_src_Other)
       .method("StopSingleSound", &SoundManager::StopSingleSound)
-      .method("BGSound", &SoundManager::BGSound);
+      .method("BGSound", &SoundManager::BGSound)
+      .method("SoundCheck", &SoundManager::SoundCheck);
 }
 
-void play_cue(int i, bool CompPlay) {
-  if (SoundManager* sm = SoundManager::Instance.get()) sm->PlaySingleSound(i, CompPlay);
+void play_cue(const eng::Component& asker, int i, bool CompPlay) {
+  if (SoundManager* sm = asker.world().single<SoundManager>()) sm->PlaySingleSound(i, CompPlay);
 }
 
 }  // namespace salon

@@ -18,7 +18,6 @@ namespace salon {
 class SoundManager : public eng::Component {
   ENG_COMPONENT(SoundManager)
  public:
-  static eng::Ref<SoundManager> Instance;
 
   std::vector<eng::Clip> SoundClips;      // single cues, by cue number (game/audio/cues.h)
   std::vector<eng::Clip> ToolSoundClips;  // tool loops, by tool cue number
@@ -55,6 +54,6 @@ class SoundManager : public eng::Component {
 };
 
 // Requests cue i from the run-wide sound manager; nothing happens when there is none.
-void play_cue(int i, bool CompPlay);
+void play_cue(const eng::Component& asker, int i, bool CompPlay);
 
 }  // namespace salon

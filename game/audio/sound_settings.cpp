@@ -34,27 +34,27 @@ void SounOnOff::SoundsSet(bool val) {
 void SounOnOff::MusicSet(bool val) {
   store_switch(keys::Music, val);
   show_switch(Music.get(), m_Button, val);
-  if (SoundManager* sm = SoundManager::Instance.get()) sm->BGSound();
+  if (SoundManager* sm = world().single<SoundManager>()) sm->BGSound();
 }
 
 void SounOnOff::SoundOnOff() {
   const bool was_on = s_val;
   s_val = !s_val;
   // The click still sounds when switching off: the new state is not stored yet.
-  if (was_on) play_cue(cue::Click, false);
+  if (was_on) play_cue(*this, cue::Click, false);
   SoundsSet(s_val);
 }
 
 void SounOnOff::MusicOnOff() {
   m_val = !m_val;
-  play_cue(cue::Click, false);
+  play_cue(*this, cue::Click, false);
   MusicSet(m_val);
 }
 
 void SounOnOff::Settings() {
   if (!isDone) return;
   isDone = false;
-  play_cue(cue::Click, false);
+  play_cue(*this, cue::Click, false);
   start_routine(wait());
   const bool was_shown = setting;
   setting = !setting;
@@ -69,7 +69,7 @@ eng::Routine SounOnOff::wait() {
 }
 
 void SounOnOff::Exit() {
-  if (GameManager* gm = GameManager::Instance.get()) gm->OpenPopup(3);
+  if (GameManager* gm = world().single<GameManager>()) gm->OpenPopup(3);
 }
 
 void SounOnOff::reflect(eng::TypeBuilder<SounOnOff>& t) {

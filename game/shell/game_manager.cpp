@@ -8,19 +8,18 @@
 #include "engine/tween/named_tweens.h"
 #include "game/audio/cues.h"
 #include "game/audio/sound_manager.h"
+#include "game/shell/grown_ups.h"
 #include "game/shell/keys.h"
-#include "game/shell/persistent.h"
 #include "game/shell/scene_refs.h"
 
 namespace salon {
 
-eng::Ref<GameManager> GameManager::Instance;
 
-void GameManager::on_awake() { claim_instance(*this, Instance); }
+void GameManager::on_awake() { world().claim_single(*this); }
 
 void GameManager::OpenPopup(int i) {
-  play_cue(cue::Click, false);
-  play_cue(cue::Popup, false);
+  play_cue(*this, cue::Click, false);
+  play_cue(*this, cue::Popup, false);
   eng::Node* p = at(Popups, i);
   if (!p) {
     world().log().warn(fmt::format("GameManager: there is no popup {}", i));
@@ -29,12 +28,12 @@ void GameManager::OpenPopup(int i) {
   p->set_active(true);
   if (eng::Node* first = p->child(0))
     if (auto* tweens = first->get_component<eng::NamedTweens>()) tweens->restart("Open");
-  if (i == popup::Exit && world().active_scene_name() == scene::MainMenu && services().ads)
+  if (i == popup::Exit && world().active_scene_name() == scene::MainMenu && grownups::adverts_on(*this))
     services().ads->show_interstitial();
 }
 
 void GameManager::Exit() {
-  play_cue(cue::Click, false);
+  play_cue(*this, cue::Click, false);
   if (world().active_scene_name() != scene::MainMenu) {
     if (auto* go = get_component<GotoScene>()) go->LoadSceneWithAd(std::string(scene::MainMenu));
   } else {
@@ -42,18 +41,21 @@ void GameManager::Exit() {
   }
 }
 
-void GameManager::PlayBtn() { play_cue(cue::Click, false); }
+void GameManager::PlayBtn() { play_cue(*this, cue::Click, false); }
 
-int GameManager::SpinChance() const { return services().store ? services().store->get_int(keys::SpinChance) : 0; }
+int GameManager::SpinChance() const { return keys::read(*services().store, keys::SpinChance); }
 
 void GameManager::SpinChance(int value) {
-  if (services().store) services().store->set_int(keys::SpinChance, value);
+  keys::write(*services().store, keys::SpinChance, value);
 }
 
 void GameManager::reflect(eng::TypeBuilder<GameManager>& t) {
-  t.field("LoadSceneName", &GameManager::LoadSceneName)
+  t.instance("Instance")
+      .field("LoadSceneName", &GameManager::LoadSceneName)
       .field("isLoadAd", &GameManager::isLoadAd)
       .field("Popups", &GameManager::Popups)
+      .required()
+      .property("SpinChance", &GameManager::SpinChance, &GameManager::SpinChance)
       .method("OpenPopup", &GameManager::OpenPopup)
       .method("Exit", &GameManager::Exit)
       .method("PlayBtn", &GameManager::PlayBtn);
@@ -62,13 +64,20 @@ void GameManager::reflect(eng::TypeBuilder<GameManager>& t) {
 // ---- GotoScene ------------------------------------------------------------------------------
 
 void GotoScene::go(const std::string& Scenename, bool with_ad) {
-  play_cue(cue::Click, true);
-  GameManager* gm = GameManager::Instance.get();
+  play_cue(*this, cue::Click, true);
+  std::string to = Scenename;
+  // The day's play limit lets a play scene end, then stops at the break screen.
+  if (grownups::is_play_scene(world().active_scene_name()) && grownups::break_due(*this)) {
+    world().log().info(fmt::format("GotoScene: the day's play time is used up; a break instead of \"{}\"", Scenename));
+    to = std::string(grownups::BreakScene);
+  }
+  if (!grownups::adverts_on(*this)) with_ad = false;
+  GameManager* gm = world().single<GameManager>();
   if (!gm) {
     world().log().warn(fmt::format("GotoScene: no GameManager to carry \"{}\"; staying here", Scenename));
     return;
   }
-  gm->LoadSceneName = Scenename;
+  gm->LoadSceneName = to;
   if (with_ad) gm->isLoadAd = true;
   world().load_scene(scene::Loading);
 }

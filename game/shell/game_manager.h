@@ -37,7 +37,6 @@ inline constexpr int Exit = 3;        // the exit question; in "MainMenu" with a
 class GameManager : public eng::Component {
   ENG_COMPONENT(GameManager)
  public:
-  static eng::Ref<GameManager> Instance;
 
   std::string LoadSceneName;  // what the next loading screen loads
   bool isLoadAd = false;      // the next loading screen with three or more segments shows an ad

@@ -8,6 +8,7 @@
 // Sections: fixed keys, keys formed at run time, item-choice keys, switch values, date-time.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,33 +21,66 @@ class Component;
 
 namespace salon::keys {
 
+// ---- typed keys ------------------------------------------------------------------------------
+// Each stored key with its type and the value it reads as when absent. They still convert to
+// the plain name for the store's own calls.
+struct IntKey {
+  std::string_view name;
+  int32_t fallback = 0;
+  constexpr operator std::string_view() const { return name; }
+};
+struct TextKey {
+  std::string_view name;
+  constexpr operator std::string_view() const { return name; }
+};
+
+// Absent (or holding the other type): the key's fallback.
+inline int32_t read(eng::ProgressStore& store, IntKey key) {
+  return store.has(key.name) ? store.get_int(key.name) : key.fallback;
+}
+inline void write(eng::ProgressStore& store, IntKey key, int32_t value) { store.set_int(key.name, value); }
+inline std::string read(eng::ProgressStore& store, TextKey key) { return store.get_string(key.name); }
+inline void write(eng::ProgressStore& store, TextKey key, std::string_view value) { store.set_string(key.name, value); }
+
 // ---- fixed keys ------------------------------------------------------------------------------
 // int: 0 = sound effects on, 1 = off (default on). Written by the settings switch.
-inline constexpr std::string_view Sound = "Sound";
+inline constexpr IntKey Sound{"Sound"};
 // int: 0 = music on, 1 = off (default on). Written by the settings switch.
-inline constexpr std::string_view Music = "Music";
+inline constexpr IntKey Music{"Music"};
 // int: free wheel spins held, 0 or more (0).
-inline constexpr std::string_view SpinChance = "SpinChance";
+inline constexpr IntKey SpinChance{"SpinChance"};
 // int: play scenes marked as played, 0 to ScenesPlayMax (0); never above it.
-inline constexpr std::string_view ScenesPlay = "ScenesPlay";
+inline constexpr IntKey ScenesPlay{"ScenesPlay"};
 inline constexpr int ScenesPlayMax = 8;
 // int: 1 after a progress reset, which opens the selection screen's eighth button (0).
-inline constexpr std::string_view isFirstTime = "isFirstTime";
+inline constexpr IntKey isFirstTime{"isFirstTime"};
 // int: the coin balance that counts (0).
-inline constexpr std::string_view CoinCounter = "CoinCounter";
+inline constexpr IntKey CoinCounter{"CoinCounter"};
 // int: the coin count on show, catching up with CoinCounter as coin animations land (0).
-inline constexpr std::string_view Coins = "Coins";
+inline constexpr IntKey Coins{"Coins"};
 // int: 1 = the next daily gift's amount is drawn and kept in GiftAmount (0: not yet).
-inline constexpr std::string_view giftClaim = "giftClaim";
+inline constexpr IntKey giftClaim{"giftClaim"};
 // int: amount of the next daily gift, GiftAmountMin to GiftAmountMax once drawn (0).
-inline constexpr std::string_view GiftAmount = "GiftAmount";
+inline constexpr IntKey GiftAmount{"GiftAmount"};
 inline constexpr int GiftAmountMin = 200, GiftAmountMax = 499;
 // int: index of the next daily streak day to claim, 0 .. streak length - 1 (0).
-inline constexpr std::string_view currentStreak = "currentStreak";
+inline constexpr IntKey currentStreak{"currentStreak"};
 // date-time text: the last daily streak claim (absent: none on record).
-inline constexpr std::string_view lastClaimTime = "lastClaimTime";
+inline constexpr TextKey lastClaimTime{"lastClaimTime"};
 // string: the base name of screenshots, as set on the capture component ("").
-inline constexpr std::string_view ImageName = "ImageName";
+inline constexpr TextKey ImageName{"ImageName"};
+
+// ---- grown-ups' settings and play time -------------------------------------------------------
+// int: 1 = adverts and rewarded videos on, 0 = off (default on).
+inline constexpr IntKey AdsOn{"AdsOn", 1};
+// int: the daily play limit in minutes: 0 (off), 15, 30 or 60 (off).
+inline constexpr IntKey PlayLimit{"PlayLimit", 0};
+// int: seconds played in play scenes on the local date in PlayedDay (0).
+inline constexpr IntKey PlayedToday{"PlayedToday", 0};
+// text: the local date, "yyyy-MM-dd", that PlayedToday counts (empty: none yet).
+inline constexpr TextKey PlayedDay{"PlayedDay"};
+// text: seconds played on the last days before PlayedDay, "yyyy-MM-dd=SECONDS" joined by ";".
+inline constexpr TextKey PlayedWeek{"PlayedWeek"};
 
 // ---- keys formed at run time -----------------------------------------------------------------
 // int: 1 = the item is unlocked (0). "Unlock_Item" and the id in full decimal digits, so

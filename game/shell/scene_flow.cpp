@@ -8,6 +8,7 @@
 #include "engine/scene/scene_library.h"
 #include "engine/tween/tween.h"
 #include "game/shell/game_manager.h"
+#include "game/shell/grown_ups.h"
 #include "game/shell/scene_refs.h"
 
 namespace salon {
@@ -26,7 +27,8 @@ eng::Routine Splash::Load() {
   }
   show(Ads, true);
   co_await eng::Seconds(0.2);
-  world().load_scene(scene::MainMenu);
+  // A start on a day whose play limit is reached opens on the break screen.
+  world().load_scene(grownups::break_due(*this) ? grownups::BreakScene : scene::MainMenu);
 }
 
 void Splash::reflect(eng::TypeBuilder<Splash>& t) { t.field("Slider", &Splash::Slider).field("Ads", &Splash::Ads); }
@@ -34,13 +36,14 @@ void Splash::reflect(eng::TypeBuilder<Splash>& t) { t.field("Slider", &Splash::S
 // ---- Loading --------------------------------------------------------------------------------
 
 void Loading::on_start() {
-  const GameManager* gm = GameManager::Instance.get();
+  GameManager* gm = world().single<GameManager>();
+  if (gm && gm->isLoadAd && !grownups::adverts_on(*this)) gm->isLoadAd = false;
   show(LoadinAd, gm && gm->isLoadAd);
   start_routine(Load());
 }
 
 std::string Loading::destination() {
-  const GameManager* gm = GameManager::Instance.get();
+  const GameManager* gm = world().single<GameManager>();
   std::string name = gm ? gm->LoadSceneName : std::string();
   if (name.empty() || name == scene::Loading || world().scenes().index_of(name) < 0) {
     world().log().warn(fmt::format("Loading: \"{}\" is not a scene to go to; going to \"{}\"", name, scene::MainMenu));
@@ -54,10 +57,10 @@ eng::Routine Loading::Load() {
   for (size_t i = 0; i < Slider.size(); ++i) {
     if (eng::Node* s = Slider[i].get()) grow_segment(*s);
     co_await eng::Seconds(0.5);
-    GameManager* gm = GameManager::Instance.get();
+    GameManager* gm = world().single<GameManager>();
     if (gm && gm->isLoadAd && i >= 2) {
       gm->isLoadAd = false;
-      if (services().ads) services().ads->show_interstitial();
+      services().ads->show_interstitial();
       world().log().info("Load Inter Ad");
       show(LoadinAd, false);
     }

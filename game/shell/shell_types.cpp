@@ -3,6 +3,8 @@
 
 #include "engine/core/registry.h"
 #include "game/shell/game_manager.h"
+#include "game/shell/grown_ups.h"
+#include "game/shell/parental_gate.h"
 #include "game/shell/scene_flow.h"
 
 namespace salon {
@@ -13,6 +15,12 @@ void register_shell_types(eng::Registry& registry) {
   registry.add<Splash>();
   registry.add<Loading>();
   registry.add<LoadScene>();
+  registry.add<ParentalGate>();
+  registry.add<GateShape>();
+  registry.add<GatedButton>();
+  registry.add<PlayTime>();
+  registry.add<GrownUpsCorner>();
+  registry.add<BreakTime>();
 }
 
 }  // namespace salon

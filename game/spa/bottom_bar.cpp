@@ -45,7 +45,7 @@ void BottomBar::EnableItems() {
   if (Slider) Slider->set_fill_amount(0);
   play(part.get());
   ++current_Tool;
-  spa_sound::cue(kStepCue, true);
+  spa_sound::cue(*this, kStepCue, true);
   if (eng::Animator* hint = at(ToolsAnim, current_Tool); hint && current_Tool <= kLastToolStep) hint->set_enabled(true);
 
   const int step = current_Tool;
@@ -112,7 +112,7 @@ eng::Routine BottomBar::NextButtonOn(bool val) {
     co_await eng::Seconds(1.5);
     if (eng::Node* mark = at(tick, check)) {
       mark->set_active(true);
-      spa_sound::cue(kStepCue, true);
+      spa_sound::cue(*this, kStepCue, true);
       if (eng::Node* sparkle = mark->child(0)) play(sparkle->get_component<eng::ParticleEffect>());
     }
     co_await eng::Seconds(2);
@@ -126,7 +126,7 @@ eng::Routine BottomBar::NextButtonOn(bool val) {
   if (current_Tool <= kLastToolStep) show(Next_Button, true);
 }
 
-void BottomBar::PlaySound() { spa_sound::cue(kClickCue, true); }
+void BottomBar::PlaySound() { spa_sound::cue(*this, kClickCue, true); }
 
 void BottomBar::reflect(eng::TypeBuilder<BottomBar>& t) {
   t.field("Cleaner", &BottomBar::Cleaner)
@@ -144,7 +144,7 @@ void BottomBar::reflect(eng::TypeBuilder<BottomBar>& t) {
       .field("tick", &BottomBar::tick)
       .field("ToolsAnim", &BottomBar::ToolsAnim)
       .field("current_Tool", &BottomBar::current_Tool)
-      .field("check", &BottomBar::check)
+      .state("check", &BottomBar::check)
       .method("EnableItems", &BottomBar::EnableItems)
       .method("Next", &BottomBar::Next)
       .method("NextButtonOn", &BottomBar::NextButtonOn)

@@ -19,7 +19,7 @@ void Fruits::on_start() {
 }
 
 void Fruits::SidebarOpen(int i) {
-  spa_sound::cue(kClickCue, true);
+  spa_sound::cue(*this, kClickCue, true);
   if (i != 0) {
     show(at(Content, 0), false);
     show(at(Content, i), true);
@@ -32,21 +32,21 @@ void Fruits::SidebarOpen(int i) {
 
 void Fruits::SelectFruit(int i) {
   if (previous != -1) show(at(FaceFruits, previous), false);
-  spa_sound::cue(kClickCue, true);
+  spa_sound::cue(*this, kClickCue, true);
   previous = i;
   show(at(FaceFruits, i), true);
   current = i;
 }
 
 void Fruits::SelectNoseStrip(int i) {
-  spa_sound::cue(kClickCue, true);
+  spa_sound::cue(*this, kClickCue, true);
   if (!NoseStrip) return;
   NoseStrip->node().set_active(true);
   if (i >= 0 && i < static_cast<int>(NoseStrip_sp.size())) NoseStrip->set_sprite(NoseStrip_sp[static_cast<size_t>(i)]);
 }
 
 void Fruits::ButtonStart(bool isNose) {
-  spa_sound::cue(kClickCue, true);
+  spa_sound::cue(*this, kClickCue, true);
   if (SideBar) SideBar->restart("Out");
   start_routine(wait(isNose));
 }
@@ -102,7 +102,7 @@ void Fruits::reflect(eng::TypeBuilder<Fruits>& t) {
       .field("FaceParticles", &Fruits::FaceParticles)
       .field("FruitsBtns", &Fruits::FruitsBtns)
       .field("NoseBtn", &Fruits::NoseBtn)
-      .field("previous", &Fruits::previous)
+      .state("previous", &Fruits::previous)
       .field("current", &Fruits::current)
       .field("fill", &Fruits::fill)
       .method("SidebarOpen", &Fruits::SidebarOpen)

@@ -29,7 +29,7 @@ void ScratchTool::on_start() {
 }
 
 void ScratchTool::on_begin_drag(const eng::PointerEvent&) {
-  spa_sound::tool(tool_cue(), true);
+  spa_sound::tool(*this, tool_cue(), true);
   if (ScratchMask) ScratchMask->set_drag_point(Pos);
   if (isFirstDrag) {
     isFirstDrag = false;
@@ -41,7 +41,7 @@ void ScratchTool::on_begin_drag(const eng::PointerEvent&) {
 
 void ScratchTool::on_end_drag(const eng::PointerEvent&) {
   if (Scratch) Scratch->new_stroke();
-  spa_sound::tool(tool_cue(), false);
+  spa_sound::tool(*this, tool_cue(), false);
   show(Slider, false);
   if (Scratch) Scratch->set_input(false);
 }
@@ -53,7 +53,7 @@ eng::Routine ScratchTool::check() {
     co_await eng::NextFrame();
     if (fill && fill->fill_amount() == 1.0f) break;
   }
-  spa_sound::tool(tool_cue(), false);
+  spa_sound::tool(*this, tool_cue(), false);
   co_await eng::Seconds(kFinishDelay);
   if (auto* drag = get_component<DragScript>()) drag->set_enabled(false);
   show(Slider, false);

@@ -21,7 +21,7 @@ void Tissue::on_awake() {
   show(Slider, true);
 }
 
-void Tissue::on_disable() { spa_sound::stop_single(); }
+void Tissue::on_disable() { spa_sound::stop_single(*this); }
 
 void Tissue::on_trigger_enter(eng::Collider2D& other) {
   eng::Node& drop = other.node();
@@ -32,7 +32,7 @@ void Tissue::on_trigger_enter(eng::Collider2D& other) {
   if (a > 0) {
     img->set_color({1, 1, 1, a - kFade});
     if (fill) fill->set_fill_amount(fill->fill_amount() + kFillPerFade);
-    spa_sound::cue(kWipeCue, true);
+    spa_sound::cue(*this, kWipeCue, true);
     return;
   }
   drop.set_active(false);
@@ -48,7 +48,7 @@ void Tissue::on_trigger_enter(eng::Collider2D& other) {
 }
 
 void Tissue::reflect(eng::TypeBuilder<Tissue>& t) {
-  t.field("Bar", &Tissue::Bar).field("Slider", &Tissue::Slider).field("Drag", &Tissue::Drag).field("fill", &Tissue::fill).field("i", &Tissue::i);
+  t.field("Bar", &Tissue::Bar).field("Slider", &Tissue::Slider).field("Drag", &Tissue::Drag).field("fill", &Tissue::fill).state("i", &Tissue::i);
 }
 
 }  // namespace salon

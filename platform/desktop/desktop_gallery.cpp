@@ -245,4 +245,33 @@ std::vector<std::string> DesktopGallery::list_pictures() const {
   return paths;
 }
 
+int DesktopGallery::delete_album(std::string_view album) {
+  const fs::path folder = base_ / clean_name(album, "Album");
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(folder, ec))) return 0;
+  if (!fs::is_directory(fs::symlink_status(folder, ec))) {
+    spdlog::warn("gallery: {} is not an album folder; nothing deleted", folder.string());
+    return -1;
+  }
+  int removed = 0;
+  bool failed = false;
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::error_code entry_ec;
+    // Only the album's own pictures: regular PNG files, never what a link points at.
+    if (!is_png_name(name) || !fs::is_regular_file(it->symlink_status(entry_ec))) continue;
+    if (fs::remove(it->path(), entry_ec)) {
+      ++removed;
+    } else if (entry_ec) {
+      spdlog::warn("gallery: cannot delete {}: {}", it->path().string(), entry_ec.message());
+      failed = true;
+    }
+  }
+  if (ec) {
+    spdlog::warn("gallery: cannot read {}: {}", folder.string(), ec.message());
+    return -1;
+  }
+  return failed && removed == 0 ? -1 : removed;
+}
+
 }  // namespace eng

@@ -45,6 +45,7 @@ class DesktopGallery final : public Gallery {
   void answer_pick(std::string path_or_empty);
   // Every *.png in the base folder and its album folders, newest first.
   std::vector<std::string> list_pictures() const;
+  int delete_album(std::string_view album) override;
 
   // Pictures with more pixels than this are refused before decoding.
   static constexpr uint64_t kMaxPixels = 64ull * 1024 * 1024;

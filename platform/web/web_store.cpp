@@ -13,7 +13,23 @@ WebStore::WebStore(std::filesystem::path file, bool read_only) : file_(std::move
 }
 
 void WebStore::written() {
-  if (!read_only_) web::flush_saved();
+  if (!read_only_ && depth_ == 0) web::flush_saved();
+}
+
+void WebStore::begin_transaction() {
+  ++depth_;
+  file_.begin_transaction();
+}
+
+bool WebStore::commit_transaction() {
+  const bool kept = file_.commit_transaction();
+  if (depth_ > 0 && --depth_ == 0) written();
+  return kept;
+}
+
+void WebStore::rollback_transaction() {
+  file_.rollback_transaction();
+  if (depth_ > 0) --depth_;
 }
 
 void WebStore::set_int(std::string_view key, int32_t value) {

@@ -3,7 +3,8 @@
 // folder to IndexedDB, so a reload or a closed tab keeps everything the game wrote before.
 //
 //  [x] every set/remove: the SQLite write first (as on the desktop), then flush_saved(); the
-//      page runs one flush at a time and one more after it when writes came in meanwhile
+//      page runs one flush at a time and one more after it when writes came in meanwhile;
+//      the writes of a transaction are flushed once, at its outermost commit
 //  [x] a second tab of the game plays read-only: it reads the progress as it was when it
 //      opened, keeps its own writes in memory and never flushes (the page shows a note)
 //  [ ] no merging of two tabs' progress: the first tab keeps the file
@@ -27,6 +28,10 @@ class WebStore final : public ProgressStore {
   void remove(std::string_view key) override;
   bool has(std::string_view key) override { return file_.has(key); }
   std::vector<std::string> keys() override { return file_.keys(); }
+  // Inside a transaction nothing is flushed; the outermost commit flushes once.
+  void begin_transaction() override;
+  bool commit_transaction() override;
+  void rollback_transaction() override;
 
   bool read_only() const { return read_only_; }
   SqliteStore& file() { return file_; }
@@ -35,6 +40,7 @@ class WebStore final : public ProgressStore {
   void written();
   SqliteStore file_;
   bool read_only_;
+  int depth_ = 0;  // open transactions
 };
 
 }  // namespace eng

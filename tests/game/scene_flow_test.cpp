@@ -101,7 +101,7 @@ TEST_P(LoadingTiming, GrowsHalfASecondASegmentAndShowsTheAdAfterTheThird) {
   const auto [n, ad] = GetParam();
   test::GameWorld gw;
   ASSERT_TRUE(gw.load("MainMenu"));
-  GameManager* gm = GameManager::Instance.get();
+  GameManager* gm = gw.w().single<GameManager>();
   ASSERT_NE(gm, nullptr);
   gm->LoadSceneName = "MainMenu";
   gm->isLoadAd = ad;
@@ -163,7 +163,7 @@ TEST(LoadingAd, AShortScreenPassesTheAdToTheNextEvenWithoutAnAdRequest) {
   enter_loading_with(gw, 2);
   ASSERT_TRUE(gw.run_until([&] { return gw.scene() == "MainMenu"; }, 3));
   EXPECT_EQ(gw.ads.interstitials_requested(), 0);
-  EXPECT_TRUE(GameManager::Instance->isLoadAd);
+  EXPECT_TRUE(gw.w().single<GameManager>()->isLoadAd);
 
   gw.get<salon::GotoScene>("/Canvas")->LoadScene("MainMenu");
   enter_loading_with(gw, 3);
@@ -172,7 +172,7 @@ TEST(LoadingAd, AShortScreenPassesTheAdToTheNextEvenWithoutAnAdRequest) {
   EXPECT_TRUE(notice->active_self()) << "the ad left over is due on this screen";
   ASSERT_TRUE(gw.run_until([&] { return gw.scene() == "MainMenu"; }, 3));
   EXPECT_EQ(gw.ads.interstitials_requested(), 1);
-  EXPECT_FALSE(GameManager::Instance->isLoadAd);
+  EXPECT_FALSE(gw.w().single<GameManager>()->isLoadAd);
 }
 
 // ---- the run-wide managers ------------------------------------------------------------------
@@ -184,8 +184,8 @@ TEST_P(RunWideCopies, ReenteringTheSceneKeepsTheFirstManagers) {
   test::GameWorld gw;
   ASSERT_TRUE(gw.load(GetParam()));
   gw.step();
-  GameManager* gm = GameManager::Instance.get();
-  SoundManager* sm = SoundManager::Instance.get();
+  GameManager* gm = gw.w().single<GameManager>();
+  SoundManager* sm = gw.w().single<SoundManager>();
   ASSERT_NE(gm, nullptr);
   ASSERT_NE(sm, nullptr);
   gm->LoadSceneName = "SpaScene";
@@ -195,8 +195,8 @@ TEST_P(RunWideCopies, ReenteringTheSceneKeepsTheFirstManagers) {
   gw.w().load_scene(GetParam());
   gw.step();
   EXPECT_EQ(gw.scene(), GetParam());
-  EXPECT_EQ(GameManager::Instance.get(), gm);
-  EXPECT_EQ(SoundManager::Instance.get(), sm);
+  EXPECT_EQ(gw.w().single<GameManager>(), gm);
+  EXPECT_EQ(gw.w().single<SoundManager>(), sm);
   EXPECT_EQ(gm->LoadSceneName, "SpaScene");
   EXPECT_TRUE(gm->isLoadAd);
   EXPECT_EQ(gw.w().find_all<GameManager>().size(), 1u) << "the second copy removes its node at once";
@@ -207,33 +207,49 @@ TEST_P(RunWideCopies, ReenteringTheSceneKeepsTheFirstManagers) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, RunWideCopies, ::testing::Values("Splash", "MainMenu"));
 
-TEST(RunWideManagers, TheInstancesReadEmptyOnceTheirWorldIsGone) {
-  {
-    test::GameWorld gw;
-    ASSERT_TRUE(gw.load("Splash"));
-    ASSERT_TRUE(GameManager::Instance);
-  }
-  EXPECT_FALSE(GameManager::Instance);
-  EXPECT_FALSE(SoundManager::Instance);
-  test::GameWorld next;
-  ASSERT_TRUE(next.load("MainMenu"));
-  EXPECT_EQ(GameManager::Instance.get(), next.get<GameManager>("/GameManager"));
+// Two games in one process: each world keeps its own managers, and one world's scene change
+// (which destroys the later copies it brings) leaves the other's alone.
+TEST(RunWideManagers, TwoWorldsSideBySideKeepTheirOwnManagers) {
+  test::GameWorld a;
+  test::GameWorld b;
+  ASSERT_TRUE(a.load("Splash"));
+  ASSERT_TRUE(b.load("MainMenu"));
+  a.step();
+  b.step();
+  GameManager* gm_a = a.w().single<GameManager>();
+  GameManager* gm_b = b.w().single<GameManager>();
+  ASSERT_NE(gm_a, nullptr);
+  ASSERT_NE(gm_b, nullptr);
+  EXPECT_NE(gm_a, gm_b);
+  EXPECT_EQ(gm_b, b.get<GameManager>("/GameManager"));
+  EXPECT_NE(a.w().single<SoundManager>(), b.w().single<SoundManager>());
+
+  a.w().load_scene("MainMenu");  // brings a second copy into world a, which removes itself
+  a.step();
+  a.step();
+  EXPECT_EQ(a.w().single<GameManager>(), gm_a);
+  EXPECT_EQ(a.w().find_all<GameManager>().size(), 1u);
+  EXPECT_EQ(b.w().single<GameManager>(), gm_b) << "world b's manager is untouched";
+  EXPECT_EQ(b.w().find_all<GameManager>().size(), 1u);
+  b.w().single<GameManager>()->SpinChance(3);
+  EXPECT_EQ(b.store.get_int("SpinChance"), 3);
+  EXPECT_EQ(a.store.get_int("SpinChance"), 0);
 }
 
 TEST(RunWideManagers, TheSplashHandsItsManagersToTheMenu) {
   test::GameWorld gw;
   ASSERT_TRUE(gw.load("Splash"));
-  GameManager* gm = GameManager::Instance.get();
+  GameManager* gm = gw.w().single<GameManager>();
   ASSERT_TRUE(gw.run_until([&] { return gw.scene() == "MainMenu"; }, 10));
   gw.step();
-  EXPECT_EQ(GameManager::Instance.get(), gm);
+  EXPECT_EQ(gw.w().single<GameManager>(), gm);
   EXPECT_TRUE(gm->Popups.at(3)) << "popups belong to the manager's kept tree";
 }
 
 TEST(GameManagerSpinChance, LivesInTheStoreOnly) {
   test::GameWorld gw;
   ASSERT_TRUE(gw.load("MainMenu"));
-  GameManager* gm = GameManager::Instance.get();
+  GameManager* gm = gw.w().single<GameManager>();
   EXPECT_EQ(gm->SpinChance(), 0);
   gm->SpinChance(gm->SpinChance() + 1);
   EXPECT_EQ(gw.store.get_int("SpinChance"), 1);
@@ -256,7 +272,7 @@ TEST_P(OpenPopup, ShowsThePopupWithItsOpenTweenAndBothCues) {
   test::GameWorld gw;
   ASSERT_TRUE(gw.load(scene));
   gw.step();
-  GameManager* gm = GameManager::Instance.get();
+  GameManager* gm = gw.w().single<GameManager>();
   eng::Node* popup = gm->Popups.at(index).get();
   ASSERT_NE(popup, nullptr);
   EXPECT_FALSE(popup->active_in_hierarchy());
@@ -267,10 +283,10 @@ TEST_P(OpenPopup, ShowsThePopupWithItsOpenTweenAndBothCues) {
     auto* open = popup->child(0)->get_component<eng::NamedTweens>();
     ASSERT_NE(open, nullptr);
     EXPECT_TRUE(open->is_playing("Open"));
-    EXPECT_EQ(SoundManager::Instance->cues_played().size(), 2u * round);
+    EXPECT_EQ(gw.w().single<SoundManager>()->cues_played().size(), 2u * round);
     gw.step();
   }
-  EXPECT_EQ(SoundManager::Instance->cues_played(), (std::vector<int>{0, 4, 0, 4}));
+  EXPECT_EQ(gw.w().single<SoundManager>()->cues_played(), (std::vector<int>{0, 4, 0, 4}));
   EXPECT_EQ(gw.ads.interstitials_requested(), interstitials);
 }
 
@@ -287,7 +303,7 @@ TEST(Popups, CloseButtonsHideTheirPopup) {
   test::GameWorld gw;
   ASSERT_TRUE(gw.load("MainMenu"));
   gw.step();
-  GameManager* gm = GameManager::Instance.get();
+  GameManager* gm = gw.w().single<GameManager>();
   const std::vector<std::string> closers = {"/GameManager/Popup0/Panel/Close", "/GameManager/Popup1/Panel/Ok",
                                             "/GameManager/Popup2/Panel/Close", "/GameManager/Popup3/Panel/No"};
   for (int i = 0; i < 4; ++i) {
@@ -295,9 +311,9 @@ TEST(Popups, CloseButtonsHideTheirPopup) {
     gw.run(0.5);  // the "Open" tween has settled
     eng::Node* closer = gw.node(closers[i]);
     ASSERT_NE(closer, nullptr) << closers[i];
-    const size_t cues = SoundManager::Instance->cues_played().size();
+    const size_t cues = gw.w().single<SoundManager>()->cues_played().size();
     gw.tap(*closer);
-    EXPECT_EQ(SoundManager::Instance->cues_played().size(), cues + 1) << closers[i] << " gives its click";
+    EXPECT_EQ(gw.w().single<SoundManager>()->cues_played().size(), cues + 1) << closers[i] << " gives its click";
     gw.run(0.3);
     EXPECT_FALSE(gm->Popups[i]->active_self()) << closers[i];
   }
@@ -309,12 +325,12 @@ TEST(Exit, InTheMenuQuitsWithOneClick) {
   test::GameWorld gw;
   ASSERT_TRUE(gw.load("MainMenu"));
   gw.step();
-  GameManager::Instance->OpenPopup(3);
+  gw.w().single<GameManager>()->OpenPopup(3);
   gw.run(0.5);
   gw.tap(*gw.node("/GameManager/Popup3/Panel/Yes"));
   EXPECT_TRUE(gw.w().quit_requested());
   EXPECT_EQ(gw.scene(), "MainMenu");
-  EXPECT_EQ(SoundManager::Instance->cues_played(), (std::vector<int>{0, 4, 0}));
+  EXPECT_EQ(gw.w().single<SoundManager>()->cues_played(), (std::vector<int>{0, 4, 0}));
 }
 
 // Outside the menu: back to it through the loading screen, with an ad. The plain click and
@@ -323,14 +339,14 @@ TEST(Exit, ElsewhereGoesBackToTheMenuThroughLoadingWithAnAd) {
   test::GameWorld gw;
   ASSERT_TRUE(gw.load("Splash"));
   gw.step();
-  GameManager* gm = GameManager::Instance.get();
+  GameManager* gm = gw.w().single<GameManager>();
   gm->Exit();
   EXPECT_EQ(gm->LoadSceneName, "MainMenu");
   EXPECT_TRUE(gm->isLoadAd);
   gw.step();
   EXPECT_EQ(gw.scene(), "Loading");
   EXPECT_FALSE(gw.w().quit_requested());
-  EXPECT_EQ(SoundManager::Instance->cues_played(), std::vector<int>{0});
+  EXPECT_EQ(gw.w().single<SoundManager>()->cues_played(), std::vector<int>{0});
   ASSERT_TRUE(gw.run_until([&] { return gw.scene() == "MainMenu"; }, 4));
   EXPECT_EQ(gw.ads.interstitials_requested(), 1);
 }
@@ -376,7 +392,7 @@ TEST(LoadingFallback, AFileThatDoesNotLoadFallsBackToTheMenu) {
   gw.world = std::make_unique<eng::World>(gw.w().services(), gw.registry, config);
   ASSERT_TRUE(gw.load("MainMenu"));
   gw.step();
-  GameManager::Instance->LoadSceneName = "Damaged";
+  gw.w().single<GameManager>()->LoadSceneName = "Damaged";
   ASSERT_TRUE(gw.load("Loading"));
   gw.run(0.1 + 5 * 0.5 + 0.2 + 4 * kFrame);
   EXPECT_EQ(gw.scene(), "MainMenu");

@@ -30,7 +30,7 @@ struct Menu {
     if (before) before(gw.store);
     EXPECT_TRUE(gw.load("MainMenu"));
     gw.step();
-    sm = SoundManager::Instance.get();
+    sm = gw.w().single<SoundManager>();
     panel = gw.get<SounOnOff>("/Canvas/Settings");
   }
   eng::Node& node(std::string_view path) {
@@ -145,7 +145,7 @@ TEST(SoundSwitch, OffClicksOnceAndSilencesOnComesBackQuietly) {
   EXPECT_EQ(m.sm->cues_played().size(), before + 1);
   EXPECT_FALSE(m.panel->s_val);
   EXPECT_EQ(m.sprite("/Canvas/Settings/SoundBtn"), "icon_sound_off");
-  salon::GameManager::Instance->PlayBtn();
+  m.gw.w().single<salon::GameManager>()->PlayBtn();
   EXPECT_EQ(m.sm->cues_played().size(), before + 1) << "sound is off";
 
   m.gw.tap(button);
@@ -184,7 +184,7 @@ TEST(MusicSwitch, MuteFollowsTheKeyAcrossScenes) {
   EXPECT_TRUE(m.sm->music_muted());
   ASSERT_TRUE(m.gw.run_until([&] { return m.gw.scene() == "MainMenu"; }, 4));
   m.gw.step();
-  EXPECT_EQ(SoundManager::Instance.get(), m.sm);
+  EXPECT_EQ(m.gw.w().single<SoundManager>(), m.sm);
   EXPECT_TRUE(m.sm->music_muted());
   EXPECT_FALSE(m.gw.get<SounOnOff>("/Canvas/Settings")->m_val);
   EXPECT_EQ(count_plays(m.gw, "music"), 1) << "the music plays on across scenes";
@@ -218,7 +218,7 @@ TEST(SettingsPanel, ExitButtonOpensTheExitPopupWithAnAdInTheMenu) {
   Menu m;
   m.open_panel();
   m.gw.tap(m.node("/Canvas/Settings/ExitBtn"));
-  EXPECT_TRUE(salon::GameManager::Instance->Popups[3]->active_self());
+  EXPECT_TRUE(m.gw.w().single<salon::GameManager>()->Popups[3]->active_self());
   EXPECT_EQ(m.gw.ads.interstitials_requested(), 1);
   EXPECT_FALSE(m.gw.w().quit_requested()) << "the panel asks first";
 }

@@ -136,8 +136,8 @@ TEST(SpaSequence, EachStepSwitchesOnItsToolsAndShowsItsLayersAndDrops) {
 
 TEST(SpaSequence, SceneStartEntersStepZeroWithTheStepCueAndShowsTheBoardForTwoSeconds) {
   Spa spa;
-  ASSERT_TRUE(salon::SoundManager::Instance);
-  const auto& cues = salon::SoundManager::Instance->cues_played();
+  ASSERT_TRUE(spa.gw.w().single<salon::SoundManager>());
+  const auto& cues = spa.gw.w().single<salon::SoundManager>()->cues_played();
   EXPECT_NE(std::find(cues.begin(), cues.end(), 5), cues.end());
   EXPECT_TRUE(spa.bar->part->is_playing());
   eng::Node& board = spa.bar->Board->node();

@@ -129,7 +129,7 @@ struct Spa {
   }
   eng::Node& tray(int step) { return *bar->Tools[static_cast<size_t>(step)]; }
   salon::ScratchTool& tool(int step) { return *tray(step).get_component<salon::ScratchTool>(); }
-  int tool_cue() { return salon::SoundManager::Instance ? salon::SoundManager::Instance->tool_cue() : -2; }
+  int tool_cue() { return gw.w().single<salon::SoundManager>() ? gw.w().single<salon::SoundManager>()->tool_cue() : -2; }
 };
 
 }  // namespace

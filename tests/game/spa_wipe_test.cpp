@@ -122,8 +122,8 @@ TEST(SpaWipe, FifthDropTakenAwayEndsTheWipeAndTicksTheBoard) {
 
 TEST(SpaWipe, LiftingTheFingerCutsTheSingleSounds) {
   Spa spa(1);
-  ASSERT_TRUE(salon::SoundManager::Instance);
-  eng::SoundPlayer& other = *salon::SoundManager::Instance->audio_src_Other;
+  ASSERT_TRUE(spa.gw.w().single<salon::SoundManager>());
+  eng::SoundPlayer& other = *spa.gw.w().single<salon::SoundManager>()->audio_src_Other;
   Wipe wipe(spa);
   wipe.onto(2);
   EXPECT_TRUE(other.is_playing()) << "the wipe sound";
