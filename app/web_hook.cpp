@@ -22,7 +22,7 @@ PageScriptResult run_page_script(App& app, const std::string& text) {
   runner.set_frame_function([&app](double dt) {
     if (!app.scripted_frame(dt)) throw eng::ScriptError("the window was closed");
   });
-  add_game_queries(runner);
+  add_game_queries(runner, app.world());
   std::istringstream in(text);
   PageScriptResult result;
   result.ok = runner.run(in, "page") == 0;

@@ -25,7 +25,8 @@ endforeach()
 set(salon_web_flags -fexceptions)
 add_library(salon_web_deps INTERFACE)
 # platform/web/include: standard headers the tool chain's C++ library lacks (<coroutine>).
-target_compile_options(salon_web_deps INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-fcoroutines-ts>)
+target_compile_options(salon_web_deps INTERFACE
+  $<$<COMPILE_LANGUAGE:CXX>:-fcoroutines-ts -Wno-deprecated-experimental-coroutine>)
 target_include_directories(salon_web_deps SYSTEM INTERFACE ${CMAKE_SOURCE_DIR}/platform/web/include ${salon_web_headers} ${SALON_WEB_PREFIX}/include
                            ${SALON_WEB_PREFIX}/include/SDL2)
 target_compile_definitions(salon_web_deps INTERFACE FMT_HEADER_ONLY=1 SPDLOG_FMT_EXTERNAL=1)

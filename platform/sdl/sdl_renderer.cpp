@@ -160,7 +160,12 @@ SdlRenderer::~SdlRenderer() {
 
 void SdlRenderer::State::layout() {
   Vec2i out{};
-  SDL_GetRendererOutputSize(r, &out.x, &out.y);  // the window's or surface's, whatever the target
+  // The window's pixels (or the surface's when there is no window). While the frame texture
+  // is bound SDL's output size is that texture's, so the window is asked directly then.
+  if (SDL_Window* window = target ? SDL_RenderGetWindow(r) : nullptr)
+    SDL_GetWindowSizeInPixels(window, &out.x, &out.y);
+  else
+    SDL_GetRendererOutputSize(r, &out.x, &out.y);
   if (out == output && (target || target_kind != Target::Offscreen)) return;
   output = out;
   const float fit = std::min(out.x / static_cast<float>(logical.x), out.y / static_cast<float>(logical.y));
