@@ -101,7 +101,8 @@ EMSCRIPTEN_KEEPALIVE const char* salon_page_point(double x, double y) {
   auto& r = static_cast<eng::SdlRenderer&>(page_app->renderer());
   const eng::Vec2 out = r.screen_to_output({static_cast<float>(x), static_cast<float>(y)});
   int ow = 1, oh = 1;
-  if (page_app->window()) SDL_GetRendererOutputSize(page_app->window()->renderer(), &ow, &oh);
+  // The window's pixels: the renderer's output size would be its frame texture's.
+  if (page_app->window()) SDL_GetWindowSizeInPixels(page_app->window()->window(), &ow, &oh);
   double cw = 1, ch = 1;
   emscripten_get_element_css_size("#canvas", &cw, &ch);
   page_answer = nlohmann::json{{"x", out.x * cw / std::max(ow, 1)}, {"y", out.y * ch / std::max(oh, 1)}}.dump();

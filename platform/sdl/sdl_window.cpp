@@ -137,13 +137,13 @@ bool SdlWindow::take_redraw() {
 Vec2 SdlWindow::State::window_to_screen(const SdlRenderer& mapping, float x, float y) const {
   int ww = 1, wh = 1, ow = 1, oh = 1;
   SDL_GetWindowSize(window, &ww, &wh);
-  SDL_GetRendererOutputSize(renderer, &ow, &oh);
+  SDL_GetWindowSizeInPixels(window, &ow, &oh);  // not the renderer's: its frame texture may be bound
   return mapping.output_to_screen({x * ow / std::max(ww, 1), y * oh / std::max(wh, 1)});
 }
 
 Vec2 SdlWindow::State::finger_to_screen(const SdlRenderer& mapping, float nx, float ny) const {
   int ow = 1, oh = 1;
-  SDL_GetRendererOutputSize(renderer, &ow, &oh);
+  SDL_GetWindowSizeInPixels(window, &ow, &oh);
   return mapping.output_to_screen({nx * ow, ny * oh});
 }
 

@@ -146,6 +146,8 @@
     started() {
       timings.started = performance.now();
       loading.style.display = 'none';
+      // A test may hand over a script to run before the first frame (window.salonStartScript).
+      if (typeof window.salonStartScript === 'string') salon.startScript = salon.script(window.salonStartScript);
       if (page.readOnly) {
         const note = $('note');
         note.textContent = 'Sunny Salon is open in another tab: what you do here is not saved.';
