@@ -210,6 +210,13 @@ void App::open_services() {
 #endif
 }
 
+void App::set_page_script(bool on) {
+  if (on == page_script_) return;
+  page_script_ = on;
+  renderer_->set_recording(on);
+  if (!on && window_) renderer_->present();
+}
+
 void App::scripts_take_clock() {
 #ifdef __EMSCRIPTEN__
   if (!manual_clock_) manual_clock_ = &web_clock_->take_over();
@@ -346,7 +353,7 @@ void App::run_frame(double dt) {
   ads_->advance(dt);
   ads_->draw(*renderer_, renderer_->screen_size());
   picker_->draw(*renderer_, renderer_->screen_size());
-  if (window_) renderer_->present();
+  if (window_ && !page_script_) renderer_->present();
   if (++frames_done_ == 1)
     spdlog::info("first frame ready {} ms after start",
                  std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count());

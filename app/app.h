@@ -71,6 +71,9 @@ class App {
   // In a web page the first script that sets or moves the clock takes it over: from then on
   // it stands still unless told (the desktop's script runs start with a script clock).
   void scripts_take_clock();
+  // While a script runs in a web page its frames are recorded, not drawn nor shown; the last
+  // one is drawn and shown when it ends (the page shows one frame per call anyway).
+  void set_page_script(bool on);
 
   // The gallery as scripts see it: the game's picker on the desktop, the file chooser's
   // waiting pick (answered from the album) in a web browser.
@@ -122,6 +125,7 @@ class App {
   std::optional<std::chrono::steady_clock::time_point> last_frame_;
   long long frames_done_ = 0;
   bool was_paused_ = false;
+  bool page_script_ = false;
 };
 
 // The folder holding the program ("" when SDL cannot tell).

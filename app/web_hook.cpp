@@ -25,7 +25,9 @@ PageScriptResult run_page_script(App& app, const std::string& text) {
   add_game_queries(runner, app.world());
   std::istringstream in(text);
   PageScriptResult result;
+  app.set_page_script(true);
   result.ok = runner.run(in, "page") == 0;
+  app.set_page_script(false);
   result.output = out.str();
   if (!result.ok) {
     // "page:12: tap X: reason" read as "12: tap X: reason", first line only.

@@ -117,6 +117,8 @@ struct SdlRenderer::State {
   // Draws now, or records the quad when deferred.
   void submit(SDL_Texture* tex, bool opaque, const Vec2 corners[4], const Vec2 uv[4], Color color);
   void flush();  // Deferred: draws the recorded frame if it has not been drawn
+  bool recording = false;  // set_recording: frames are recorded as Deferred ones are
+  bool deferred() const { return target_kind == Target::Deferred || recording; }
   void draw_geometry(SDL_Texture* tex, bool opaque, const Vec2 corners[4], const Vec2 uv[4], Color color);
   TTF_Font* font(int px, bool bold);
   const TextEntry& text(const TextDraw& d, int px, int wrap, int align);
@@ -293,7 +295,7 @@ Vec2i SdlRenderer::texture_size(TextureId id) {
 
 void SdlRenderer::begin_frame(Color clear) {
   ++s_->frame;
-  if (s_->target_kind == Target::Deferred) {
+  if (s_->deferred()) {
     s_->pending.clear();
     s_->pending_clear = clear;
     s_->pending_drawn = false;
@@ -316,7 +318,7 @@ void SdlRenderer::State::clear_frame(Color clear) {
 }
 
 void SdlRenderer::State::submit(SDL_Texture* tex, bool opaque, const Vec2 corners[4], const Vec2 uv[4], Color color) {
-  if (target_kind != Target::Deferred) {
+  if (!deferred()) {
     draw_geometry(tex, opaque, corners, uv, color);
     return;
   }
@@ -338,7 +340,16 @@ void SdlRenderer::State::flush() {
 
 void SdlRenderer::end_frame() {}
 
+void SdlRenderer::set_recording(bool on) {
+  if (s_->recording && !on) {
+    s_->recording = false;
+    s_->flush();
+  }
+  s_->recording = on;
+}
+
 void SdlRenderer::present() {
+  s_->flush();  // a recorded frame is drawn before it is shown
   if (!s_->target) {
     SDL_RenderPresent(s_->r);
     return;
