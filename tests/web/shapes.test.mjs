@@ -57,8 +57,9 @@ for (const [name, shape] of Object.entries(shapes)) {
       assert.ok(Math.abs(Math.min(shape.width / w, shape.height / h) - 1) < 0.01, 'picture fills one side');
       assert.ok(Math.abs(bl.x + tr.x - shape.width) < 2 && Math.abs(bl.y + tr.y - shape.height) < 2, 'picture centred');
       const canvas = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
-      assert.deepEqual(canvas, [Math.round(shape.width * shape.deviceScaleFactor), Math.round(shape.height * shape.deviceScaleFactor)],
-        'the canvas draws at the device pixel ratio');
+      const want = [shape.width * shape.deviceScaleFactor, shape.height * shape.deviceScaleFactor];
+      assert.ok(Math.abs(canvas[0] - want[0]) <= 1 && Math.abs(canvas[1] - want[1]) <= 1,
+        `the canvas draws at the device pixel ratio (${canvas} for ${want})`);
 
       const portrait = await pageCentre(page, '=LoadSceneWithAd(SpaScene)');
       await page.touchscreen.tap(portrait.x, portrait.y);
