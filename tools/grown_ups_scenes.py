@@ -73,7 +73,7 @@ def gate_prefab():
         text("Entered", [0, 200], [600, 90], "", 64, "#c2579f", True),
         {"name": "KeyPad", "position": [0, -60], "children": keys},
         {"name": "ShapePad", "position": [0, -60], "children": shapes},
-        image("HoldRing", [0, -330], [600, 40], "hold_ring", raycast=False, active=False),
+        image("HoldRing", [0, -330], [600, 40], "gate_hold_bar", raycast=False, active=False),
         text("Hint", [0, -470], [860, 80], "Ask a grown-up to help", 38, "#8a5c7e"),
         button("Close", [400, 510], [130, 130], "icon_close", [bind(g, "ParentalGate", "Close")]),
     ])
@@ -172,8 +172,8 @@ def break_scene():
         {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "BreakTime", "Message": "/Canvas/Message"}],
          "children": [
              image("Background", [0, 0], [1080, 1920], "bg_break", raycast=False),
-             text("Message", [0, 420], [900, 140], "Time for a break", 76, "#fff4c2", True),
-             text("Sub", [0, 300], [900, 120], "See you again soon!", 50, "#fff4c2"),
+             text("Message", [0, 790], [900, 130], "Time for a break", 76, "#fff4c2", True),
+             text("Sub", [0, 680], [900, 100], "See you again soon!", 50, "#fff4c2"),
              button("Padlock", [0, -520], [160, 160], "icon_padlock", [bind("/Canvas", "BreakTime", "OpenGate")]),
              text("PadlockHint", [0, -640], [700, 70], "For grown-ups", 40, "#fff4c2"),
          ]},

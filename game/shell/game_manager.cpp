@@ -70,6 +70,7 @@ void GotoScene::go(const std::string& Scenename, bool with_ad) {
   if (grownups::is_play_scene(world().active_scene_name()) && grownups::break_due(*this)) {
     world().log().info(fmt::format("GotoScene: the day's play time is used up; a break instead of \"{}\"", Scenename));
     to = std::string(grownups::BreakScene);
+    with_ad = false;  // no advertisement on the way to a break
   }
   if (!grownups::adverts_on(*this)) with_ad = false;
   GameManager* gm = world().single<GameManager>();

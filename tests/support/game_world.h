@@ -144,6 +144,13 @@ struct GameWorld {
     press(p);
     release(p);
   }
+  // Press on the node, keep the finger still for `seconds`, let go.
+  void hold(const eng::Node& n, double seconds) {
+    const eng::Vec2 p = screen_of(n);
+    press(p);
+    run(seconds);
+    release(p);
+  }
   // Press at from, move in steps of at most 30 px to to, one frame each; the finger stays down.
   void drag_to(eng::Vec2 from, eng::Vec2 to, bool press_first = true) {
     if (press_first) press(from);
