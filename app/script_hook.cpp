@@ -75,14 +75,18 @@ void add_game_queries(eng::ScriptRunner& runner, eng::World& world) {
   });
 }
 
-int run_script(App& app, std::istream& in, const std::string& label) {
-  AppScriptHost host(app);
-  eng::ScriptRunner runner(app.world(), host);
+void prepare_runner(App& app, eng::ScriptRunner& runner) {
   runner.set_frame_function([&app](double dt) {
     if (!app.scripted_frame(dt)) throw eng::ScriptError("the window was closed");
   });
   add_game_queries(runner, app.world());
   salon::add_gate_script(runner, app.world());
+}
+
+int run_script(App& app, std::istream& in, const std::string& label) {
+  AppScriptHost host(app);
+  eng::ScriptRunner runner(app.world(), host);
+  prepare_runner(app, runner);
   return runner.run(in, label);
 }
 

@@ -11,7 +11,6 @@
 #include "app/app.h"
 #include "app/script_hook.h"
 #include "engine/script/script_runner.h"
-#include "engine/script/script_values.h"
 
 namespace app {
 
@@ -19,10 +18,7 @@ PageScriptResult run_page_script(App& app, const std::string& text) {
   std::ostringstream out, err;
   AppScriptHost host(app);
   eng::ScriptRunner runner(app.world(), host, out, err);
-  runner.set_frame_function([&app](double dt) {
-    if (!app.scripted_frame(dt)) throw eng::ScriptError("the window was closed");
-  });
-  add_game_queries(runner, app.world());
+  prepare_runner(app, runner);
   std::istringstream in(text);
   PageScriptResult result;
   app.set_page_script(true);
