@@ -29,10 +29,14 @@ fi
 if [ "$mode" = web ]; then
   # The web libraries are built from Debian's source packages: apt needs a deb-src entry.
   if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-    echo "Adding Debian's source packages to apt (for the web libraries)"
-    suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
-    printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-      "$suite" "$suite" | "${as_root[@]}" tee /etc/apt/sources.list.d/salon-web-src.sources > /dev/null
+    echo "Adding Debian's source packages to apt (for the web libraries), from the same entries as its packages"
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+      sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+        "${as_root[@]}" tee /etc/apt/sources.list.d/salon-web-src.sources > /dev/null
+    else
+      sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list |
+        "${as_root[@]}" tee /etc/apt/sources.list.d/salon-web-src.list > /dev/null
+    fi
     "${as_root[@]}" apt-get update -q
   fi
   serve=false
