@@ -21,22 +21,23 @@ console.log(`  ${'all'.padEnd(11)} ${kib(total[0]).padStart(10)} ${kib(total[1])
 
 const server = await serve();
 const browser = await launch();
-try {
-  const page = await openPage(browser, shapes.phone);
+
+// Start-up times and a finger drag of the cleanser at one shape; leaves the page in the spa.
+async function startAndDrag(label, shape) {
+  const page = await openPage(browser, shape);
   await page.goto(`${server.url}?fresh&seed=5&ads=empty`);
   await page.waitForFunction(() => window.salon && window.salon.timings.firstFrame !== undefined, { timeout: 60000, polling: 10 });
-  await waitFor(page, 'scene', 'MainMenu', { timeout: 30000 });
+  await waitFor(page, 'scene', 'MainMenu', { timeout: 60000 });
   const menuAt = await page.evaluate(() => performance.now());
   const t = await page.evaluate(() => window.salon.timings);
-  const nav = await page.evaluate(() => performance.timeOrigin);
-  console.log(`phone 360x780@3: first frame ${t.firstFrame.toFixed(0)} ms after the page's start, program started ${t.started.toFixed(0)} ms, menu reached about ${menuAt.toFixed(0)} ms (the splash lasts 5.5 s of play)`);
-
+  console.log(`${label}: first frame drawn ${t.firstFrame.toFixed(0)} ms after the page's start (program started at ${t.started.toFixed(0)} ms), menu about ${menuAt.toFixed(0)} ms (the splash plays 5.5 s of game time)`);
   const portrait = await pageCentre(page, '=LoadSceneWithAd(SpaScene)');
   await page.touchscreen.tap(portrait.x, portrait.y);
   await waitFor(page, 'scene', 'SpaScene', { timeout: 30000 });
   await waitFor(page, 'active @BottomBar.Tools[0]/Glow', 'true', { timeout: 20000 });
   const tool = await pageCentre(page, '@BottomBar.Tools[0]');
   const face = await pageCentre(page, '/Canvas/Face/Foam');
+  const scale = shape.width / 360;
   await page.touchscreen.touchStart(tool.x, tool.y);
   await page.touchscreen.touchMove(face.x, face.y);
   const stop = await countFrames(page);
@@ -44,21 +45,27 @@ try {
   let a = 0;
   while (Date.now() < end) {
     a += 0.3;
-    await page.touchscreen.touchMove(face.x + Math.sin(a) * 70, face.y + Math.sin(a * 0.4) * 80);
+    await page.touchscreen.touchMove(face.x + Math.sin(a) * 70 * scale, face.y + Math.sin(a * 0.4) * 80 * scale);
     await sleep(16);
   }
   const fps = await stop();
   await page.touchscreen.touchEnd();
-  console.log(`phone 360x780@3: ${fps.toFixed(1)} frames per second during a 5 s finger drag of the cleanser (headless Chromium, software WebGL); cleanser progress ${Number(await get(page, '@BottomBar.Tools[0]@Cleaner.ScratchMask.progress')).toFixed(2)}`);
+  console.log(`${label}: ${fps.toFixed(1)} frames per second during a 5 s finger drag of the cleanser (headless Chromium, software WebGL); cleanser progress ${Number(await get(page, '@BottomBar.Tools[0]@Cleaner.ScratchMask.progress')).toFixed(2)}`);
+  return page;
+}
 
+try {
+  const phone = await startAndDrag('phone 360x780 at pixel ratio 3', shapes.phone);
   // The rest of a girl's visit, then the tab's memory.
   const visit = fs.readFileSync(path.join(top, 'tests', 'scripts', 'spa_visit.salon'), 'utf8');
-  await run(page, visit);
+  await run(phone, visit);
   await sleep(1000);
-  const m = await page.metrics();
-  const wasm = await page.evaluate(() => window.Module.HEAPU8.length);
+  const m = await phone.metrics();
+  const wasm = await phone.evaluate(() => window.Module.HEAPU8.length);
   console.log(`after a whole girl's visit: JavaScript heap ${kib(m.JSHeapUsedSize)} used of ${kib(m.JSHeapTotalSize)}, WebAssembly memory ${kib(wasm)}`);
-  if (page.errors.length) console.log('console errors:', page.errors);
+  if (phone.errors.length) console.log('console errors:', phone.errors);
+  await phone.ctx.close();
+  await startAndDrag('small phone 360x640 at pixel ratio 1 (for comparison)', { width: 360, height: 640, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
 } finally {
   await browser.close();
   await server.close();
