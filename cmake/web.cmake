@@ -74,10 +74,18 @@ target_link_options(salon PRIVATE
   "-sEXPORTED_RUNTIME_METHODS=FS,IDBFS,ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8"
   --preload-file ${SALON_WEB_ASSETS}@/assets
   --exclude-file "*.salon")
-set_property(TARGET salon APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/library.js)
+# The packed assets are made at link time: a changed or new asset links the program again.
+file(GLOB_RECURSE salon_web_asset_files CONFIGURE_DEPENDS ${SALON_WEB_ASSETS}/*)
+set_property(TARGET salon APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/library.js ${salon_web_asset_files})
 
 # Our own page beside the program.
-add_custom_command(TARGET salon POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/platform/web/page/index.html ${CMAKE_BINARY_DIR}/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/platform/web/page/page.js ${CMAKE_BINARY_DIR}/page.js
-  VERBATIM)
+set(salon_page_files)
+foreach(f index.html page.js)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${f}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/platform/web/page/${f} ${CMAKE_BINARY_DIR}/${f}
+    DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/page/${f}
+    COMMENT "Copying the page's ${f}"
+    VERBATIM)
+  list(APPEND salon_page_files ${CMAKE_BINARY_DIR}/${f})
+endforeach()
+add_custom_target(salon_page ALL DEPENDS ${salon_page_files})

@@ -52,7 +52,7 @@
 
   // ---- the saved folder in IndexedDB --------------------------------------------------------------
   const SAVED = '/salon';
-  let syncing = false, dirty = false, waiters = [];
+  let syncing = false, dirty = false, waiters = [], storageOff = false;
   function runSync() {
     syncing = true;
     dirty = false;
@@ -85,6 +85,7 @@
   const page = {
     readOnly: false,
     flush() {
+      if (storageOff) return;  // said once at start: this browser keeps nothing
       dirty = true;
       if (!syncing) runSync();
     },
@@ -148,10 +149,12 @@
       loading.style.display = 'none';
       // A test may hand over a script to run before the first frame (window.salonStartScript).
       if (typeof window.salonStartScript === 'string') salon.startScript = salon.script(window.salonStartScript);
-      if (page.readOnly) {
+      if (page.readOnly || storageOff) {
         const note = $('note');
-        note.textContent = 'Sunny Salon is open in another tab: what you do here is not saved.';
+        note.textContent = page.readOnly ? 'Sunny Salon is open in another tab: what you do here is not saved.'
+                                         : 'This browser does not let the game keep its progress: what you do here is not saved.';
         note.style.display = 'block';
+        setTimeout(() => { note.style.display = 'none'; }, 12000);
       }
     },
     failed() { showMessage('Sunny Salon could not start. The browser console says why.'); },
@@ -193,7 +196,10 @@
       claimProgress().then((mine) => {
         page.readOnly = !mine;
         FS.syncfs(true, (err) => {
-          if (err) console.error('salon: the saved progress could not be read from the browser\'s storage: ' + err);
+          if (err) {  // private browsing, storage turned off: play on, keeping nothing
+            storageOff = true;
+            console.warn('salon: the browser\'s storage cannot be used (' + err + '); progress is not kept');
+          }
           removeRunDependency('salon-saved');
         });
       });
