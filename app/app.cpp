@@ -93,6 +93,8 @@ int App::start() {
   config.version = SALON_VERSION;
   config.screen_size = options_.size;
   world_ = std::make_unique<eng::World>(services, registry_, config);
+  ads_->set_reachability(net_.get());
+  ads_->attach(*world_);
 
   const auto& scenes = world_->scenes().names();
   if (scenes.empty()) {
@@ -280,9 +282,8 @@ void App::route(const eng::WindowPointer& p) {
   using Kind = eng::WindowPointer::Kind;
   const unsigned bit = p.id >= 0 && p.id < 32 ? 1u << p.id : 0;
   const eng::Vec2i screen = renderer_->screen_size();
-  // The picker is on top: it takes a press first, then the ad panel, then the game.
-  if (p.kind == Kind::Down &&
-      (picker_->handle_pointer_down(p.pos, screen) || ads_->handle_pointer_down(p.pos, screen))) {
+  // The picker is on top: it takes a press first, then the game (the ad panel is part of it).
+  if (p.kind == Kind::Down && picker_->handle_pointer_down(p.pos, screen)) {
     swallowed_ |= bit;
     return;
   }
@@ -351,7 +352,6 @@ void App::run_frame(double dt) {
   if (window_) window_->take_redraw();  // a new frame is drawn anyway
   world_->frame(dt);
   ads_->advance(dt);
-  ads_->draw(*renderer_, renderer_->screen_size());
   picker_->draw(*renderer_, renderer_->screen_size());
   if (window_ && !page_script_) renderer_->present();
   if (++frames_done_ == 1)

@@ -3,8 +3,10 @@
 
 #include "engine/core/registry.h"
 #include "game/audio/audio_types.h"
+#include "game/economy/economy_types.h"
 #include "game/shell/shell_types.h"
 #include "game/spa/spa_types.h"
+#include "game/style/style_types.h"
 
 namespace salon {
 
@@ -12,6 +14,8 @@ void register_game_types(eng::Registry& registry) {
   register_shell_types(registry);
   register_audio_types(registry);
   register_spa_types(registry);
+  register_economy_types(registry);
+  register_style_types(registry);
 }
 
 }  // namespace salon

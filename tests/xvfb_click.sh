@@ -67,12 +67,21 @@ wait_log() {  # wait_log TEXT SECONDS
 wait_log 'scene "MainMenu" loaded' 20
 sleep 1  # the menu's buttons settle in
 
-# The spa portrait's centre is at (290, 1130) of the 1080 x 1920 screen, counted from the
-# top-left; the window shows that screen letterboxed.
+# A fresh start opens the daily streak panel over the menu: its close button is at
+# (980, 364) of the screen, counted from the top-left.
+eval "$(xdotool getwindowgeometry --shell "$wid")"  # WIDTH, HEIGHT
+read -r cx cy < <(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
+  s = (w / 1080 < h / 1920) ? w / 1080 : h / 1920
+  printf "%d %d\n", (w - 1080 * s) / 2 + 980 * s, (h - 1920 * s) / 2 + 364 * s }')
+xdotool mousemove --window "$wid" "$cx" "$cy" click 1
+sleep 0.5
+
+# The spa station of the menu path is centred at (210, 940) of the 1080 x 1920 screen, counted
+# from the top-left; the window shows that screen letterboxed.
 eval "$(xdotool getwindowgeometry --shell "$wid")"  # WIDTH, HEIGHT
 read -r x y < <(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
   s = (w / 1080 < h / 1920) ? w / 1080 : h / 1920
-  printf "%d %d\n", (w - 1080 * s) / 2 + 290 * s, (h - 1920 * s) / 2 + 1130 * s }')
+  printf "%d %d\n", (w - 1080 * s) / 2 + 210 * s, (h - 1920 * s) / 2 + 940 * s }')
 xdotool mousemove --window "$wid" "$x" "$y" click 1
 wait_log 'scene "Loading" loaded' 5
 wait_log 'scene "SpaScene" loaded' 10

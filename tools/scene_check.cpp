@@ -11,6 +11,7 @@
 #include "engine/core/world.h"
 #include "engine/scene/scene_library.h"
 #include "game/register.h"
+#include "game/style/list_check.h"
 
 namespace fs = std::filesystem;
 
@@ -56,14 +57,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: the scene index lists no scenes\n", (assets / "scenes" / "index.json").string().c_str());
     return 1;
   }
+  salon::style::ListCheck lists;
   for (const std::string& name : names) {
     eng::Node staging(world, "");
     auto errors = world.scenes().build_scene(world, name, staging);
     report(errors);
+    lists.add_scene(staging, name);
     const int missing = report_unset_required(registry, staging, name);
     problems += missing;
     std::printf("%-16s %s\n", name.c_str(), errors.empty() && !missing ? "ok" : "ERRORS");
   }
+  for (const std::string& line : lists.problems()) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    ++problems;
+  }
+  // A prefab may name the run-wide managers ("/GameManager"), which every scene that uses it
+  // carries; the first scene brings them, kept across loads, for the prefabs' check.
+  world.load_scene_now(names.front());
   const fs::path prefabs = assets / "prefabs";
   if (fs::is_directory(prefabs)) {
     for (auto& entry : fs::directory_iterator(prefabs)) {

@@ -253,7 +253,16 @@ def side_panel():
     return tabs + [panel, slider("FruitSlider", 700)]
 
 
-def ending():
+# Where a finished spa visit goes on: the girl to makeup, the man to dress-up.
+NEXT_SCENE = {"SpaScene": "MakeUpScene", "MenSpaScene": "MenDressingScene"}
+
+
+def finish(name):
+    """Marks the spa as played and goes on to the next scene of the visit."""
+    return [bind("/Canvas", "GotoScene", "SetPlayerPref"), bind("/Canvas", "GotoScene", "LoadSceneWithAd", NEXT_SCENE[name])]
+
+
+def ending(name):
     """The fade, the panel it opens over the tray (the finished face stays in view), and the
     confetti of the last step."""
     well_done = node("WellDone", (0, -640), (700, 520), [
@@ -262,8 +271,7 @@ def ending():
                                                "color": "#c2407e", "bold": True}]),
         node("Say", (0, -50), (640, 80), [{"type": "Text", "text": "Fresh and glowing", "font_size": 52,
                                            "color": "#7a3b68"}]),
-        node("Menu", (0, -165), (140, 140), [image("icon_home", raycast=True),
-                                              button([bind("/Canvas", "GotoScene", "LoadScene", "MainMenu")])]),
+        node("Menu", (0, -165), (140, 140), [image("icon_home", raycast=True), button(finish(name))]),
     ], active=False)
     fade = node("Fade", (0, 0), (1080, 1920), [
         image("white", color="#ffe6f2" + "00"),
@@ -295,11 +303,11 @@ def scene(name, who, with_fruits):
         node("HomeButton", (-440, 850), (150, 150), [
             image("icon_home", raycast=True), button([bind("/Canvas", "GotoScene", "LoadScene", "MainMenu")])]),
         node("NextButton", (400, 850), (220, 160), [
-            image("icon_next", raycast=True), button([bind("/Canvas", "GotoScene", "LoadScene", "MainMenu")]),
+            image("icon_next", raycast=True), button(finish(name)),
             {"type": "Animator", "default_clip": "In",
              "clips": [POP + "; then Pulse", "Pulse: 1.2 loop; scale 1 -> 1.08 -> 1 ease InOutSine"]}],
              active=False),
-    ] + ending()
+    ] + ending(name)
     return {"name": name, "nodes": [
         {"prefab": "GameManager"},
         {"prefab": "SoundManager"},

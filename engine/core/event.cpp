@@ -15,6 +15,7 @@ void Event::invoke(World& world) const {
   const auto listeners_now = listeners_;
   for (const Binding& b : bindings_now) {
     Node* node = b.node.get();
+    if (!node && !b.path.empty() && b.path.front() == '/') node = world.find(b.path);
     if (!node) {
       world.log().warn(fmt::format("event binding {}.{}: its node is gone", b.type, b.method));
       continue;

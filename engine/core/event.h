@@ -18,6 +18,10 @@ struct Binding {
   std::string type;
   std::string method;
   Arg arg;
+  // The path it was written with. A run-wide manager's node ("/GameManager") named in a
+  // scene resolves to that scene's own copy, which gives way to the kept one: a binding whose
+  // node is gone looks the path up again.
+  std::string path;
 };
 
 class Event {

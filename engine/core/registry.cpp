@@ -96,6 +96,22 @@ bool convert_arg(const Arg& in, ArgKind kind, Arg& out) {
   return false;
 }
 
+bool split_args(const Arg& in, size_t count, std::vector<std::string>& parts) {
+  const std::string* text = std::get_if<std::string>(&in);
+  if (!text) return false;
+  parts.clear();
+  size_t start = 0;
+  while (true) {
+    const size_t comma = text->find(',', start);
+    std::string part = text->substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    const size_t a = part.find_first_not_of(" \t"), b = part.find_last_not_of(" \t");
+    parts.push_back(a == std::string::npos ? std::string() : part.substr(a, b - a + 1));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return parts.size() == count;
+}
+
 bool parse_arg(std::string_view text, ArgKind kind, Arg& out) {
   switch (kind) {
     case ArgKind::None: out = std::monostate{}; return text.empty();
@@ -316,6 +332,7 @@ void read_value(Event& out, const json& j, LoadContext& ctx) {
       else if (!a.is_null()) ctx.error("a binding argument must be a number, a bool or a string");
     }
     read_value(slot.node, b["node"], ctx);
+    if (b["node"].is_string()) slot.path = b["node"].get<std::string>();
   }
   ctx.pointer = base;
 }

@@ -89,6 +89,9 @@ Component* single_in_world_of(const Component& asker, std::string_view type_name
 bool convert_arg(const Arg& in, ArgKind kind, Arg& out);
 // Reads an argument written in text ("3", "true", "1.5", "SpaScene") as the kind.
 bool parse_arg(std::string_view text, ArgKind kind, Arg& out);
+// Splits the text argument of a method of several parameters ("5, true") at its commas, the
+// parts trimmed; false when the count is not `count`.
+bool split_args(const Arg& in, size_t count, std::vector<std::string>& parts);
 
 // ---- field traits: how each field type is read, shown and copied -----------------------
 namespace reflect {
@@ -138,6 +141,19 @@ struct Traits<T> {
   static void read(T& out, const nlohmann::json& j, LoadContext& ctx) { read_value(out, j, ctx); }
   static Value get(const T& v) { return Value(v); }
   static void copy(const T& from, T& to, const RemapFn&) { to = from; }
+};
+
+// A double reads like a float and shows as one (running sums, weights).
+template <>
+struct Traits<double> {
+  static FieldKind kind() { return FieldKind::Float; }
+  static void read(double& out, const nlohmann::json& j, LoadContext& ctx) {
+    float f = static_cast<float>(out);
+    read_value(f, j, ctx);
+    out = f;
+  }
+  static Value get(const double& v) { return Value(static_cast<float>(v)); }
+  static void copy(const double& from, double& to, const RemapFn&) { to = from; }
 };
 
 template <class T>
@@ -427,6 +443,24 @@ class TypeBuilder {
                                const Plain& v = std::get<Plain>(conv);
                                if constexpr (std::is_void_v<R>) (static_cast<T&>(c).*fn)(v);
                                else reflect::finish_call(c, (static_cast<T&>(c).*fn)(v));
+                             }});
+    return *this;
+  }
+
+  // A method of two plain parameters (`PlaySingleSound(int i, bool CompPlay)`): bound with one
+  // text argument, the two values separated by a comma ("5, true"), from scenes and scripts.
+  template <class R, class Owner, class A, class B>
+  TypeBuilder& method(std::string_view name, R (Owner::*fn)(A, B)) {
+    using PA = std::decay_t<A>;
+    using PB = std::decay_t<B>;
+    constexpr ArgKind ka = reflect::ArgTraits<PA>::kind, kb = reflect::ArgTraits<PB>::kind;
+    info_.methods.push_back({std::string(name), ArgKind::String, [fn](Component& c, const Arg& a) {
+                               std::vector<std::string> parts;
+                               Arg va, vb;
+                               if (!split_args(a, 2, parts) || !parse_arg(parts[0], ka, va) || !parse_arg(parts[1], kb, vb))
+                                 return;
+                               if constexpr (std::is_void_v<R>) (static_cast<T&>(c).*fn)(std::get<PA>(va), std::get<PB>(vb));
+                               else reflect::finish_call(c, (static_cast<T&>(c).*fn)(std::get<PA>(va), std::get<PB>(vb)));
                              }});
     return *this;
   }

@@ -186,6 +186,16 @@ void World::activate_tree(Node& n) {
       on_component_enabled(*c);
     }
   }
+  // A hook may also move a child away (a manager that keeps its node across loads): walk the
+  // children as they were, then any that hooks added.
+  std::vector<Ref<Node>> kids;
+  kids.reserve(n.children_.size());
+  for (auto& ch : n.children_) kids.emplace_back(ch.get());
+  for (auto& r : kids) {
+    if (!n.active_in_hierarchy_) return;
+    Node* ch = r.get();
+    if (ch && ch->parent() == &n && ch->active_self_) activate_tree(*ch);
+  }
   for (size_t i = 0; i < n.children_.size(); ++i) {
     if (!n.active_in_hierarchy_) return;
     Node* ch = n.children_[i].get();

@@ -76,7 +76,9 @@ void SoundManager::reflect(eng::TypeBuilder<SoundManager>& t) {
       .field("audio_src_Other", &SoundManager::audio_src_Other)
       .method("StopSingleSound", &SoundManager::StopSingleSound)
       .method("BGSound", &SoundManager::BGSound)
-      .method("SoundCheck", &SoundManager::SoundCheck);
+      .method("SoundCheck", &SoundManager::SoundCheck)
+      .method("PlaySingleSound", &SoundManager::PlaySingleSound)
+      .method("PlayToolSound", &SoundManager::PlayToolSound);
 }
 
 void play_cue(const eng::Component& asker, int i, bool CompPlay) {

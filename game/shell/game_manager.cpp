@@ -86,8 +86,39 @@ void GotoScene::go(const std::string& Scenename, bool with_ad) {
 void GotoScene::LoadScene(std::string Scenename) { go(Scenename, false); }
 void GotoScene::LoadSceneWithAd(std::string Scenename) { go(Scenename, true); }
 
+void GotoScene::SetPlayerPref() {
+  eng::ProgressStore& store = *services().store;
+  const std::string name = world().active_scene_name();
+  if (name.empty()) {
+    world().log().warn("GotoScene: no active scene to mark as played");
+    return;
+  }
+  const int marked = store.get_int(keys::scene_played(name));
+  world().log().info(name);
+  world().log().info(fmt::format("{}", marked));
+  if (marked != 0) return;
+  world().log().info(name);
+  eng::StoreTransaction tx(store);
+  store.set_int(keys::scene_played(name), 1);
+  const int count = keys::read(store, keys::ScenesPlay);
+  if (count < keys::ScenesPlayMax) keys::write(store, keys::ScenesPlay, count + 1);
+  tx.commit();
+}
+
+void GotoScene::ResetPlayerPref() {
+  eng::ProgressStore& store = *services().store;
+  eng::StoreTransaction tx(store);
+  for (std::string_view s : keys::kResetScenes) store.set_int(keys::scene_played(s), 0);
+  keys::write(store, keys::ScenesPlay, 0);
+  keys::write(store, keys::isFirstTime, 1);
+  tx.commit();
+}
+
 void GotoScene::reflect(eng::TypeBuilder<GotoScene>& t) {
-  t.method("LoadScene", &GotoScene::LoadScene).method("LoadSceneWithAd", &GotoScene::LoadSceneWithAd);
+  t.method("LoadScene", &GotoScene::LoadScene)
+      .method("LoadSceneWithAd", &GotoScene::LoadSceneWithAd)
+      .method("SetPlayerPref", &GotoScene::SetPlayerPref)
+      .method("ResetPlayerPref", &GotoScene::ResetPlayerPref);
 }
 
 }  // namespace salon

@@ -63,6 +63,12 @@ class GotoScene : public eng::Component {
   void LoadScene(std::string Scenename);
   // Through the loading screen with an interstitial.
   void LoadSceneWithAd(std::string Scenename);
+  // Marks the active scene as played: its own key becomes 1 and "ScenesPlay" grows by one,
+  // up to keys::ScenesPlayMax. A scene counts once.
+  void SetPlayerPref();
+  // Starts the progression again: the six play scenes unmarked, "ScenesPlay" 0 and
+  // "isFirstTime" 1 (which keeps the eighth station of the selection screen open).
+  void ResetPlayerPref();
   static void reflect(eng::TypeBuilder<GotoScene>& t);
 
  private:

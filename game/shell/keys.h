@@ -90,6 +90,9 @@ std::string unlock_item(int item_id);
 // "lastClaimTime" ("Spin" gives SpinlastClaimTime); an empty name gives "lastClaimTime"
 // itself, shared with the daily streak.
 std::string timer_claim(std::string_view timer_for_what);
+// int: 1 = the coins for the first finish of the scene have been paid (0). "PlayReward" and
+// the scene's name.
+std::string play_reward(std::string_view scene_name);
 // int: 1 = the scene has been marked as played (0); the key is the scene's own name.
 inline std::string scene_played(std::string_view scene_name) { return std::string(scene_name); }
 // The play scenes whose played mark a progress reset clears.
@@ -104,6 +107,8 @@ inline constexpr std::array<std::string_view, 9> kMakeupChoices = {
 inline constexpr std::array<std::string_view, 11> kDressChoices = {
     "GirlDress", "GirlBottom", "Girlbag", "GirlShoe", "GirlFlowers", "MenBotom",
     "MenShirt",  "MenCoats",   "MenHairs", "MenShoes", "MenEyeBall"};
+// int: the girl's glasses, the sixth dress-up category; read by the full final look too.
+inline constexpr std::string_view GirlGlasses = "GirlGlasses";
 
 // ---- switch values ("Sound", "Music") -------------------------------------------------------
 inline constexpr int kSwitchOn = 0;

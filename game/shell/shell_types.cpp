@@ -6,6 +6,7 @@
 #include "game/shell/grown_ups.h"
 #include "game/shell/parental_gate.h"
 #include "game/shell/scene_flow.h"
+#include "game/shell/selection_scene.h"
 
 namespace salon {
 
@@ -21,6 +22,8 @@ void register_shell_types(eng::Registry& registry) {
   registry.add<PlayTime>();
   registry.add<GrownUpsCorner>();
   registry.add<BreakTime>();
+  registry.add<SelectionScene>();
+  registry.add<LeaveAsk>();
 }
 
 }  // namespace salon

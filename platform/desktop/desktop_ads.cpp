@@ -1,5 +1,4 @@
-// The placeholder advertisement: its small state machine, the panel layout shared by drawing
-// and hit tests, and the drawing itself.
+// The placeholder advertisement: its small state machine and its panel of kept nodes.
 #include "platform/desktop/desktop_ads.h"
 
 #include <fmt/format.h>
@@ -9,15 +8,36 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/hit_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
 namespace eng {
 namespace {
 
 constexpr Color kDim{0, 0, 0, 0.78f};
-constexpr Color kPanel{0.96f, 0.95f, 0.93f, 1};
-constexpr Color kInk{0.15f, 0.12f, 0.18f, 1};
-constexpr Color kButton{0.25f, 0.22f, 0.3f, 1};
-constexpr Color kButtonWaiting{0.7f, 0.68f, 0.72f, 1};
-constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kInk{1, 1, 1, 1};
+constexpr Color kSoft{0.85f, 0.82f, 0.9f, 1};
+
+Node* box(World& world, Node* parent, const char* name, Vec2 pos, Vec2 size) {
+  Node* n = world.create_node(name, parent);
+  n->set_local_position({pos.x, pos.y, 0});
+  n->set_size(size);
+  return n;
+}
+
+Text& label(World& world, Node* parent, const char* name, Vec2 pos, Vec2 size, std::string s, float px, Color c,
+            bool bold) {
+  Text& t = box(world, parent, name, pos, size)->add_component<Text>();
+  t.text = std::move(s);
+  t.font_size = px;
+  t.color = c;
+  t.bold = bold;
+  return t;
+}
 
 }  // namespace
 
@@ -28,6 +48,10 @@ bool DesktopAds::start_showing(AdOverlay kind, const char* what) {
     spdlog::warn("ads: {} asked for while an advertisement shows; ignored", what);
     return false;
   }
+  if (!online()) {
+    spdlog::info("ads: no {}: the network is not reachable", what);
+    return false;
+  }
   if (!ready_) {
     spdlog::info("ads: no {} ready", what);
     if (fill_ && load_left_ <= 0) load_left_ = kLoadTime;
@@ -36,6 +60,7 @@ bool DesktopAds::start_showing(AdOverlay kind, const char* what) {
   showing_ = kind;
   shown_for_ = 0;
   granted_ = false;
+  refresh();
   return true;
 }
 
@@ -60,6 +85,7 @@ void DesktopAds::advance(double dt) {
   if (showing_ == AdOverlay::None) return;
   shown_for_ += dt;
   if (showing_ == AdOverlay::Rewarded && !granted_ && shown_for_ >= kRewardedCountdown) grant();
+  refresh();
 }
 
 void DesktopAds::grant() {
@@ -72,7 +98,7 @@ void DesktopAds::grant() {
 bool DesktopAds::closable() const {
   switch (showing_) {
     case AdOverlay::Interstitial: return shown_for_ >= kInterstitialLock;
-    case AdOverlay::Rewarded: return granted_;
+    case AdOverlay::Rewarded: return true;  // before the end it pays nothing
     case AdOverlay::None: break;
   }
   return false;
@@ -101,6 +127,7 @@ bool DesktopAds::grant_now() {
     return false;
   }
   grant();
+  refresh();
   return true;
 }
 
@@ -113,56 +140,72 @@ bool DesktopAds::close() {
     spdlog::warn("ads: the advertisement cannot be closed yet");
     return false;
   }
+  if (showing_ == AdOverlay::Rewarded && !granted_) spdlog::info("ads: the video was closed before its end; no reward");
   showing_ = AdOverlay::None;
+  on_reward_ = nullptr;
+  refresh();
   return true;
 }
 
-DesktopAds::Layout DesktopAds::layout(Vec2i screen) {
-  const float w = static_cast<float>(screen.x), h = static_cast<float>(screen.y);
-  Layout out;
-  out.panel = {w * 0.08f, h * 0.2f, w * 0.84f, h * 0.6f};
-  const float side = std::max(48.0f, std::min(w, h) * 0.11f);
-  const float margin = side * 0.25f;
-  out.close_button = {out.panel.x + out.panel.w - side - margin,
-                      out.panel.y + out.panel.h - side - margin, side, side};
-  return out;
+void DesktopAds::attach(World& world) {
+  if (root_) return;
+  Node* root = world.create_node("AdPanel");
+  root->add_component<Canvas>().sort_order = kSortOrder;
+  world.keep_across_loads(root);
+
+  Node* dim = box(world, root, "Dim", {0, 0}, {4000, 4000});
+  Image& shade = dim->add_component<Image>();
+  shade.sprite = Sprite{"white"};
+  shade.color = kDim;
+  dim->add_component<PointerHitGroup>();  // every press on the backdrop stops here
+
+  Node* panel = box(world, root, "Panel", {0, 0}, {900, 1300});
+  Image& card = panel->add_component<Image>();
+  card.sprite = Sprite{"ad_panel"};
+  label(world, panel, "Mark", {-40, 556}, {680, 90}, "ADVERTISEMENT (placeholder)", 40, kInk, true);
+  body_ = Ref<Text>(&label(world, panel, "Body", {0, -300}, {800, 80}, "", 42, kSoft, false));
+  countdown_ = Ref<Text>(&label(world, panel, "Countdown", {0, -420}, {800, 80}, "", 46, kInk, true));
+
+  Node* close = box(world, panel, "Close", {370, 560}, {120, 120});
+  Image& round = close->add_component<Image>();
+  round.sprite = Sprite{"btn_round"};
+  Button& button = close->add_component<Button>();
+  button.on_click_event.add_listener([this] { this->close(); });
+  close_label_ = Ref<Text>(&label(world, close, "Label", {0, 8}, {110, 100}, "X", 56, kInk, true));
+  close_ = Ref<Node>(close);
+  close_button_ = Ref<Button>(&button);
+  root_ = Ref<Node>(root);
+  root->set_active(false);
 }
 
-bool DesktopAds::handle_pointer_down(Vec2 screen_pos, Vec2i screen) {
-  if (showing_ == AdOverlay::None) return false;
-  if (closable() && layout(screen).close_button.contains(screen_pos)) close();
-  return true;
-}
+Node* DesktopAds::panel_root() const { return root_.get(); }
+Node* DesktopAds::close_button() const { return close_.get(); }
 
-void DesktopAds::draw(Renderer& renderer, Vec2i screen) {
-  if (showing_ == AdOverlay::None) return;
-  if (renderer_ != &renderer || !white_) {
-    renderer_ = &renderer;
-    white_ = make_white_texture(renderer);
+void DesktopAds::refresh() {
+  Node* root = root_.get();
+  if (!root) return;
+  const bool on = showing_ != AdOverlay::None;
+  if (root->active_self() != on) {
+    root->set_active(on);
+    // Shown in the middle of a frame (a tap): placed in front of today's camera before it draws.
+    if (auto* canvas = root->get_component<Canvas>(); canvas && on) canvas->fit();
   }
-  OverlayPainter paint(renderer, white_);
-
-  const Layout at = layout(screen);
-  const Box& panel = at.panel;
-  const float line = std::max(24.0f, panel.w * 0.05f);
-  paint.fill({0, 0, static_cast<float>(screen.x), static_cast<float>(screen.y)}, kDim);
-  paint.fill(panel, kPanel);
-  paint.text({panel.x, panel.y + panel.h * 0.72f, panel.w, line * 1.6f}, "ADVERTISEMENT (placeholder)", line, kInk,
-             true);
-
+  if (!on) return;
   const bool rewarded = showing_ == AdOverlay::Rewarded;
-  const char* body = rewarded ? "A rewarded video would play here." : "An advertisement would show here.";
-  paint.text({panel.x, panel.y + panel.h * 0.45f, panel.w, line * 1.4f}, body, line * 0.8f, kInk);
-  if (rewarded) {
-    paint.text({panel.x, panel.y + panel.h * 0.25f, panel.w, line * 1.4f},
-               granted_ ? std::string("Reward earned! Close to go on.") : fmt::format("Reward in {}", countdown()),
-               line * 0.8f, kInk);
-  }
-
+  std::string body = rewarded ? "A rewarded video would play here." : "An advertisement would show here.";
+  std::string count = !rewarded ? std::string()
+                      : granted_ ? std::string("Reward earned! Close to go on.")
+                                 : fmt::format("Reward in {}", countdown());
+  if (body != shown_body_ && body_) body_->set_text(body);
+  if (count != shown_count_ && countdown_) countdown_->set_text(count);
+  shown_body_ = std::move(body);
+  shown_count_ = std::move(count);
   const bool can_close = closable();
-  paint.fill(at.close_button, can_close ? kButton : kButtonWaiting);
-  paint.text(at.close_button, can_close ? std::string("X") : std::to_string(countdown()), at.close_button.h * 0.6f,
-             kWhite, true);
+  if (close_button_) close_button_->interactable = can_close;
+  if (close_label_) {
+    std::string mark = can_close ? std::string("X") : std::to_string(countdown());
+    if (close_label_->text != mark) close_label_->set_text(std::move(mark));
+  }
 }
 
 }  // namespace eng

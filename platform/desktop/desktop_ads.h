@@ -1,41 +1,57 @@
 // Advertisements on the desktop: a placeholder panel, clearly marked as an advertisement,
-// drawn over the game. No ad network is contacted. Fill (whether a video "loads") comes from
-// the --ads option and from scripts; time moves with the game through advance(dt).
+// shown over the game. No ad network is contacted. Fill (whether a video "loads") comes from
+// the --ads option and from scripts, reachability from the network service (--offline,
+// "net on|off"); time moves with the game through advance(dt).
+//
+// The panel is ordinary nodes kept across loads on a canvas above every other (built by
+// attach): a dimmed backdrop that takes every press, the marked panel with its texts, and a
+// close button. It is drawn in the world's render step and pressed through the world's input
+// dispatch, so a script's tap meets it exactly as a player's does.
 //
 // Does:
 //   [x] interstitial: counted; when ready, shows a panel that can be closed after 1.5 s
-//   [x] rewarded video: counted; when ready, a 3 s countdown, then the reward callback runs
-//       exactly once (inside advance, on the frame loop), then the panel can be closed
-//   [x] nothing ready: nothing shows, the callback never runs, a log line says so, and a
-//       video "loads": ready again 5 s later when there is fill
+//   [x] rewarded video: counted; when ready, a 3 s video; run to its end, the reward callback
+//       runs exactly once (inside advance, on the frame loop); closed before, nothing is paid
+//   [x] nothing ready, or no network: nothing shows, the callback never runs, a log line says
+//       so, and with fill and a network a video "loads": ready again 5 s later
 //   [x] script controls: set_ready, set_fill, grant_now, close
-//   [x] drawing through the engine renderer and taking presses while the panel shows
 // Does not:
 //   [ ] play video or sound, or pause the game beneath (the app decides)
-//   [ ] destroy its one white texture (it lives as long as the renderer)
 #pragma once
 #include <functional>
+#include <string>
 
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "engine/services/services.h"
-#include "platform/desktop/overlay_draw.h"
 
 namespace eng {
+
+class World;
+class Node;
+class Text;
+class Button;
 
 enum class AdOverlay { None, Interstitial, Rewarded };
 
 class DesktopAds final : public AdService {
  public:
   static constexpr double kInterstitialLock = 1.5;   // seconds before it can be closed
-  static constexpr double kRewardedCountdown = 3.0;  // seconds before the reward
+  static constexpr double kRewardedCountdown = 3.0;  // seconds of the video before the reward
   static constexpr double kLoadTime = 5.0;           // seconds for a video to "load"
+  static constexpr int kSortOrder = 1000;            // the panel's canvas, above the game's
 
   // fill: an advertisement is ready from the start, and loads again after a miss.
   explicit DesktopAds(bool fill);
 
+  // Builds the panel's nodes in `world` (kept across loads, hidden until an ad shows).
+  void attach(World& world);
+  // Where reachability comes from; none: always reachable.
+  void set_reachability(Reachability* net) { net_ = net; }
+
   // ---- AdService --------------------------------------------------------------------------
   void show_interstitial() override;
-  bool rewarded_ready() override { return ready_; }
+  bool rewarded_ready() override { return ready_ && online(); }
   void show_rewarded(std::function<void()> on_reward) override;
   int interstitials_requested() override { return interstitials_; }
   int rewarded_requested() override { return rewarded_; }
@@ -51,25 +67,18 @@ class DesktopAds final : public AdService {
   // ---- script controls ("ads ready on|off", "ads fill on|off", "ads reward", "ads close") --
   void set_ready(bool ready);  // off also stops a video that is loading
   void set_fill(bool fill);    // whether later loads succeed
-  bool grant_now();            // rewarded panel: pays at once; false when there is none to pay
+  bool grant_now();            // rewarded panel: the video ends now and pays; false when there is none
   bool close();                // false (logged) when nothing shows or it is not closable yet
 
-  // ---- the panel on screen (pixels, origin bottom-left) -----------------------------------
-  using Box = OverlayBox;
-  struct Layout {
-    Box panel, close_button;
-  };
-  static Layout layout(Vec2i screen);
-  // Draws the dimmed screen and the panel when one shows; call after the game's frame is
-  // drawn and before it is presented.
-  void draw(Renderer& renderer, Vec2i screen);
-  // While a panel shows every press is taken (true); a press on the close button closes it
-  // once it can be closed. Nothing showing: false.
-  bool handle_pointer_down(Vec2 screen_pos, Vec2i screen);
+  // ---- the panel's nodes (null before attach) ---------------------------------------------
+  Node* panel_root() const;
+  Node* close_button() const;
 
  private:
   bool start_showing(AdOverlay kind, const char* what);
   void grant();
+  bool online() const { return !net_ || net_->reachable(); }
+  void refresh();  // the panel's nodes from the state
 
   bool fill_;
   bool ready_;
@@ -79,8 +88,11 @@ class DesktopAds final : public AdService {
   double shown_for_ = 0;
   bool granted_ = false;
   std::function<void()> on_reward_;
-  Renderer* renderer_ = nullptr;
-  TextureId white_ = 0;
+  Reachability* net_ = nullptr;
+  Ref<Node> root_, close_;
+  Ref<Text> body_, countdown_, close_label_;
+  Ref<Button> close_button_;
+  std::string shown_body_, shown_count_;
 };
 
 }  // namespace eng

@@ -226,6 +226,8 @@ struct SqliteStore::State {
   // Declared before the statements, so it is closed after they are finalized.
   Db db;
   Stmt get, put, remove, keys;
+  int depth = 0;        // open transaction scopes
+  bool doomed = false;  // an inner scope rolled back: the outermost one ends in a rollback
 
   Failure attach(const std::string& target, bool in_memory);
   Failure configure();
@@ -414,6 +416,37 @@ std::vector<std::string> SqliteStore::keys() {
   while ((rc = sqlite3_step(state_->keys.get())) == SQLITE_ROW) out.push_back(column_string(state_->keys.get(), 0));
   if (rc != SQLITE_DONE) state_->log_failure("list the keys");
   return out;
+}
+
+void SqliteStore::begin_transaction() {
+  if (state_->depth++ > 0 || !state_->ready()) return;
+  state_->doomed = false;
+  if (sqlite3_exec(state_->db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    state_->log_failure("begin a transaction");
+}
+
+bool SqliteStore::commit_transaction() {
+  if (state_->depth == 0) return true;
+  if (--state_->depth > 0 || !state_->ready()) return !state_->doomed;
+  if (state_->doomed) {
+    sqlite3_exec(state_->db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+  if (sqlite3_get_autocommit(state_->db.get())) return true;  // the BEGIN failed; each write stood alone
+  if (sqlite3_exec(state_->db.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    state_->log_failure("keep the writes of one action (they are undone)");
+    sqlite3_exec(state_->db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+  return true;
+}
+
+void SqliteStore::rollback_transaction() {
+  if (state_->depth == 0) return;
+  state_->doomed = true;
+  if (--state_->depth > 0 || !state_->ready()) return;
+  if (!sqlite3_get_autocommit(state_->db.get())) sqlite3_exec(state_->db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+  state_->doomed = false;
 }
 
 const fs::path& SqliteStore::path() const { return state_->file; }

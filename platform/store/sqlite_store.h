@@ -15,6 +15,8 @@
 //      value, never a broken file. The journal is WAL with synchronous=NORMAL: on top of
 //      that, a power cut or kernel crash still leaves a consistent file (it may lose the last
 //      few writes), without paying an fsync per write as synchronous=FULL would.
+//  [x] Transactions for the writes of one action (a purchase, a claim): all of them are in
+//      the file after the commit, or none is, whenever the process dies.
 //  [x] No cache: every read is a query, so it sees the latest write, even one made by
 //      another store on the same file.
 //  [x] At open, creates missing parent folders and the file. A file that is not SQLite,
@@ -60,6 +62,12 @@ class SqliteStore final : public ProgressStore {
   void remove(std::string_view key) override;
   bool has(std::string_view key) override;
   std::vector<std::string> keys() override;  // byte order of the UTF-8 keys
+  // One SQL transaction for the outermost scope: its writes reach the file together at the
+  // commit, or not at all (a rollback, a failed commit, a killed process). An inner scope
+  // that rolls back undoes the whole action.
+  void begin_transaction() override;
+  bool commit_transaction() override;
+  void rollback_transaction() override;
 
   const std::filesystem::path& path() const;
   // False when the file could not be used and progress lives in memory until exit.

@@ -30,12 +30,15 @@ class Wheel : public eng::Component {
   int stored = 7;
   int Stored() const { return stored; }
   void Stored(int v) { stored = v; }
+  std::vector<std::string> plays;
+  void Play(int cue, bool only_when_quiet) { plays.push_back(std::to_string(cue) + (only_when_quiet ? "q" : "")); }
   static void reflect(eng::TypeBuilder<Wheel>& t) {
     t.field("pieces", &Wheel::pieces)
         .field("pointer", &Wheel::pointer)
         .required()
         .state("spins", &Wheel::spins)
-        .property("Stored", &Wheel::Stored, &Wheel::Stored);
+        .property("Stored", &Wheel::Stored, &Wheel::Stored)
+        .method("Play", &Wheel::Play);
   }
 };
 
@@ -143,6 +146,19 @@ TEST(Properties, ReadThroughTheGetterAndWriteThroughTheBoundSetter) {
   ASSERT_NE(set, nullptr);
   set->invoke(*wheel, eng::Arg(12));
   EXPECT_EQ(wheel->stored, 12);
+}
+
+TEST(Methods, TwoParametersAreBoundWithOneTextArgumentSplitAtItsComma) {
+  World w;
+  ASSERT_TRUE(w.build(kWheel).empty());
+  auto* wheel = w.world->find("/Wheel")->get_component<Wheel>();
+  const eng::MethodInfo* play = w.registry.find("Wheel")->find_method("Play");
+  ASSERT_NE(play, nullptr);
+  EXPECT_EQ(play->arg, eng::ArgKind::String);
+  for (const char* arg : {"5, true", "3,false", " 7 , 1 "}) play->invoke(*wheel, eng::Arg(std::string(arg)));
+  // Wrong counts and wrong kinds do nothing.
+  for (const char* arg : {"5", "5, true, 1", "five, true", "5, maybe", ""}) play->invoke(*wheel, eng::Arg(std::string(arg)));
+  EXPECT_EQ(wheel->plays, (std::vector<std::string>{"5q", "3", "7q"}));
 }
 
 TEST(RequiredFields, AnEmptyReferenceIsUnsetAndAFilledOneIsNot) {

@@ -231,9 +231,10 @@ TEST(RunWideManagers, TwoWorldsSideBySideKeepTheirOwnManagers) {
   EXPECT_EQ(a.w().find_all<GameManager>().size(), 1u);
   EXPECT_EQ(b.w().single<GameManager>(), gm_b) << "world b's manager is untouched";
   EXPECT_EQ(b.w().find_all<GameManager>().size(), 1u);
+  const int a_spins = a.store.get_int("SpinChance");
   b.w().single<GameManager>()->SpinChance(3);
   EXPECT_EQ(b.store.get_int("SpinChance"), 3);
-  EXPECT_EQ(a.store.get_int("SpinChance"), 0);
+  EXPECT_EQ(a.store.get_int("SpinChance"), a_spins) << "world a's store is its own";
 }
 
 TEST(RunWideManagers, TheSplashHandsItsManagersToTheMenu) {
@@ -298,6 +299,14 @@ INSTANTIATE_TEST_SUITE_P(Popups, OpenPopup,
                            return std::string(info.param.scene) + "_popup" + std::to_string(info.param.popup);
                          });
 
+// In the menu the exit popup comes with an interstitial, which covers it until it is closed.
+void close_interstitial(test::GameWorld& gw) {
+  if (gw.ads.showing() != eng::AdOverlay::Interstitial) return;
+  gw.run(eng::DesktopAds::kInterstitialLock);
+  ASSERT_TRUE(gw.ads.close());
+  gw.step();
+}
+
 // Each popup's close button (and the exit popup's "No") hides it again, with a click.
 TEST(Popups, CloseButtonsHideTheirPopup) {
   test::GameWorld gw;
@@ -309,6 +318,7 @@ TEST(Popups, CloseButtonsHideTheirPopup) {
   for (int i = 0; i < 4; ++i) {
     gm->OpenPopup(i);
     gw.run(0.5);  // the "Open" tween has settled
+    close_interstitial(gw);
     eng::Node* closer = gw.node(closers[i]);
     ASSERT_NE(closer, nullptr) << closers[i];
     const size_t cues = gw.w().single<SoundManager>()->cues_played().size();
@@ -327,6 +337,7 @@ TEST(Exit, InTheMenuQuitsWithOneClick) {
   gw.step();
   gw.w().single<GameManager>()->OpenPopup(3);
   gw.run(0.5);
+  close_interstitial(gw);
   gw.tap(*gw.node("/GameManager/Popup3/Panel/Yes"));
   EXPECT_TRUE(gw.w().quit_requested());
   EXPECT_EQ(gw.scene(), "MainMenu");

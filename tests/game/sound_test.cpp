@@ -27,6 +27,8 @@ struct Menu {
   SounOnOff* panel = nullptr;
 
   explicit Menu(std::function<void(eng::MemoryStore&)> before = {}) {
+    // Today's streak reward is claimed, so its panel does not open over the menu.
+    gw.store.set_string("lastClaimTime", gw.culture.format_general(gw.clock.utc_now()));
     if (before) before(gw.store);
     EXPECT_TRUE(gw.load("MainMenu"));
     gw.step();

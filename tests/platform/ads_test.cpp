@@ -1,6 +1,6 @@
 // The placeholder advertisements: when each panel may close, that a rewarded video pays
-// exactly once, what happens with no video ready, presses on the panel, and what it draws.
-#include "engine/services/null_renderer.h"
+// exactly once and only when run to its end, what happens with no video ready or no network,
+// and the panel's kept nodes: over the game, taking every press, closed from its button.
 #include "platform/desktop/desktop_ads.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
 #include "tests/support/files.h"
+#include "tests/support/game_world.h"
 
 namespace eng {
 namespace {
@@ -26,11 +30,6 @@ class AdsTest : public ::testing::Test {
   std::function<void()> counting() {
     return [this] { ++rewards; };
   }
-  Vec2 close_button_centre() const {
-    const auto box = DesktopAds::layout(kScreen).close_button;
-    return {box.x + box.w / 2, box.y + box.h / 2};
-  }
-
   DesktopAds ads{true};
   int rewards = 0;
 };
@@ -44,7 +43,6 @@ TEST_F(AdsTest, InterstitialClosesOnlyAfterItsLock) {
   EXPECT_FALSE(ads.closable());
   EXPECT_EQ(ads.countdown(), 1);
   EXPECT_FALSE(ads.close());
-  EXPECT_TRUE(ads.handle_pointer_down(close_button_centre(), kScreen));  // taken, not closed
   EXPECT_EQ(ads.showing(), AdOverlay::Interstitial);
   run(0.1 + kFrame);
   EXPECT_TRUE(ads.closable());
@@ -59,8 +57,6 @@ TEST_F(AdsTest, RewardedPaysOnceAfterTheCountdownThenCloses) {
   EXPECT_EQ(ads.showing(), AdOverlay::Rewarded);
   run(2.9);
   EXPECT_EQ(rewards, 0);
-  EXPECT_FALSE(ads.closable());
-  EXPECT_FALSE(ads.close());
   run(0.1 + kFrame);
   EXPECT_EQ(rewards, 1);
   EXPECT_TRUE(ads.reward_granted());
@@ -153,69 +149,98 @@ TEST_F(AdsTest, RequestWhileShowingIsCountedAndIgnored) {
   EXPECT_EQ(second, 0);
 }
 
-TEST_F(AdsTest, PanelTakesEveryPressAndClosesFromItsButton) {
-  EXPECT_FALSE(ads.handle_pointer_down(close_button_centre(), kScreen));  // nothing showing
+TEST_F(AdsTest, AVideoClosedBeforeItsEndPaysNothing) {
+  ads.show_rewarded(counting());
+  run(2.5);
+  EXPECT_TRUE(ads.closable()) << "the close control works at any time";
+  EXPECT_TRUE(ads.close());
+  run(5);
+  EXPECT_EQ(rewards, 0);
+  EXPECT_FALSE(ads.grant_now());
+}
+
+TEST_F(AdsTest, WithoutANetworkNoVideoIsReadyOrLoads) {
+  test::FakeNet net;
+  net.online = false;
+  ads.set_reachability(&net);
+  EXPECT_FALSE(ads.rewarded_ready());
+  test::LogCapture log;
+  ads.show_rewarded(counting());
   ads.show_interstitial();
-  run(2);
-  EXPECT_TRUE(ads.handle_pointer_down({540, 960}, kScreen));  // the panel's middle
-  EXPECT_TRUE(ads.handle_pointer_down({5, 5}, kScreen));      // the dimmed edge
-  EXPECT_EQ(ads.showing(), AdOverlay::Interstitial);
-  EXPECT_TRUE(ads.handle_pointer_down(close_button_centre(), kScreen));
+  EXPECT_TRUE(log.contains("network is not reachable"));
   EXPECT_EQ(ads.showing(), AdOverlay::None);
+  run(6);
+  EXPECT_EQ(rewards, 0);
+  net.online = true;
+  EXPECT_TRUE(ads.rewarded_ready());
 }
 
-TEST(AdsLayout, CloseButtonSitsInsideThePanelOnAnyScreen) {
-  for (Vec2i screen : {Vec2i{1080, 1920}, Vec2i{1920, 1080}, Vec2i{320, 240}, Vec2i{100, 100}}) {
-    const auto at = DesktopAds::layout(screen);
-    const auto& p = at.panel;
-    const auto& b = at.close_button;
-    EXPECT_GE(b.x, p.x);
-    EXPECT_GE(b.y, p.y);
-    EXPECT_LE(b.x + b.w, p.x + p.w);
-    EXPECT_LE(b.y + b.h, p.y + p.h);
-    EXPECT_GE(p.x, 0);
-    EXPECT_LE(p.x + p.w, screen.x);
+// The panel on the real game: kept nodes on the top canvas, in front of the menu.
+struct AdsOnTheMenu {
+  ::test::GameWorld gw;
+  int rewards = 0;
+  AdsOnTheMenu() {
+    gw.store.set_string("lastClaimTime", gw.culture.format_general(gw.clock.utc_now()));
+    EXPECT_TRUE(gw.load("MainMenu"));
+    gw.step();
   }
-}
-
-// Keeps what is drawn, for checking the panel's content.
-class RecordingRenderer final : public NullRenderer {
- public:
-  RecordingRenderer() { screen = kScreen; }
-  void draw_quad(TextureId tex, const Vec2[4], const Vec2[4], Color) override { quads.push_back(tex); }
-  void draw_text(const TextDraw& text) override { texts.emplace_back(text.text); }
-
-  bool wrote(const std::string& part) const {
-    for (const auto& t : texts)
-      if (t.find(part) != std::string::npos) return true;
-    return false;
+  Node* root() { return gw.ads.panel_root(); }
+  std::string text(const char* child) {
+    Node* n = root()->find(child);
+    return n && n->get_component<Text>() ? n->get_component<Text>()->text : "<none>";
   }
-  void clear() { quads.clear(), texts.clear(); }
-
-  std::vector<TextureId> quads;
-  std::vector<std::string> texts;
 };
 
-TEST_F(AdsTest, DrawsAMarkedPanelWithCountdownThenCloseButton) {
-  RecordingRenderer renderer;
-  ads.draw(renderer, kScreen);
-  EXPECT_TRUE(renderer.quads.empty() && renderer.texts.empty());  // nothing showing
+TEST(AdsPanel, IsKeptNodesOnTheTopCanvasShownOnlyWhileAnAdShows) {
+  AdsOnTheMenu m;
+  ASSERT_NE(m.root(), nullptr);
+  EXPECT_TRUE(m.root()->is_descendant_of(&m.gw.w().kept_root()));
+  EXPECT_FALSE(m.root()->active_self());
+  ASSERT_NE(m.root()->get_component<Canvas>(), nullptr);
+  EXPECT_EQ(m.root()->get_component<Canvas>()->sort_order, DesktopAds::kSortOrder);
+  m.gw.ads.show_rewarded([&] { ++m.rewards; });
+  m.gw.step();
+  EXPECT_TRUE(m.root()->active_in_hierarchy());
+  EXPECT_EQ(m.text("Panel/Mark"), "ADVERTISEMENT (placeholder)");
+  EXPECT_EQ(m.text("Panel/Countdown"), "Reward in 3");
+  m.gw.w().load_scene("SpaScene");
+  m.gw.step(2);
+  EXPECT_TRUE(m.root()->active_in_hierarchy()) << "the panel stays over a scene change";
+  m.gw.run(3.1);
+  EXPECT_EQ(m.rewards, 1);
+  EXPECT_EQ(m.text("Panel/Countdown"), "Reward earned! Close to go on.");
+  EXPECT_EQ(m.text("Panel/Close/Label"), "X");
+}
 
-  ads.show_rewarded(counting());
-  ads.draw(renderer, kScreen);
-  EXPECT_TRUE(renderer.wrote("ADVERTISEMENT (placeholder)"));
-  EXPECT_TRUE(renderer.wrote("Reward in 3"));
-  EXPECT_FALSE(renderer.wrote("X"));
-  ASSERT_FALSE(renderer.quads.empty());
-  for (TextureId tex : renderer.quads) EXPECT_EQ(tex, 1);
+TEST(AdsPanel, TakesEveryPressAndClosesFromItsButton) {
+  AdsOnTheMenu m;
+  m.gw.ads.show_interstitial();
+  m.gw.step();
+  auto* gear = m.gw.node("/Canvas/Settings/Gear");
+  ASSERT_NE(gear, nullptr);
+  m.gw.tap(*gear);  // under the panel: the backdrop takes it
+  m.gw.run(0.5);
+  EXPECT_FALSE(m.gw.node("/Canvas/Settings/SoundBtn")->local_scale().x > 0.5f) << "the gear did not open";
+  Node* close = m.gw.ads.close_button();
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(m.text("Panel/Close/Label"), "1") << "the interstitial's lock counts down on its button";
+  m.gw.tap(*close);
+  EXPECT_EQ(m.gw.ads.showing(), AdOverlay::Interstitial) << "locked for 1.5 s";
+  m.gw.run(1.2);
+  m.gw.tap(*close);
+  EXPECT_EQ(m.gw.ads.showing(), AdOverlay::None);
+  m.gw.step();
+  EXPECT_FALSE(m.root()->active_self());
+}
 
-  run(3 + kFrame);
-  renderer.clear();
-  ads.draw(renderer, kScreen);
-  EXPECT_TRUE(renderer.wrote("ADVERTISEMENT (placeholder)"));
-  EXPECT_TRUE(renderer.wrote("Reward earned"));
-  EXPECT_TRUE(std::find(renderer.texts.begin(), renderer.texts.end(), "X") != renderer.texts.end());
-  EXPECT_EQ(renderer.textures_made, 1);  // made once, kept
+TEST(AdsPanel, ClosingTheVideoEarlyFromItsButtonPaysNothing) {
+  AdsOnTheMenu m;
+  m.gw.ads.show_rewarded([&] { ++m.rewards; });
+  m.gw.run(1);
+  m.gw.tap(*m.gw.ads.close_button());
+  m.gw.run(4);
+  EXPECT_EQ(m.rewards, 0);
+  EXPECT_EQ(m.gw.ads.showing(), AdOverlay::None);
 }
 
 }  // namespace

@@ -80,6 +80,8 @@ struct GameWorld {
     eng::WorldConfig config;
     config.assets_dir = built_assets();
     world = std::make_unique<eng::World>(s, registry, config);
+    ads.set_reachability(&net);
+    ads.attach(*world);
   }
 
   eng::World& w() { return *world; }
