@@ -126,3 +126,14 @@ export async function countFrames(page) {
     return window.__frames / ((performance.now() - window.__t0) / 1000);
   });
 }
+
+// A new player's menu first greets with the day's streak panel: a finger closes it, so the
+// menu takes the next touches.
+export async function closeGreeting(page) {
+  if (await get(page, 'active /MenuEconomy/Streak') !== 'true') return;
+  await sleep(600);  // the panel's entrance
+  const close = await pageCentre(page, '/MenuEconomy/Streak/Panel/Close');
+  await page.touchscreen.tap(close.x, close.y);
+  await waitFor(page, 'active /MenuEconomy/Streak', 'false', { timeout: 10000 });
+  await sleep(300);
+}

@@ -5,7 +5,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { countFrames, get, launch, openPage, pageCentre, run, serve, shapes, sleep, start, top, waitFor, webDir } from './harness.mjs';
+import { closeGreeting, countFrames, get, launch, openPage, pageCentre, run, serve, shapes, sleep, start, top, waitFor, webDir } from './harness.mjs';
 
 const kib = (n) => `${(n / 1024).toFixed(0)} KiB`;
 console.log('download (raw / gzip -9 / brotli):');
@@ -31,6 +31,7 @@ async function startAndDrag(label, shape) {
   const menuAt = await page.evaluate(() => performance.now());
   const t = await page.evaluate(() => window.salon.timings);
   console.log(`${label}: first frame drawn ${t.firstFrame.toFixed(0)} ms after the page's start (program started at ${t.started.toFixed(0)} ms), menu about ${menuAt.toFixed(0)} ms (the splash plays 5.5 s of game time)`);
+  await closeGreeting(page);
   const portrait = await pageCentre(page, '=LoadSceneWithAd(SpaScene)');
   await page.touchscreen.tap(portrait.x, portrait.y);
   await waitFor(page, 'scene', 'SpaScene', { timeout: 30000 });

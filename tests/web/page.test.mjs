@@ -2,7 +2,7 @@
 // game needs, and the sound that starts with the first touch.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { launch, openPage, pageCentre, serve, start, waitFor } from './harness.mjs';
+import { closeGreeting, launch, openPage, pageCentre, serve, start, waitFor } from './harness.mjs';
 
 let server;
 before(async () => { server = await serve(); });
@@ -38,6 +38,7 @@ test('the page shows a progress bar until the game starts, and the sound starts 
     await page.waitForFunction(() => window.salon && window.salon.timings.started !== undefined, { timeout: 60000 });
     assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('loading')).display), 'none');
     await waitFor(page, 'scene', 'MainMenu', { timeout: 30000 });
+    await closeGreeting(page);
     const portrait = await pageCentre(page, '=LoadSceneWithAd(SpaScene)');
     await page.touchscreen.tap(portrait.x, portrait.y);
     await page.waitForFunction(() => window.Module.SDL2 && window.Module.SDL2.audioContext &&

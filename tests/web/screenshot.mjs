@@ -1,7 +1,7 @@
 // The README's picture of the web build: the game in a phone-shaped page (360 x 780 CSS
 // pixels), in the spa with the cleanser half rubbed in.   node tests/web/screenshot.mjs [FILE]
 import path from 'node:path';
-import { get, launch, openPage, pageCentre, serve, sleep, start, top, waitFor } from './harness.mjs';
+import { closeGreeting, get, launch, openPage, pageCentre, serve, sleep, start, top, waitFor } from './harness.mjs';
 
 const out = process.argv[2] || path.join(top, 'docs', 'screenshots', 'web_phone.png');
 const server = await serve();
@@ -10,6 +10,7 @@ try {
   const page = await openPage(browser, { width: 360, height: 780, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
   await start(page, `${server.url}?fresh&seed=2&ads=empty`);
   await waitFor(page, 'scene', 'MainMenu', { timeout: 60000 });
+  await closeGreeting(page);
   const portrait = await pageCentre(page, '=LoadSceneWithAd(SpaScene)');
   await page.touchscreen.tap(portrait.x, portrait.y);
   await waitFor(page, 'scene', 'SpaScene', { timeout: 30000 });

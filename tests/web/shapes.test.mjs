@@ -1,7 +1,7 @@
 // The game at phone and tablet shapes, played by real touch in headless Chromium.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { get, launch, openPage, pageCentre, run, serve, shapes, sleep, start, waitFor } from './harness.mjs';
+import { closeGreeting, get, launch, openPage, pageCentre, run, serve, shapes, sleep, start, waitFor } from './harness.mjs';
 
 let server, browser;
 before(async () => { server = await serve(); browser = await launch(); });
@@ -61,7 +61,8 @@ for (const [name, shape] of Object.entries(shapes)) {
       assert.ok(Math.abs(canvas[0] - want[0]) <= 1 && Math.abs(canvas[1] - want[1]) <= 1,
         `the canvas draws at the device pixel ratio (${canvas} for ${want})`);
 
-      const portrait = await pageCentre(page, '=LoadSceneWithAd(SpaScene)');
+      await closeGreeting(page);
+    const portrait = await pageCentre(page, '=LoadSceneWithAd(SpaScene)');
       await page.touchscreen.tap(portrait.x, portrait.y);
       await waitFor(page, 'scene', 'SpaScene', { timeout: 30000 });
       await waitFor(page, 'active @BottomBar.Tools[0]/Glow', 'true', { timeout: 20000 });
@@ -112,6 +113,7 @@ test('a phone turned on its side shows the whole picture between bands, and touc
     }, shot);
     assert.deepEqual(colours.band.slice(0, 3), [0, 0, 0]);
     assert.notDeepEqual(colours.middle.slice(0, 3), [0, 0, 0]);
+    await closeGreeting(page);
     const portrait = await pageCentre(page, '=LoadSceneWithAd(SpaScene)');
     await page.touchscreen.tap(portrait.x, portrait.y);
     await waitFor(page, 'scene', 'SpaScene', { timeout: 30000 });

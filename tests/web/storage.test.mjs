@@ -15,7 +15,10 @@ test('a reload keeps the sound switch turned off in the settings and a change of
   try {
     await start(page, `${server.url}?fresh&ads=empty`);
     await waitFor(page, 'scene', 'MainMenu', { timeout: 30000 });
-    await run(page, `tap /Canvas/Settings/Gear
+    // The day's streak panel greets a new player first; closed, the menu is free.
+    await run(page, `tap /MenuEconomy/Streak/Panel/Close
+wait 0.5
+tap /Canvas/Settings/Gear
 wait 0.4
 tap /Canvas/Settings/SoundBtn
 expect store Sound == 1
