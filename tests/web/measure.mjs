@@ -57,13 +57,14 @@ async function startAndDrag(label, shape) {
 
 try {
   const phone = await startAndDrag('phone 360x780 at pixel ratio 3', shapes.phone);
-  // The rest of a girl's visit, then the tab's memory.
-  const visit = fs.readFileSync(path.join(top, 'tests', 'scripts', 'spa_visit.salon'), 'utf8');
+  // A whole girl's visit (from the menu through the spa, makeup and dress-up), then the
+  // tab's memory.
+  const visit = fs.readFileSync(path.join(top, 'tests', 'scripts', 'girl_visit.salon'), 'utf8');
   await run(phone, visit);
   await sleep(1000);
   const m = await phone.metrics();
   const wasm = await phone.evaluate(() => window.Module.HEAPU8.length);
-  console.log(`after a whole girl's visit: JavaScript heap ${kib(m.JSHeapUsedSize)} used of ${kib(m.JSHeapTotalSize)}, WebAssembly memory ${kib(wasm)}`);
+  console.log(`after a whole girl's visit (tests/scripts/girl_visit.salon): JavaScript heap ${kib(m.JSHeapUsedSize)} used of ${kib(m.JSHeapTotalSize)}, WebAssembly memory ${kib(wasm)}`);
   if (phone.errors.length) console.log('console errors:', phone.errors);
   await phone.ctx.close();
   await startAndDrag('small phone 360x640 at pixel ratio 1 (for comparison)', { width: 360, height: 640, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
