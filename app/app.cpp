@@ -25,6 +25,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/sdl_window.h"
+#include "engine/services/memory_store.h"
 #include "platform/store/sqlite_store.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/web_clock.h"
@@ -155,16 +156,30 @@ void App::open_services() {
     }
   }
   const std::filesystem::path db = data / "progress.db";
+  bool fresh_failed = false;
   if (options_.fresh) {
-    std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(db.string() + suffix, ec);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+      std::error_code ec;
+      const std::filesystem::path old = db.string() + suffix;
+      if (!std::filesystem::remove(old, ec) && ec) {
+        spdlog::error("--fresh: could not delete {}: {}", old.string(), ec.message());
+        fresh_failed = true;
+      }
+    }
   }
+  if (fresh_failed) {
+    // The old progress stays where it is; this run starts empty as asked, and keeps nothing.
+    spdlog::error("--fresh: starting from empty progress in memory; the old progress file is untouched and this "
+                  "session's progress will not be saved");
+    store_ = std::make_unique<eng::MemoryStore>();
+  } else {
 #ifdef __EMSCRIPTEN__
-  store_ = std::make_unique<eng::WebStore>(db, eng::web::read_only());
-  if (options_.fresh && !eng::web::read_only()) eng::web::flush_saved();
+    store_ = std::make_unique<eng::WebStore>(db, eng::web::read_only());
+    if (options_.fresh && !eng::web::read_only()) eng::web::flush_saved();
 #else
-  store_ = std::make_unique<eng::SqliteStore>(db);
+    store_ = std::make_unique<eng::SqliteStore>(db);
 #endif
+  }
 
   // Scripts and the demo get a clock that moves only when told, so they play the same each time.
   const bool scripted = options_.demo || !options_.script.empty();

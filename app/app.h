@@ -29,6 +29,7 @@ class DesktopAds;
 class DesktopReachability;
 class DesktopGallery;
 class PicturePicker;
+class DesktopPermissions;
 class ManualClock;
 class WebClock;
 class WebGallery;
@@ -67,6 +68,7 @@ class App {
   eng::DesktopReachability& net() { return *net_; }
   eng::DesktopGallery& gallery() { return *gallery_; }
   eng::PicturePicker& picker() { return *picker_; }
+  eng::DesktopPermissions& permissions() { return *permissions_; }
   eng::ManualClock* manual_clock() { return manual_clock_; }  // scripts and the demo only
   // In a web page the first script that sets or moves the clock takes it over: from then on
   // it stands still unless told (the desktop's script runs start with a script clock).
@@ -112,7 +114,7 @@ class App {
   std::unique_ptr<eng::DesktopReachability> net_;
   std::unique_ptr<eng::DesktopGallery> gallery_;
   std::unique_ptr<eng::PicturePicker> picker_;  // after the renderer and the gallery it uses
-  std::unique_ptr<eng::Permissions> permissions_;
+  std::unique_ptr<eng::DesktopPermissions> permissions_;
 #ifdef __EMSCRIPTEN__
   eng::WebClock* web_clock_ = nullptr;
   std::unique_ptr<eng::WebGallery> web_gallery_;

@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -11,10 +12,12 @@
 #include "engine/script/script_runner.h"
 #include "engine/script/script_values.h"
 #include "engine/services/system_clock.h"
+#include "engine/ui/sprite_catalog.h"
 #include "game/audio/sound_manager.h"
 #include "game/shell/gate_script.h"
 #include "platform/desktop/desktop_ads.h"
 #include "platform/desktop/desktop_gallery.h"
+#include "platform/desktop/desktop_permissions.h"
 #include "platform/desktop/desktop_reachability.h"
 #include "platform/desktop/picture_picker.h"
 #include "platform/headless/screenshot.h"
@@ -56,6 +59,11 @@ int AppScriptHost::gallery_pictures() { return app_.gallery_pictures(); }
 void AppScriptHost::gallery_pick(int index) { app_.gallery_pick(index); }
 void AppScriptHost::gallery_cancel() { app_.gallery_cancel(); }
 
+bool AppScriptHost::permission(const std::string& name, bool granted) {
+  app_.permissions().set(name, granted);
+  return true;
+}
+
 // The sound queries read the live sound manager; without one they answer as a silent game.
 void add_game_queries(eng::ScriptRunner& runner, eng::World& world) {
   using salon::SoundManager;
@@ -78,6 +86,17 @@ void add_game_queries(eng::ScriptRunner& runner, eng::World& world) {
 void prepare_runner(App& app, eng::ScriptRunner& runner) {
   runner.set_frame_function([&app](double dt) {
     if (!app.scripted_frame(dt)) throw eng::ScriptError("the window was closed");
+  });
+  // The newest saved photo of the gallery: its file name and its size from the PNG header.
+  runner.add_query("newest photo", [&app] {
+    const auto all = app.gallery().list_pictures();
+    return all.empty() ? std::string() : std::filesystem::path(all.front()).filename().string();
+  });
+  runner.add_query("newest photo size", [&app] {
+    const auto all = app.gallery().list_pictures();
+    eng::Vec2i size{};
+    if (all.empty() || !eng::read_png_size(all.front(), size)) return std::string("none");
+    return std::to_string(size.x) + "x" + std::to_string(size.y);
   });
   add_game_queries(runner, app.world());
   salon::add_gate_script(runner, app.world());

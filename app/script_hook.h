@@ -38,6 +38,7 @@ class AppScriptHost final : public eng::ScriptHost {
   int gallery_pictures() override;
   void gallery_pick(int index) override;  // as a tap on the tile would, placeholders too
   void gallery_cancel() override;
+  bool permission(const std::string& name, bool granted) override;
 
  private:
   App& app_;

@@ -34,7 +34,12 @@ void BM_SavePng1080x1920(benchmark::State& state) {
   bench::TempDir dir{"salon-gallery-bench"};
   eng::DesktopGallery gallery(dir.path);
   const eng::Picture pic = photo(1080, 1920);
-  for (auto _ : state) benchmark::DoNotOptimize(gallery.save_png("Salon", "look", pic));
+  for (auto _ : state) {
+    const std::string path = gallery.save_png("Salon", "look", pic);
+    state.PauseTiming();
+    fs::remove(path);  // the gallery never replaces a picture: start each round with the name free
+    state.ResumeTiming();
+  }
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SavePng1080x1920)->Unit(benchmark::kMillisecond);

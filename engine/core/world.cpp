@@ -371,6 +371,7 @@ bool World::load_scene_now(std::string_view name) {
     Node* top = scene_root_->child(0);
     destroy_now(top);
   }
+  services_.store->checkpoint();  // the old scene's last writes are in; nobody waits now
   active_scene_ = std::string(name);
   std::vector<Node*> tops;
   while (staging.child_count() > 0) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -61,8 +62,10 @@ Vec2 screen_point(const Camera& camera, const Node& node) {
 }
 
 int frames_for(double seconds, double frame_time) {
-  if (seconds <= 0 || frame_time <= 0) return 0;
-  return std::max(1, static_cast<int>(std::ceil(seconds / frame_time - 1e-6)));
+  if (!(seconds > 0) || !(frame_time > 0)) return 0;
+  const double frames = std::ceil(seconds / frame_time - 1e-6);
+  if (!(frames < static_cast<double>(std::numeric_limits<int>::max()))) return std::numeric_limits<int>::max();
+  return std::max(1, static_cast<int>(frames));
 }
 
 namespace {

@@ -36,6 +36,9 @@ class ScriptHost {
   // The runner has checked that a pick waits and that the index is listed.
   virtual void gallery_pick(int index) = 0;
   virtual void gallery_cancel() = 0;
+  // Grants or refuses a permission from now on ("permission deny NAME"); false when this
+  // program's permissions cannot be set.
+  virtual bool permission(const std::string& /*name*/, bool /*granted*/) { return false; }
 };
 
 }  // namespace eng

@@ -81,6 +81,7 @@ class ScriptRunner {
   void cmd_clock(Cursor& c);
   void cmd_ads(Cursor& c);
   void cmd_net(Cursor& c);
+  void cmd_permission(Cursor& c);
   void cmd_gallery(Cursor& c);
   void cmd_screenshot(Cursor& c);
   void cmd_dump(Cursor& c);

@@ -35,6 +35,10 @@ class ProgressStore {
   virtual void begin_transaction() {}
   virtual bool commit_transaction() { return true; }  // false: nothing of it was kept (logged)
   virtual void rollback_transaction() {}
+
+  // A moment when no player waits on the store (a scene change): a store that keeps a
+  // journal folds it into its file here rather than inside a write.
+  virtual void checkpoint() {}
 };
 
 // One action's writes as a scope: commit() keeps them; a scope left without commit() (an
@@ -137,13 +141,17 @@ struct Picture {
 class Gallery {
  public:
   virtual ~Gallery() = default;
-  // Saves as 24-bit RGB PNG; album and file are cleaned of separators and "..". Returns the
-  // path written, or empty on failure (logged).
+  // Saves as 24-bit RGB PNG; album and file are cleaned of separators and "..". Never
+  // replaces a saved picture: a name already taken gets a numeric suffix before ".png".
+  // Returns the path written, or empty on failure (logged).
   virtual std::string save_png(std::string_view album, std::string_view file, const Picture& pic) = 0;
   // Lets the player pick a picture; calls back with its path, or empty when cancelled.
   virtual void pick_picture(std::function<void(std::string)> done) = 0;
   // Loads and scales down to fit max_size (<= 0: no limit). nullopt when it cannot be loaded.
   virtual std::optional<Picture> load_picture(std::string_view path, int max_size) = 0;
+  // The pictures saved in one album (album cleaned as in save_png), newest first. A gallery
+  // that cannot list its albums gives none.
+  virtual std::vector<std::string> list_album(std::string_view /*album*/) { return {}; }
   // Deletes the pictures (PNG files) of one album, album cleaned as in save_png; nothing
   // else in the folder is touched. How many went, or -1 when the album could not be read.
   virtual int delete_album(std::string_view /*album*/) { return 0; }

@@ -55,6 +55,30 @@ const Picture* SpriteCatalog::pixels(std::string_view name) {
   return it->second ? &*it->second : nullptr;
 }
 
+void SpriteCatalog::add_picture(std::string_view name, const Picture& pic) {
+  remove_picture(name);
+  SpriteInfo s;
+  s.size = {pic.width, pic.height};
+  s.texture_tried = true;
+  if (renderer_ && !pic.empty() && pic.rgba.size() >= static_cast<size_t>(pic.width) * pic.height * 4) {
+    s.texture = renderer_->create_texture(pic.width, pic.height);
+    if (s.texture) renderer_->update_texture(s.texture, {0, 0, pic.width, pic.height}, pic.rgba.data(), pic.width * 4);
+  }
+  sprites_.insert_or_assign(std::string(name), s);
+  runtime_.insert_or_assign(std::string(name), true);
+}
+
+void SpriteCatalog::remove_picture(std::string_view name) {
+  auto r = runtime_.find(name);
+  if (r == runtime_.end()) return;
+  runtime_.erase(r);
+  auto it = sprites_.find(name);
+  if (it == sprites_.end()) return;
+  if (renderer_ && it->second.texture) renderer_->destroy_texture(it->second.texture);
+  sprites_.erase(it);
+  pixels_.erase(std::string(name));
+}
+
 TextureId SpriteCatalog::white() {
   if (!white_ && renderer_) {
     white_ = renderer_->create_texture(4, 4);

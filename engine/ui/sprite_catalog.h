@@ -32,6 +32,15 @@ class SpriteCatalog {
   const Picture* pixels(std::string_view name);
   std::filesystem::path file(std::string_view name) const;
 
+  // ---- pictures made while the game runs (a photo, a thumbnail) ---------------------------
+  // Shows pic under a sprite name of its own ("photo:3"), replacing one of the same name;
+  // its texture is made at once when there is a renderer. The name reads like any sprite.
+  void add_picture(std::string_view name, const Picture& pic);
+  // Gives the picture's texture back; the name then reads as a missing sprite again.
+  void remove_picture(std::string_view name);
+  bool has_picture(std::string_view name) const { return runtime_.count(name) != 0; }
+  size_t picture_count() const { return runtime_.size(); }
+
  private:
   std::filesystem::path art_dir_;
   Renderer* renderer_;
@@ -39,6 +48,7 @@ class SpriteCatalog {
   std::map<std::string, SpriteInfo, std::less<>> sprites_;
   TextureId white_ = 0;
   std::map<std::string, std::optional<Picture>, std::less<>> pixels_;
+  std::map<std::string, bool, std::less<>> runtime_;  // names added by add_picture
 };
 
 // Reads width and height from a PNG file's header; false when it is not a PNG.

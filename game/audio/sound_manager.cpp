@@ -28,7 +28,9 @@ void SoundManager::PlaySingleSound(int i, bool CompPlay) {
     return;
   }
   other->play_one_shot(SoundClips[i]);
+  if (cues_played_.size() >= kCueHistory) cues_played_.erase(cues_played_.begin());
   cues_played_.push_back(i);
+  ++cues_total_;
 }
 
 void SoundManager::PlayToolSound(int i, bool isPlay) {

@@ -7,6 +7,7 @@
 // Also answers what automation scripts ask: the cues played so far, the tool loop sounding,
 // whether the music is muted.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/registry.h"
@@ -38,8 +39,11 @@ class SoundManager : public eng::Component {
   void BGSound();
 
   // ---- for automation scripts -------------------------------------------------------------
-  // Single cue numbers actually started so far, oldest first (dropped requests are not here).
+  // The latest single cue numbers actually started (at most kCueHistory), oldest first
+  // (dropped requests are not here); cues_total() counts every one.
+  static constexpr size_t kCueHistory = 1000;
   const std::vector<int>& cues_played() const { return cues_played_; }
+  uint64_t cues_total() const { return cues_total_; }
   // The tool cue sounding on the tool player, or -1 when it is silent.
   int tool_cue() const;
   bool music_muted() const;
@@ -50,6 +54,7 @@ class SoundManager : public eng::Component {
 
  private:
   std::vector<int> cues_played_;
+  uint64_t cues_total_ = 0;
   int tool_cue_ = -1;
 };
 

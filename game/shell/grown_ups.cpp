@@ -18,6 +18,7 @@
 #include "game/shell/game_manager.h"
 #include "game/shell/parental_gate.h"
 #include "game/shell/scene_refs.h"
+#include "game/shell/selection_scene.h"
 
 namespace salon {
 
@@ -263,6 +264,9 @@ void GrownUpsCorner::NewDay() {
   eng::Ref<GrownUpsCorner> self(this);
   through_gate(*this, [self] {
     if (GrownUpsCorner* c = self.get()) {
+      auto gotos = c->world().find_all<GotoScene>();
+      if (!gotos.empty()) gotos.front()->ResetPlayerPref();
+      for (SelectionScene* s : c->world().find_all<SelectionScene>()) s->Refresh();
       c->onNewDay.invoke(c->world());
       c->world().log().info("Grown-ups' corner: a new day");
       c->Refresh();

@@ -77,7 +77,7 @@ class GrownUpsCorner : public eng::Component {
   eng::Ref<eng::Node> DeleteConfirm;        // the "delete all pictures?" panel
   eng::Ref<eng::Node> DeleteResult;         // Text: what the deletion did
   std::string albumName = "Sunny Salon";    // the album the game saves its pictures in
-  eng::Event onNewDay;                      // the selection screen's reset
+  eng::Event onNewDay;                      // more to do after a new day (may be empty)
 
   void OpenCorner();   // through the gate
   void CloseCorner();
@@ -85,7 +85,9 @@ class GrownUpsCorner : public eng::Component {
   void SetPlayLimit(int minutes);
   void SoundOnOff();   // the menu's switches, mirrored
   void MusicOnOff();
-  void NewDay();       // through the gate
+  // Through the gate: the selection screen's reset (GotoScene.ResetPlayerPref), the path on
+  // screen drawn again from the store, then onNewDay.
+  void NewDay();
   void AskDeletePictures();  // through the gate, then the confirmation
   void DeletePictures();
   void CancelDelete();

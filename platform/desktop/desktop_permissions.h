@@ -1,12 +1,14 @@
 // Permissions on the desktop: nothing needs asking for, so every one is granted.
 //
 // Does:
-//   [x] granted() is true for any permission name
-//   [x] request() answers true at once, on the caller's thread
+//   [x] granted() is true for any permission name, unless set() refused it (scripts do)
+//   [x] request() answers granted() at once, on the caller's thread
 // Does not:
-//   [ ] remember or deny anything
+//   [ ] show a dialog or remember anything between runs
 #pragma once
 #include <functional>
+#include <set>
+#include <string>
 #include <string_view>
 
 #include "engine/services/services.h"
@@ -17,6 +19,10 @@ class DesktopPermissions final : public Permissions {
  public:
   bool granted(std::string_view permission) override;
   void request(std::string_view permission, std::function<void(bool)> done) override;
+  void set(std::string_view permission, bool granted);
+
+ private:
+  std::set<std::string, std::less<>> refused_;
 };
 
 }  // namespace eng

@@ -128,4 +128,51 @@ bool write_png(const Picture& pic, const fs::path& file, PngChannels channels, s
   return true;
 }
 
+fs::path write_png_new(const Picture& pic, const fs::path& file, PngChannels channels, std::string* error) {
+  if (pic.empty() || pic.rgba.size() < static_cast<size_t>(pic.width) * pic.height * 4) {
+    fail(error, "not writing " + file.string() + ": the picture is empty or its pixels are missing");
+    return {};
+  }
+  std::error_code ec;
+  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+  if (ec) {
+    fail(error, "cannot make the folder " + file.parent_path().string() + ": " + ec.message());
+    return {};
+  }
+  const fs::path temp = temp_beside(file);
+  std::string why;
+  if (!write_file(temp, pic, channels == PngChannels::Rgb, why)) {
+    fs::remove(temp, ec);
+    fail(error, "cannot write " + file.string() + ": " + why);
+    return {};
+  }
+  const std::string stem = file.stem().string(), ext = file.extension().string();
+  for (int n = 1; n < 10000; ++n) {
+    const fs::path target = n == 1 ? file : file.parent_path() / fmt::format("{}_{}{}", stem, n, ext);
+    if (::link(temp.c_str(), target.c_str()) == 0) {
+      fs::remove(temp, ec);
+      return target;
+    }
+    if (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV || errno == EMLINK) {
+      // A file system without hard links: rename onto a name that does not exist yet.
+      if (fs::exists(target, ec)) continue;
+      fs::rename(temp, target, ec);
+      if (!ec) return target;
+      why = ec.message();
+      fs::remove(temp, ec);
+      fail(error, "cannot put " + target.string() + " in place: " + why);
+      return {};
+    }
+    if (errno != EEXIST) {
+      why = std::strerror(errno);
+      fs::remove(temp, ec);
+      fail(error, "cannot put " + target.string() + " in place: " + why);
+      return {};
+    }
+  }
+  fs::remove(temp, ec);
+  fail(error, "cannot put " + file.string() + " in place: every numbered name is taken");
+  return {};
+}
+
 }  // namespace eng

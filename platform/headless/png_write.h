@@ -23,4 +23,11 @@ enum class PngChannels { Rgb, Rgba };
 bool write_png(const Picture& picture, const std::filesystem::path& file, PngChannels channels = PngChannels::Rgb,
                std::string* error = nullptr);
 
+// Like write_png, but never replaces a file: when `file` exists the picture goes under the
+// first free name with a numeric suffix before the extension ("a.png", "a_2.png", "a_3.png").
+// The temp file is linked into place, which fails rather than replaces, so two writers of
+// the same name at once both keep their pictures. Returns the path written, empty on failure.
+std::filesystem::path write_png_new(const Picture& picture, const std::filesystem::path& file,
+                                    PngChannels channels = PngChannels::Rgb, std::string* error = nullptr);
+
 }  // namespace eng

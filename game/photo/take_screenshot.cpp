@@ -1,0 +1,221 @@
+// Screen capture, the saved picture's frame, the gallery pick, and the storage permission.
+#include "game/photo/take_screenshot.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/ui/sprite_catalog.h"
+#include "game/audio/cues.h"
+#include "game/audio/sound_manager.h"
+#include "game/shell/keys.h"
+#include "game/shell/scene_refs.h"
+
+namespace salon {
+
+CaptureRows capture_rows(float check, float Startpos, int H) {
+  CaptureRows r;
+  const float Hf = static_cast<float>(H);
+  const float a = check / 100.0f;
+  const float y0 = a * Hf;
+  const float rows = Hf - y0;
+  r.height = std::isfinite(rows) ? static_cast<int>(std::clamp(rows, -1e9f, 1e9f)) : 0;
+  const float s = Startpos != 0 ? Startpos : y0;
+  r.start = std::isfinite(s) ? static_cast<int>(std::clamp(s, -1e9f, 1e9f)) : 0;
+  if (H <= 0) return {0, 0, true};
+  if (r.start < 0) r.start = 0, r.clamped = true;
+  if (r.start > H - 1) r.start = H - 1, r.clamped = true;
+  if (r.height < 1) r.height = 1, r.clamped = true;
+  if (r.start + r.height > H) r.height = H - r.start, r.clamped = true;
+  return r;
+}
+
+std::string capture_stamp(eng::SysSeconds local) {
+  using namespace std::chrono;
+  const auto day = floor<days>(local);
+  const year_month_day ymd{day};
+  const hh_mm_ss<seconds> time{local - day};
+  return fmt::format("{:04}-{:02}-{:02}_{:02}-{:02}-{:02}", static_cast<int>(ymd.year()),
+                     static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), time.hours().count(),
+                     time.minutes().count(), time.seconds().count());
+}
+
+eng::Picture cut_rows(const eng::Picture& screen, int width, CaptureRows rows) {
+  eng::Picture out;
+  out.width = std::max(width, 0);
+  out.height = std::max(rows.height, 0);
+  out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
+  for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+  const bool has_pixels = !screen.empty() && screen.rgba.size() >= static_cast<size_t>(screen.width) * screen.height * 4;
+  if (!has_pixels) return out;
+  const int copy_w = std::min(out.width, screen.width);
+  for (int y = 0; y < out.height; ++y) {
+    // Picture row y (from the top) is screen row start + height - 1 - y (from the bottom).
+    const int from_bottom = rows.start + out.height - 1 - y;
+    const int src_row = screen.height - 1 - from_bottom;
+    if (src_row < 0 || src_row >= screen.height) continue;
+    std::copy_n(&screen.rgba[static_cast<size_t>(src_row) * screen.width * 4], static_cast<size_t>(copy_w) * 4,
+                &out.rgba[static_cast<size_t>(y) * out.width * 4]);
+  }
+  return out;
+}
+
+void frame_picture(eng::Picture& pic, int border, eng::Color colour, const eng::Picture* label) {
+  if (pic.empty()) return;
+  const auto to8 = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  const uint8_t cr = to8(colour.r), cg = to8(colour.g), cb = to8(colour.b);
+  const int b = std::clamp(border, 0, std::min(pic.width, pic.height) / 2);
+  for (int y = 0; y < pic.height; ++y) {
+    const bool edge_row = y < b || y >= pic.height - b;
+    for (int x = 0; x < pic.width; ++x) {
+      if (!edge_row && x >= b && x < pic.width - b) {
+        x = pic.width - b - 1;  // skip the inside of the row
+        continue;
+      }
+      uint8_t* p = &pic.rgba[(static_cast<size_t>(y) * pic.width + x) * 4];
+      p[0] = cr, p[1] = cg, p[2] = cb, p[3] = 255;
+    }
+  }
+  if (!label || label->empty() || label->rgba.size() < static_cast<size_t>(label->width) * label->height * 4) return;
+  const int x0 = std::max(0, pic.width - b - label->width - b);
+  const int y0 = std::max(0, pic.height - b - label->height - b);
+  for (int y = 0; y < label->height && y0 + y < pic.height; ++y) {
+    for (int x = 0; x < label->width && x0 + x < pic.width; ++x) {
+      const uint8_t* s = &label->rgba[(static_cast<size_t>(y) * label->width + x) * 4];
+      uint8_t* d = &pic.rgba[(static_cast<size_t>(y0 + y) * pic.width + x0 + x) * 4];
+      const unsigned a = s[3];
+      for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>((s[c] * a + d[c] * (255 - a) + 127) / 255);
+    }
+  }
+}
+
+void TakeScreenshot::TakeAShot() { start_routine(CaptureIt()); }
+
+eng::Routine TakeScreenshot::CaptureIt() {
+  show(Ui, false);
+  co_await eng::EndOfFrame();  // the frame just drawn has no controls
+
+  const eng::Vec2i screen = world().screen_size();
+  const int H = screen.y;
+  const float a = check / 100.0f;
+  const float y0 = a * static_cast<float>(H);
+  world().log().info(fmt::format("{}      {}      {}", a, y0, H));
+  const CaptureRows rows = capture_rows(check, Startpos, H);
+  world().log().info(std::to_string(rows.height));
+  if (rows.clamped)
+    world().log().warn(fmt::format("capture: check {} and Startpos {} leave the {}-row screen; taking rows {} to {}",
+                                   check, Startpos, H, rows.start, rows.start + rows.height - 1));
+  play_cue(*this, cue::Shutter, false);
+
+  eng::Picture shot = cut_rows(services().renderer ? services().renderer->read_screen() : eng::Picture{}, screen.x, rows);
+  const eng::Picture* label = FrameSprite.empty() ? nullptr : world().sprites().pixels(FrameSprite.name);
+  frame_picture(shot, FrameBorder, FrameColour, label);
+
+  const eng::SysSeconds now = services().clock ? services().clock->local_now()
+                                               : std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+  const std::string file = ScreenShotName + capture_stamp(now) + ".png";
+  if (services().store) services().store->set_string(keys::ImageName, ScreenShotName);
+  ++capture_count_;
+  last_file_ = file;
+  last_saved_.clear();
+  if (services().permissions && !services().permissions->granted(kStoragePermission)) {
+    world().log().error("capture: " + file + " not saved: the permission to write to the gallery is not given");
+  } else if (!services().gallery) {
+    world().log().error("capture: " + file + " not saved: there is no gallery");
+  } else {
+    last_saved_ = services().gallery->save_png(GameName, file, shot);
+    if (last_saved_.empty())
+      world().log().error("capture: " + file + " not saved: the gallery could not write it (no folder, no room or no access)");
+    else
+      ++saved_count_;
+  }
+  last_picture_ = std::move(shot);
+
+  show(Ui, true);
+  if (obj) {
+    if (preview_sprite_.empty()) preview_sprite_ = fmt::format("capture:{}", id());
+    show_picture(*obj, last_picture_, preview_sprite_);
+  }
+  co_await eng::EndOfFrame();
+  show(blink, true);
+  co_await eng::Seconds(0.1);
+  show(blink, false);
+  show(Next, true);
+  world().log().info(file);
+}
+
+void TakeScreenshot::show_picture(eng::Image& target, const eng::Picture& pic, const std::string& sprite_name) {
+  world().sprites().add_picture(sprite_name, pic);
+  target.set_sprite(eng::Sprite{sprite_name});
+  // The whole picture, kept to its shape inside the box the scene gave the image.
+  eng::Node& n = target.node();
+  if (!n.has_rect() || pic.width <= 0 || pic.height <= 0) return;
+  auto [it, fresh] = boxes_.try_emplace(&target, n.rect().size);
+  const eng::Vec2 box = it->second;
+  const float k = std::min(box.x / static_cast<float>(pic.width), box.y / static_cast<float>(pic.height));
+  n.set_size({static_cast<float>(pic.width) * k, static_cast<float>(pic.height) * k});
+}
+
+void TakeScreenshot::GetFromGaller() {
+  eng::Ref<TakeScreenshot> self(this);
+  if (!services().gallery) return;
+  services().gallery->pick_picture([self](std::string path) {
+    TakeScreenshot* me = self.get();
+    if (!me) return;
+    me->world().log().info("Image path: " + path);
+    if (path.empty()) return;
+    std::optional<eng::Picture> pic = me->services().gallery->load_picture(path, 1024);
+    if (!pic || pic->empty()) {
+      me->world().log().warn("Couldn't load texture from " + path);
+      return;
+    }
+    if (!me->ScreenImg) return;
+    if (me->picked_sprite_.empty()) me->picked_sprite_ = fmt::format("picked:{}", me->id());
+    me->show_picture(*me->ScreenImg, *pic, me->picked_sprite_);
+    me->ScreenImg->node().set_active(true);
+  });
+}
+
+void TakeScreenshot::on_destroy() {
+  if (!preview_sprite_.empty()) world().sprites().remove_picture(preview_sprite_);
+  if (!picked_sprite_.empty()) world().sprites().remove_picture(picked_sprite_);
+}
+
+void TakeScreenshot::reflect(eng::TypeBuilder<TakeScreenshot>& t) {
+  t.field("blink", &TakeScreenshot::blink)
+      .field("Ui", &TakeScreenshot::Ui).required()
+      .field("GameName", &TakeScreenshot::GameName)
+      .field("ScreenShotName", &TakeScreenshot::ScreenShotName)
+      .field("obj", &TakeScreenshot::obj)
+      .field("Next", &TakeScreenshot::Next)
+      .field("ScreenImg", &TakeScreenshot::ScreenImg)
+      .field("check", &TakeScreenshot::check)
+      .field("Startpos", &TakeScreenshot::Startpos)
+      .field("FrameSprite", &TakeScreenshot::FrameSprite)
+      .field("FrameBorder", &TakeScreenshot::FrameBorder)
+      .field("FrameColour", &TakeScreenshot::FrameColour)
+      .state("saved_count", &TakeScreenshot::saved_count_)
+      .state("capture_count", &TakeScreenshot::capture_count_)
+      .state("last_file", &TakeScreenshot::last_file_)
+      .state("last_saved", &TakeScreenshot::last_saved_)
+      .method("TakeAShot", &TakeScreenshot::TakeAShot)
+      .method("CaptureIt", &TakeScreenshot::CaptureIt)
+      .method("GetFromGaller", &TakeScreenshot::GetFromGaller);
+}
+
+void Permissions::on_enable() {
+  if (!services().permissions) return;
+  eng::Permissions& perms = *services().permissions;
+  if (perms.granted(kStoragePermission)) return;
+  eng::Ref<Permissions> self(this);
+  perms.request(kStoragePermission, [self](bool granted) {
+    if (Permissions* me = self.get(); me && !granted)
+      me->world().log().warn("storage permission refused: photos cannot be saved to the gallery");
+  });
+}
+
+}  // namespace salon

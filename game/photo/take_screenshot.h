@@ -1,0 +1,100 @@
+// TakeScreenshot: takes a picture of the screen without its controls, saves it as a PNG in
+// the gallery album GameName under ScreenShotName + local "yyyy-MM-dd_HH-mm-ss" + ".png", and
+// shows it in obj with a short flash. GetFromGaller lets the player pick a picture and shows
+// it in ScreenImg.
+//
+// The picture is the screen width by the integer part of H - (check / 100) * H (single
+// precision), read from screen row Startpos (or, when that is 0, row (check / 100) * H)
+// upward. A rectangle that would leave the screen is cut to it, with a log line. Before it is
+// saved the picture gets the game's small frame (FrameSprite: a border and the name label),
+// drawn into the picture itself, so the preview shows exactly what is in the file; the live
+// game never shows it.
+//
+// A save that fails (no permission to write, no folder, full disk) is logged with its reason;
+// the preview and the flash still show, and saved_count() does not move. The gallery never
+// replaces a saved picture: two captures in one second keep both files.
+//
+// Permissions: each time it is enabled, asks for the storage permission unless it is held.
+#pragma once
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "engine/core/registry.h"
+#include "engine/core/value.h"
+#include "engine/services/services.h"
+#include "engine/ui/image.h"
+
+namespace salon {
+
+inline constexpr std::string_view kStoragePermission = "android.permission.WRITE_EXTERNAL_STORAGE";
+
+// The capture rectangle in screen rows (bottom-up) for a screen H rows high.
+struct CaptureRows {
+  int start = 0;   // first row from the bottom
+  int height = 0;  // rows
+  bool clamped = false;  // the asked rectangle left the screen and was cut to it
+};
+CaptureRows capture_rows(float check, float Startpos, int H);
+
+// "yyyy-MM-dd_HH-mm-ss" of a local time.
+std::string capture_stamp(eng::SysSeconds local);
+
+// Rows start .. start + height - 1 (bottom-up) of a screen picture (rows top to bottom), as a
+// picture of its own; rows the screen lacks stay black.
+eng::Picture cut_rows(const eng::Picture& screen, int width, CaptureRows rows);
+
+// Draws the frame into pic: a border of `border` pixels in `colour`, and `label` (straight
+// alpha) in the bottom-right corner, kept inside the picture.
+void frame_picture(eng::Picture& pic, int border, eng::Color colour, const eng::Picture* label);
+
+class TakeScreenshot : public eng::Component {
+  ENG_COMPONENT(TakeScreenshot)
+ public:
+  eng::Ref<eng::Node> blink;
+  eng::Ref<eng::Node> Ui;
+  std::string GameName;
+  std::string ScreenShotName;
+  eng::Ref<eng::Image> obj;
+  eng::Ref<eng::Node> Next;
+  eng::Ref<eng::Image> ScreenImg;
+  float check = 0;
+  float Startpos = 0;
+  // The frame drawn into saved pictures: its label sprite, border width and colour.
+  eng::Sprite FrameSprite;
+  int FrameBorder = 14;
+  eng::Color FrameColour{1.0f, 0.56f, 0.72f, 1};
+
+  void TakeAShot();
+  eng::Routine CaptureIt();
+  void GetFromGaller();
+
+  // ---- what the last capture did (scripts and tests) ----------------------------------------
+  const eng::Picture& last_picture() const { return last_picture_; }
+  const std::string& last_file() const { return last_file_; }   // the name asked for
+  const std::string& last_saved() const { return last_saved_; } // the path written, "" if none
+  int saved_count() const { return saved_count_; }
+  int capture_count() const { return capture_count_; }
+
+  void on_destroy() override;
+  static void reflect(eng::TypeBuilder<TakeScreenshot>& t);
+
+ private:
+  void show_picture(eng::Image& target, const eng::Picture& pic, const std::string& sprite_name);
+
+  eng::Picture last_picture_;
+  std::string last_file_, last_saved_;
+  std::string preview_sprite_, picked_sprite_;
+  std::map<const eng::Image*, eng::Vec2> boxes_;  // the authored size of obj and ScreenImg
+  int saved_count_ = 0;
+  int capture_count_ = 0;
+};
+
+class Permissions : public eng::Component {
+  ENG_COMPONENT(Permissions)
+ public:
+  void on_enable() override;
+  static void reflect(eng::TypeBuilder<Permissions>&) {}
+};
+
+}  // namespace salon

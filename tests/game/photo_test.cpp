@@ -1,0 +1,352 @@
+// Screen capture and the gallery: the picture's rows for check and Startpos, cut to the
+// screen when they leave it; the file name from the local clock; two captures in one second;
+// a refused or failed save; the preview being the saved picture with its frame; the gallery
+// pick with a path, with none and with a picture that will not load; the storage permission.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/services/null_renderer.h"
+#include "engine/ui/sprite_catalog.h"
+#include "game/photo/photo_album.h"
+#include "game/photo/take_screenshot.h"
+#include "platform/desktop/desktop_gallery.h"
+#include "tests/support/files.h"
+#include "tests/support/game_world.h"
+
+namespace {
+using salon::CaptureRows;
+using salon::TakeScreenshot;
+
+TEST(CaptureRows, FollowCheckAndStartpos) {
+  struct Case {
+    float check, startpos;
+    int H, start, height;
+    bool clamped;
+  } cases[] = {
+      {0, 0, 1920, 0, 1920, false},        // the whole screen
+      {20, 0, 1920, 384, 1536, false},     // the bottom 384 rows left out
+      {20, 100, 1920, 100, 1536, false},   // Startpos moves the rows, the height stays
+      {12.5f, 0, 1000, 125, 875, false},
+      {33.3f, 0, 1920, 639, 1280, false},  // 0.333 * 1920 = 639.36 and 1280.64, toward zero
+      {100, 0, 1920, 1919, 1, true},       // nothing left: one row at the top, logged
+      {150, 0, 1920, 1919, 1, true},
+      {-10, 0, 1920, 0, 1920, true},       // 2112 rows asked of a 1920-row screen
+      {20, 600, 1920, 600, 1320, true},    // 600 + 1536 passes the top
+      {0, 5000, 1920, 1919, 1, true},
+  };
+  for (const Case& c : cases) {
+    const CaptureRows r = salon::capture_rows(c.check, c.startpos, c.H);
+    EXPECT_EQ(r.start, c.start) << c.check << " " << c.startpos;
+    EXPECT_EQ(r.height, c.height) << c.check << " " << c.startpos;
+    EXPECT_EQ(r.clamped, c.clamped) << c.check << " " << c.startpos;
+  }
+}
+
+TEST(CaptureRows, CutTheScreenBottomUp) {
+  // A 2 x 4 screen, rows top to bottom valued 40, 30, 20, 10 (the bottom row is 10).
+  eng::Picture screen{2, 4, {}};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 2; ++x) screen.rgba.insert(screen.rgba.end(), {static_cast<uint8_t>(40 - 10 * y), 0, 0, 255});
+  const eng::Picture cut = salon::cut_rows(screen, 2, {1, 2, false});  // rows 1 and 2 from the bottom
+  ASSERT_EQ(cut.height, 2);
+  EXPECT_EQ(cut.rgba[0], 30);  // the picture's top row is screen row 2
+  EXPECT_EQ(cut.rgba[8], 20);  // its bottom row is screen row 1
+}
+
+TEST(CaptureStamp, LocalTimeInTheFileNamePattern) {
+  using namespace std::chrono;
+  EXPECT_EQ(salon::capture_stamp(sys_days{2024y / 12 / 18} + 8h + 32min + 5s), "2024-12-18_08-32-05");
+  EXPECT_EQ(salon::capture_stamp(sys_days{2025y / 1 / 2} + 23h + 59min + 59s), "2025-01-02_23-59-59");
+}
+
+// A screen of 1080 x 1920 whose every pixel tells its place: red = column, green = row.
+class PatternRenderer final : public eng::NullRenderer {
+ public:
+  eng::Picture read_screen() override {
+    eng::Picture p{screen.x, screen.y, std::vector<uint8_t>(static_cast<size_t>(screen.x) * screen.y * 4)};
+    for (int y = 0; y < screen.y; ++y)
+      for (int x = 0; x < screen.x; ++x) {
+        uint8_t* q = &p.rgba[(static_cast<size_t>(y) * screen.x + x) * 4];
+        q[0] = static_cast<uint8_t>(x % 251), q[1] = static_cast<uint8_t>(y % 251), q[2] = 7, q[3] = 255;
+      }
+    return p;
+  }
+};
+
+// A gallery that keeps what it was given, and may fail.
+class KeepingGallery final : public eng::Gallery {
+ public:
+  std::vector<std::pair<std::string, eng::Picture>> saved;
+  bool fail = false;
+  std::string save_png(std::string_view album, std::string_view file, const eng::Picture& pic) override {
+    if (fail) return {};
+    saved.emplace_back(std::string(album) + "/" + std::string(file), pic);
+    return saved.back().first;
+  }
+  std::function<void(std::string)> pending;
+  void pick_picture(std::function<void(std::string)> done) override { pending = std::move(done); }
+  std::optional<eng::Picture> load_picture(std::string_view path, int max_size) override {
+    loads.emplace_back(path, max_size);
+    if (path == "broken.png") return std::nullopt;
+    return eng::Picture{4, 2, std::vector<uint8_t>(32, 200)};
+  }
+  std::vector<std::pair<std::string, int>> loads;
+};
+
+struct Capture : test::GameWorld {
+  PatternRenderer renderer;
+  KeepingGallery keeping;
+  TakeScreenshot* shot = nullptr;
+  eng::Node *ui = nullptr, *blink = nullptr, *next = nullptr, *preview = nullptr, *picked = nullptr;
+
+  Capture() {
+    w().services().renderer = &renderer;
+    w().services().gallery = &keeping;
+    clock.set(std::chrono::sys_days{std::chrono::year{2024} / 12 / 18} + std::chrono::hours{8} +
+              std::chrono::minutes{32} + std::chrono::seconds{5});
+    w().create_node("Camera")->add_component<eng::Camera>();
+    ui = w().create_node("Ui");
+    blink = w().create_node("Blink");
+    blink->set_active(false);
+    next = w().create_node("Next");
+    next->set_active(false);
+    preview = w().create_node("Preview");
+    preview->set_size({540, 960});
+    picked = w().create_node("Picked");
+    picked->set_size({400, 400});
+    picked->set_active(false);
+    eng::Node* n = w().create_node("Capture");
+    shot = &n->add_component<TakeScreenshot>();
+    shot->Ui = eng::Ref<eng::Node>(ui);
+    shot->blink = eng::Ref<eng::Node>(blink);
+    shot->Next = eng::Ref<eng::Node>(next);
+    shot->obj = eng::Ref<eng::Image>(&preview->add_component<eng::Image>());
+    shot->ScreenImg = eng::Ref<eng::Image>(&picked->add_component<eng::Image>());
+    shot->GameName = "Sunny Salon";
+    shot->ScreenShotName = "Look_";
+    step();
+  }
+  // Runs a capture to its end (the flash is over).
+  void capture() {
+    shot->TakeAShot();
+    run(0.3);
+  }
+};
+
+TEST(TakeScreenshot, SavesTheRowsAboveCheckUnderTheDatedName) {
+  struct Case {
+    float check, startpos;
+    int height, first_row;  // rows of the picture, screen row of its bottom
+  } cases[] = {{0, 0, 1920, 0}, {20, 0, 1536, 384}, {20, 200, 1536, 200}};
+  for (const Case& c : cases) {
+    Capture t;
+    t.shot->check = c.check;
+    t.shot->Startpos = c.startpos;
+    t.shot->FrameBorder = 0;  // no frame: every pixel is the screen's
+    t.capture();
+    ASSERT_EQ(t.keeping.saved.size(), 1u);
+    const auto& [name, pic] = t.keeping.saved[0];
+    EXPECT_EQ(name, "Sunny Salon/Look_2024-12-18_08-32-05.png");
+    EXPECT_EQ(pic.width, 1080);
+    EXPECT_EQ(pic.height, c.height);
+    // The picture's bottom row is screen row first_row (green = row from the top % 251).
+    const int screen_row_from_top = 1920 - 1 - c.first_row;
+    const size_t bottom = static_cast<size_t>(pic.height - 1) * pic.width * 4;
+    EXPECT_EQ(pic.rgba[bottom + 1], screen_row_from_top % 251) << c.check;
+    EXPECT_EQ(t.store.get_string("ImageName"), "Look_");
+    EXPECT_TRUE(t.logged(std::to_string(c.height)));
+  }
+}
+
+TEST(TakeScreenshot, HidesTheControlsFlashesAndShowsThePictureItSaved) {
+  Capture t;
+  t.shot->TakeAShot();
+  EXPECT_FALSE(t.ui->active_self());  // hidden until the frame is read
+  t.step();
+  EXPECT_TRUE(t.ui->active_self());  // shown again as soon as the frame was read
+  EXPECT_FALSE(t.blink->active_self());
+  t.step();
+  EXPECT_TRUE(t.blink->active_self());  // the flash, at the end of the next frame
+  EXPECT_FALSE(t.next->active_self());
+  t.run(0.2);
+  EXPECT_FALSE(t.blink->active_self());
+  EXPECT_TRUE(t.next->active_self());
+  ASSERT_EQ(t.keeping.saved.size(), 1u);
+  // The preview shows the very picture that was saved, frame included, kept to its shape.
+  const eng::Picture& saved = t.keeping.saved[0].second;
+  EXPECT_EQ(t.shot->last_picture().rgba, saved.rgba);
+  EXPECT_EQ(t.shot->obj->sprite.name, "capture:" + std::to_string(t.shot->id()));
+  EXPECT_EQ(t.w().sprites().info(t.shot->obj->sprite.name).size, (eng::Vec2i{1080, 1920}));
+  EXPECT_EQ(t.preview->rect().size, (eng::Vec2{540, 960}));
+  // The frame is in the picture: the corner pixel has the frame's colour, the screen had 0.
+  EXPECT_EQ(saved.rgba[0], 255);
+  EXPECT_EQ(saved.rgba[2], 184);
+  EXPECT_EQ(t.shot->saved_count(), 1);
+}
+
+TEST(TakeScreenshot, TwoCapturesInOneSecondKeepTwoFiles) {
+  test::TempDir dir;
+  eng::DesktopGallery gallery(dir.path());
+  Capture t;
+  t.w().services().gallery = &gallery;
+  t.shot->TakeAShot();
+  t.shot->TakeAShot();
+  t.run(0.3);
+  const auto listed = gallery.list_album("Sunny Salon");
+  ASSERT_EQ(listed.size(), 2u);
+  std::vector<std::string> names;
+  for (const auto& p : listed) names.push_back(std::filesystem::path(p).filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names[0], "Look_2024-12-18_08-32-05.png");
+  EXPECT_EQ(names[1], "Look_2024-12-18_08-32-05_2.png");
+  EXPECT_EQ(t.shot->saved_count(), 2);
+}
+
+TEST(TakeScreenshot, AFailedOrRefusedSaveIsLoggedAndNotCounted) {
+  {
+    Capture t;
+    t.keeping.fail = true;
+    t.capture();
+    EXPECT_EQ(t.shot->saved_count(), 0);
+    EXPECT_EQ(t.shot->capture_count(), 1);
+    EXPECT_EQ(t.shot->last_saved(), "");
+    EXPECT_TRUE(t.logged("not saved: the gallery could not write it"));
+    EXPECT_TRUE(t.next->active_self());  // the preview still shows
+    EXPECT_FALSE(t.shot->last_picture().empty());
+  }
+  {
+    Capture t;
+    t.permissions.set(salon::kStoragePermission, false);
+    t.capture();
+    EXPECT_TRUE(t.keeping.saved.empty());
+    EXPECT_TRUE(t.logged("not saved: the permission to write to the gallery is not given"));
+  }
+  {
+    // A real gallery whose album folder cannot be made: nothing is left behind.
+    test::TempDir dir;
+    test::write_bytes(dir.path() / "Sunny Salon", "a file where the album folder should go");
+    eng::DesktopGallery gallery(dir.path());
+    Capture t;
+    t.w().services().gallery = &gallery;
+    t.capture();
+    EXPECT_EQ(t.shot->saved_count(), 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+  }
+}
+
+TEST(TakeScreenshot, ACaptureOutsideTheScreenIsCutToItAndLogged) {
+  Capture t;
+  t.shot->check = 150;
+  t.capture();
+  ASSERT_EQ(t.keeping.saved.size(), 1u);
+  EXPECT_EQ(t.keeping.saved[0].second.height, 1);
+  EXPECT_TRUE(t.logged("leave the 1920-row screen"));
+}
+
+TEST(TakeScreenshot, PickingAPictureShowsItOrLogsWhy) {
+  Capture t;
+  t.shot->GetFromGaller();
+  ASSERT_TRUE(t.keeping.pending);
+  t.keeping.pending("");  // cancelled
+  EXPECT_TRUE(t.logged("Image path: "));
+  EXPECT_TRUE(t.keeping.loads.empty());
+  EXPECT_FALSE(t.picked->active_self());
+
+  t.shot->GetFromGaller();
+  t.keeping.pending("broken.png");
+  EXPECT_TRUE(t.logged("Couldn't load texture from broken.png"));
+  EXPECT_FALSE(t.picked->active_self());
+  EXPECT_TRUE(t.shot->ScreenImg->sprite.empty());
+
+  t.shot->GetFromGaller();
+  t.keeping.pending("/pictures/look.png");
+  ASSERT_EQ(t.keeping.loads.size(), 2u);
+  EXPECT_EQ(t.keeping.loads.back(), (std::pair<std::string, int>{"/pictures/look.png", 1024}));
+  EXPECT_TRUE(t.picked->active_self());
+  EXPECT_EQ(t.w().sprites().info(t.shot->ScreenImg->sprite.name).size, (eng::Vec2i{4, 2}));
+  EXPECT_EQ(t.picked->rect().size, (eng::Vec2{400, 200}));  // the whole picture, to its shape
+}
+
+TEST(Permissions, AsksOnlyWhenNotHeldAndLogsARefusal) {
+  test::GameWorld t;
+  eng::Node* n = t.w().create_node("P");
+  n->set_active(false);
+  n->add_component<salon::Permissions>();
+  n->set_active(true);
+  EXPECT_FALSE(t.logged("storage permission refused"));
+  n->set_active(false);
+  t.permissions.set(salon::kStoragePermission, false);
+  n->set_active(true);
+  EXPECT_TRUE(t.logged("storage permission refused"));
+}
+
+}  // namespace
+
+namespace {
+
+// The album scene over a real gallery folder.
+struct Album : test::GameWorld {
+  test::TempDir dir;
+  eng::DesktopGallery real{dir.path()};
+  salon::PhotoAlbum* album = nullptr;
+  void open() {
+    w().services().gallery = &real;
+    ASSERT_TRUE(load("AlbumScene"));
+    step();
+    album = w().find_all<salon::PhotoAlbum>().front();
+    album->FinishLoads();
+    step();
+  }
+  void save(const std::string& name, int w_px) {
+    eng::Picture p{w_px, 40, std::vector<uint8_t>(static_cast<size_t>(w_px) * 40 * 4, 180)};
+    real.save_png("Sunny Salon", name, p);
+  }
+};
+
+TEST(PhotoAlbum, AnEmptyAlbumShowsItsPictureAndNoGrid) {
+  Album t;
+  t.open();
+  EXPECT_EQ(t.album->count(), 0);
+  EXPECT_TRUE(t.node("/Canvas/Empty")->active_self());
+  EXPECT_FALSE(t.node("/Canvas/GridPanel")->active_self());
+  EXPECT_EQ(t.ads.interstitials_requested(), 1);  // asked for each time it is enabled
+  t.album->NextPicture();  // nothing to page through: no fault
+  EXPECT_EQ(t.album->current, -1);
+}
+
+TEST(PhotoAlbum, ListsOnlyItsAlbumNewestFirstAndShowsAPlaceholderForABrokenPicture) {
+  Album t;
+  t.save("a.png", 30);
+  std::filesystem::last_write_time(t.dir.path() / "Sunny Salon" / "a.png",
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+  test::write_bytes(t.dir.path() / "Sunny Salon" / "broken.png", "not a picture");
+  std::filesystem::last_write_time(t.dir.path() / "Sunny Salon" / "broken.png",
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  t.save("b.png", 60);
+  t.real.save_png("Other", "c.png", eng::Picture{2, 2, std::vector<uint8_t>(16, 1)});  // another album
+  t.open();
+  ASSERT_EQ(t.album->count(), 3);
+  EXPECT_EQ(std::filesystem::path(t.album->paths()[0]).filename(), "b.png");
+  EXPECT_EQ(std::filesystem::path(t.album->paths()[2]).filename(), "a.png");
+  EXPECT_EQ(t.album->ready_count(), 2);
+  EXPECT_EQ(t.album->broken_count(), 1);
+  EXPECT_EQ(t.node("/Canvas/GridPanel/Grid/Cell1/Thumb")->get_component<eng::Image>()->sprite.name, "album_broken");
+  EXPECT_TRUE(t.logged("album: cannot open"));
+  // Cells of 45 % x 35 % of the 1080 x 1920 screen.
+  EXPECT_EQ(t.node("/Canvas/GridPanel/Grid/Cell0")->rect().size, (eng::Vec2{486, 672}));
+
+  t.album->Open(2);
+  t.album->NextPicture();
+  EXPECT_EQ(t.album->current, 0);  // round from the last to the first
+  t.album->PreviousPicture();
+  EXPECT_EQ(t.album->current, 2);
+  t.album->FinishLoads();
+  EXPECT_EQ(t.w().sprites().info(t.node("/Canvas/Viewer/Picture")->get_component<eng::Image>()->sprite.name).size,
+            (eng::Vec2i{30, 40}));
+  t.album->PreviousPicture();
+  t.album->FinishLoads();
+  EXPECT_EQ(t.node("/Canvas/Viewer/Picture")->get_component<eng::Image>()->sprite.name, "album_broken");
+}
+
+}  // namespace
