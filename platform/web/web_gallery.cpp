@@ -36,6 +36,12 @@ void WebGallery::answer_pick(std::string path_or_empty) {
   done(std::move(path_or_empty));
 }
 
+int WebGallery::delete_album(std::string_view album) {
+  const int gone = album_.delete_album(album);
+  if (gone > 0) web::flush_saved();
+  return gone;
+}
+
 std::optional<Picture> WebGallery::load_picture(std::string_view path, int max_size) {
   return album_.load_picture(path, max_size);
 }

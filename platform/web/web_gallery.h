@@ -7,6 +7,7 @@
 //      file system (as PNG: the page converts what the browser can decode) and its path
 //      answers the pick; a closed chooser answers ""
 //  [x] a picture that will not load answers nullopt (the game shows its placeholder)
+//  [x] an album is listed and deleted as on the desktop; a deletion is flushed at once
 #pragma once
 #include <functional>
 #include <string>
@@ -22,6 +23,8 @@ class WebGallery final : public Gallery {
   std::string save_png(std::string_view album, std::string_view file, const Picture& pic) override;
   void pick_picture(std::function<void(std::string)> done) override;
   std::optional<Picture> load_picture(std::string_view path, int max_size) override;
+  std::vector<std::string> list_album(std::string_view album) override { return album_.list_album(album); }
+  int delete_album(std::string_view album) override;  // then flushed to IndexedDB
 
   bool picking() const { return static_cast<bool>(pending_); }
   // Answers the waiting pick (the file chooser's answer, or a script's); logs when none waits.
