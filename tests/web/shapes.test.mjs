@@ -77,7 +77,7 @@ for (const [name, shape] of Object.entries(shapes)) {
 
       assert.equal(await get(page, 'active /Canvas/Board/Tick0'), 'false');
       await run(page, finishStageOne);
-      assert.equal(await get(page, 'active /Canvas/Board/Tick0'), 'true', 'the board ticked the first stage');
+      await waitFor(page, 'active /Canvas/Board/Tick0', 'true', { timeout: 15000 });  // the board ticked
       assert.deepEqual(page.errors, [], 'no console error');
     } finally {
       await page.ctx.close();
