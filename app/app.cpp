@@ -28,6 +28,12 @@
 #include "platform/sdl/sdl_window.h"
 #include "engine/services/memory_store.h"
 #include "platform/store/sqlite_store.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_clock.h"
+#include "platform/web/web_gallery.h"
+#include "platform/web/web_page.h"
+#include "platform/web/web_store.h"
+#endif
 
 namespace app {
 
@@ -82,7 +88,11 @@ int App::start() {
   services.audio = audio_.get();
   services.ads = ads_.get();
   services.net = net_.get();
+#ifdef __EMSCRIPTEN__
+  services.gallery = web_gallery_.get();
+#else
   services.gallery = gallery_.get();
+#endif
   services.permissions = permissions_.get();
   services.renderer = renderer_.get();
   eng::WorldConfig config;
@@ -139,6 +149,11 @@ int App::open_video() {
 
 void App::open_services() {
   std::filesystem::path data = options_.data_dir;
+#ifdef __EMSCRIPTEN__
+  // The page keeps this folder in IndexedDB; the album lives beside the progress file.
+  if (data.empty()) data = eng::web::kSavedFolder;
+  if (options_.gallery_dir.empty()) options_.gallery_dir = data / "album";
+#endif
   if (data.empty()) {
     if (char* pref = SDL_GetPrefPath("", "salon")) {
       data = pref;
@@ -166,11 +181,23 @@ void App::open_services() {
                   "session's progress will not be saved");
     store_ = std::make_unique<eng::MemoryStore>();
   } else {
+#ifdef __EMSCRIPTEN__
+    store_ = std::make_unique<eng::WebStore>(db, eng::web::read_only());
+    if (options_.fresh && !eng::web::read_only()) eng::web::flush_saved();
+#else
     store_ = std::make_unique<eng::SqliteStore>(db);
+#endif
   }
 
   // Scripts and the demo get a clock that moves only when told, so they play the same each time.
   const bool scripted = options_.demo || !options_.script.empty();
+#ifdef __EMSCRIPTEN__
+  {
+    auto web = std::make_unique<eng::WebClock>();
+    web_clock_ = web.get();
+    clock_ = std::move(web);
+  }
+#else
   if (scripted) {
     auto manual = std::make_unique<eng::ManualClock>(eng::SystemClock().utc_now());
     manual_clock_ = manual.get();
@@ -178,6 +205,7 @@ void App::open_services() {
   } else {
     clock_ = std::make_unique<eng::SystemClock>();
   }
+#endif
   culture_ = std::make_unique<eng::FixedCulture>();
   if (options_.seed) {
     random_ = std::make_unique<eng::StdRandom>(*options_.seed);
@@ -205,15 +233,76 @@ void App::open_services() {
   picker_ = std::make_unique<eng::PicturePicker>(*gallery_);
   picker_->set_wait_for_thumbnails(scripted);  // the same frames on every run
   permissions_ = std::make_unique<eng::DesktopPermissions>();
+#ifdef __EMSCRIPTEN__
+  web_gallery_ = std::make_unique<eng::WebGallery>(options_.gallery_dir);
+#endif
+}
+
+void App::set_page_script(bool on) {
+  if (on == page_script_) return;
+  page_script_ = on;
+  renderer_->set_recording(on);
+  if (!on && window_) renderer_->present();
+}
+
+void App::scripts_take_clock() {
+#ifdef __EMSCRIPTEN__
+  if (!manual_clock_) manual_clock_ = &web_clock_->take_over();
+#endif
+}
+
+bool App::gallery_picking() {
+#ifdef __EMSCRIPTEN__
+  return web_gallery_->picking();
+#else
+  return picker_->showing();
+#endif
+}
+
+int App::gallery_pictures() {
+#ifdef __EMSCRIPTEN__
+  return static_cast<int>(web_gallery_->list_pictures().size());
+#else
+  const size_t listed = picker_->showing() ? picker_->tiles().size() : gallery_->list_pictures().size();
+  return static_cast<int>(listed);
+#endif
+}
+
+void App::gallery_pick(int index) {
+#ifdef __EMSCRIPTEN__
+  const auto pictures = web_gallery_->list_pictures();
+  web_gallery_->answer_pick(index >= 0 && index < static_cast<int>(pictures.size()) ? pictures[index] : "");
+#else
+  picker_->choose(index);
+#endif
+}
+
+void App::gallery_cancel() {
+#ifdef __EMSCRIPTEN__
+  web_gallery_->answer_pick("");
+#else
+  picker_->cancel();
+#endif
 }
 
 // ---- loop -----------------------------------------------------------------------------------
 
 int App::run() {
-  while (!options_.frames || frames_done_ < *options_.frames)
+  while (!options_.frames || frames_done_ < *options_.frames) {
+    const auto frame_start = std::chrono::steady_clock::now();
     if (!step_frame()) break;
+    // Between frames, not inside one: while paused, sleep until an event comes (or 0.1 s);
+    // without vsync, hold the pace to about 60 frames a second rather than spin.
+    if (paused()) {
+      window_->wait_for_event(100);
+    } else if (window_ && !window_->vsync()) {
+      std::this_thread::sleep_until(frame_start + std::chrono::microseconds(16667));
+    }
+  }
   return 0;
 }
+
+bool App::paused() const { return window_ && window_->paused(); }
 
 void App::route(const eng::WindowPointer& p) {
   using Kind = eng::WindowPointer::Kind;
@@ -252,27 +341,26 @@ bool App::step_frame() {
   if (window_) {
     pointers_.clear();
     window_->pump(*renderer_, pointers_);
-    if (window_->paused() && !window_->quit()) {
-      world_->set_focused(false);
-      if (late_audio_) late_audio_->set_paused(true);
-      while (window_->paused() && !window_->quit()) {
-        if (window_->take_redraw()) renderer_->present();
-        window_->pump(*renderer_, pointers_, 100);
+    if (window_->quit()) return false;
+    for (const auto& p : pointers_) route(p);  // releases made by a pause included
+    if (window_->paused()) {
+      if (!was_paused_) {
+        world_->set_focused(false);
+        if (late_audio_) late_audio_->set_paused(true);
       }
-      if (late_audio_) late_audio_->set_paused(false);
+      was_paused_ = true;
+      if (window_->take_redraw()) renderer_->present();
       last_frame_.reset();  // the time away is not game time
+      return true;
+    }
+    if (was_paused_) {
+      if (late_audio_) late_audio_->set_paused(false);
       world_->set_focused(true);
     }
-    if (window_->quit()) return false;
-    for (const auto& p : pointers_) route(p);
+    was_paused_ = false;
     dt = next_dt();
   }
-  const auto frame_start = std::chrono::steady_clock::now();
   run_frame(dt);
-  if (window_ && !window_->vsync()) {
-    // Without vsync, do not spin: hold the frame to about 60 per second.
-    std::this_thread::sleep_until(frame_start + std::chrono::microseconds(16667));
-  }
   return !world_->quit_requested();
 }
 
@@ -291,7 +379,7 @@ void App::run_frame(double dt) {
   world_->frame(dt);
   ads_->advance(dt);
   picker_->draw(*renderer_, renderer_->screen_size());
-  if (window_) renderer_->present();
+  if (window_ && !page_script_) renderer_->present();
   if (++frames_done_ == 1)
     spdlog::info("first frame ready {} ms after start (video {} ms, services {} ms, first scene {} ms)",
                  std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count(),

@@ -3,7 +3,9 @@
 // steps frames until the window closes, the game quits or --frames is reached.
 //
 // Frame time: the real elapsed time in a window (clamped to 0.1 s, nothing while paused),
-// a fixed 1/60 s headless. The advertisement placeholder is advanced, drawn over the frame
+// a fixed 1/60 s headless. One call of step_frame is one frame and never waits: the desktop's
+// run() sleeps between frames (for events while paused, to hold 60 frames a second without
+// vsync), a web browser calls step_frame from its animation frame. The advertisement placeholder is advanced, drawn over the frame
 // and takes the presses while it shows; the picture picker, over both, takes them first
 // while a picture pick waits.
 #pragma once
@@ -29,6 +31,8 @@ class DesktopGallery;
 class PicturePicker;
 class DesktopPermissions;
 class ManualClock;
+class WebClock;
+class WebGallery;
 struct WindowPointer;
 }  // namespace eng
 
@@ -46,8 +50,12 @@ class App {
   // Steps frames until the end; the exit code.
   int run();
   // One frame at the app's pace (window: events, real time, shown; headless: 1/60 s).
-  // False once the window was closed or the game asked to quit.
+  // While the window is paused it handles events and shows the last frame again when asked,
+  // without a game frame. Never waits. False once the window was closed or the game asked
+  // to quit.
   bool step_frame();
+  // The window is hidden, minimised or in the background: no game frames run.
+  bool paused() const;
   // One frame of dt chosen by a script: window events are handled but the player's pointer
   // is ignored (the script drives it) and nothing pauses. False once the window was closed.
   bool scripted_frame(double dt);
@@ -55,12 +63,29 @@ class App {
   const Options& options() const { return options_; }
   eng::World& world() { return *world_; }
   eng::Renderer& renderer();
+  eng::SdlWindow* window() { return window_.get(); }  // null headless
   eng::DesktopAds& ads() { return *ads_; }
   eng::DesktopReachability& net() { return *net_; }
   eng::DesktopGallery& gallery() { return *gallery_; }
   eng::PicturePicker& picker() { return *picker_; }
   eng::DesktopPermissions& permissions() { return *permissions_; }
   eng::ManualClock* manual_clock() { return manual_clock_; }  // scripts and the demo only
+  // In a web page the first script that sets or moves the clock takes it over: from then on
+  // it stands still unless told (the desktop's script runs start with a script clock).
+  void scripts_take_clock();
+  // While a script runs in a web page its frames are recorded, not drawn nor shown; the last
+  // one is drawn and shown when it ends (the page shows one frame per call anyway).
+  void set_page_script(bool on);
+
+  // The gallery as scripts see it: the game's picker on the desktop, the file chooser's
+  // waiting pick (answered from the album) in a web browser.
+  bool gallery_picking();
+  int gallery_pictures();
+  void gallery_pick(int index);
+  void gallery_cancel();
+#ifdef __EMSCRIPTEN__
+  eng::WebGallery& web_gallery() { return *web_gallery_; }
+#endif
 
  private:
   int open_video();
@@ -92,6 +117,10 @@ class App {
   std::unique_ptr<eng::DesktopGallery> gallery_;
   std::unique_ptr<eng::PicturePicker> picker_;  // after the renderer and the gallery it uses
   std::unique_ptr<eng::DesktopPermissions> permissions_;
+#ifdef __EMSCRIPTEN__
+  eng::WebClock* web_clock_ = nullptr;
+  std::unique_ptr<eng::WebGallery> web_gallery_;
+#endif
   eng::Registry registry_;
   std::unique_ptr<eng::World> world_;
 
@@ -99,6 +128,8 @@ class App {
   unsigned swallowed_ = 0;                    // pointer ids (bits) whose press an overlay took
   std::optional<std::chrono::steady_clock::time_point> last_frame_;
   long long frames_done_ = 0;
+  bool was_paused_ = false;
+  bool page_script_ = false;
 };
 
 // The folder holding the program ("" when SDL cannot tell).

@@ -1,5 +1,6 @@
 // salon: the program. Reads the command line, starts the app, then either plays (window or
-// headless) or runs a script or the demo.
+// headless) or runs a script or the demo. In a web browser the page passes its options as
+// the command line, and the browser's animation frame runs one frame per call.
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -7,14 +8,24 @@
 #include "app/options.h"
 #include "app/script_hook.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "app/web_hook.h"
+#endif
+
 int main(int argc, char** argv) {
   app::Options options;
   if (auto code = app::parse_options(argc, argv, options)) return *code;
   // Log lines go to standard error, so standard output carries only what scripts print.
   spdlog::set_default_logger(spdlog::stderr_color_mt("salon"));
 
+#ifdef __EMSCRIPTEN__
+  return app::run_in_page(std::move(options));
+#else
   app::App a(std::move(options));
   if (int code = a.start()) return code;
   if (a.options().demo || !a.options().script.empty()) return app::run_script_option(a);
   return a.run();
+#endif
 }

@@ -55,25 +55,21 @@ int AppScriptHost::ads_rewarded() { return app_.ads().rewarded_requested(); }
 void AppScriptHost::net(bool on) { app_.net().set_offline(!on); }
 
 bool AppScriptHost::clock_set(eng::SysSeconds utc) {
+  app_.scripts_take_clock();
   if (!app_.manual_clock()) return false;
   app_.manual_clock()->set(utc);
   return true;
 }
 
 void AppScriptHost::clock_advance(std::chrono::seconds by) {
+  app_.scripts_take_clock();
   if (app_.manual_clock()) app_.manual_clock()->advance(by);
 }
 
-bool AppScriptHost::gallery_picking() { return app_.picker().showing(); }
-
-int AppScriptHost::gallery_pictures() {
-  eng::PicturePicker& picker = app_.picker();
-  const size_t listed = picker.showing() ? picker.tiles().size() : app_.gallery().list_pictures().size();
-  return static_cast<int>(listed);
-}
-
-void AppScriptHost::gallery_pick(int index) { app_.picker().choose(index); }
-void AppScriptHost::gallery_cancel() { app_.picker().cancel(); }
+bool AppScriptHost::gallery_picking() { return app_.gallery_picking(); }
+int AppScriptHost::gallery_pictures() { return app_.gallery_pictures(); }
+void AppScriptHost::gallery_pick(int index) { app_.gallery_pick(index); }
+void AppScriptHost::gallery_cancel() { app_.gallery_cancel(); }
 
 bool AppScriptHost::permission(const std::string& name, bool granted) {
   app_.permissions().set(name, granted);
@@ -99,9 +95,7 @@ void add_game_queries(eng::ScriptRunner& runner, eng::World& world) {
   });
 }
 
-int run_script(App& app, std::istream& in, const std::string& label) {
-  AppScriptHost host(app);
-  eng::ScriptRunner runner(app.world(), host);
+void prepare_runner(App& app, eng::ScriptRunner& runner) {
   runner.set_frame_function([&app](double dt) {
     if (!app.scripted_frame(dt)) throw eng::ScriptError("the window was closed");
   });
@@ -118,6 +112,12 @@ int run_script(App& app, std::istream& in, const std::string& label) {
   });
   add_game_queries(runner, app.world());
   salon::add_gate_script(runner, app.world());
+}
+
+int run_script(App& app, std::istream& in, const std::string& label) {
+  AppScriptHost host(app);
+  eng::ScriptRunner runner(app.world(), host);
+  prepare_runner(app, runner);
   return runner.run(in, label);
 }
 

@@ -50,6 +50,10 @@ int run_script(App& app, std::istream& in, const std::string& label);
 // The game's own queries: "cues", "tool cue", "music muted".
 void add_game_queries(eng::ScriptRunner& runner, eng::World& world);
 
+// The app's frames and the game's own queries and commands on a runner (every way of
+// running a script uses this, so they all know the same language).
+void prepare_runner(App& app, eng::ScriptRunner& runner);
+
 // --script FILE ("-": standard input) or --demo (the assets' demo.salon).
 int run_script_option(App& app);
 

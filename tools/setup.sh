@@ -4,6 +4,8 @@
 #   tools/setup.sh play --headless --demo plays the demo without a window and says where its
 #                                         screenshots went, with a one-line summary
 #   tools/setup.sh test                   runs the whole test suite
+#   tools/setup.sh web [--serve]          builds the game for web browsers into build-web/
+#                                         (and serves it on 127.0.0.1, printing the address)
 # Works as root, and as a normal user with sudo (asked only when something is missing).
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -11,17 +13,52 @@ cd "$top"
 mode=${1:-play}
 [ $# -gt 0 ] && shift
 
+lists=(.ci/packages.txt)
+[ "$mode" = web ] && lists+=(.ci/web-packages.txt)
 missing=()
 while read -r pkg; do
   [ -z "$pkg" ] || [ "${pkg:0:1}" = "#" ] && continue
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
-done < .ci/packages.txt
+done < <(cat "${lists[@]}")
+as_root=()
+[ "$(id -u)" -ne 0 ] && as_root=(sudo)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
-  as_root=()
-  [ "$(id -u)" -ne 0 ] && as_root=(sudo)
   "${as_root[@]}" apt-get update -q
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+if [ "$mode" = web ]; then
+  # The web libraries are built from Debian's source packages: apt needs a deb-src entry.
+  if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    echo "Adding Debian's source packages to apt (for the web libraries), from the same entries as its packages"
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+      sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+        "${as_root[@]}" tee /etc/apt/sources.list.d/salon-web-src.sources > /dev/null
+    else
+      sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list |
+        "${as_root[@]}" tee /etc/apt/sources.list.d/salon-web-src.list > /dev/null
+    fi
+    "${as_root[@]}" apt-get update -q
+  fi
+  serve=false
+  for a in "$@"; do [ "$a" = --serve ] && serve=true; done
+  # The art, sounds and scenes come from the desktop build's asset pipeline.
+  cmake --preset default > /dev/null
+  cmake --build --preset default --target salon_assets
+  tools/web/build_libs.sh
+  . tools/web/env.sh
+  mkdir -p build-web
+  emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DSALON_WEB_PREFIX="$SALON_WEB_PREFIX" \
+    -DSALON_WEB_ASSETS="$top/build/assets" > build-web/configure.log 2>&1 || { tail -30 build-web/configure.log; exit 1; }
+  cmake --build build-web -j "$(( $(nproc) > 8 ? 8 : $(nproc) ))"
+  echo "The web build is in $top/build-web (index.html, salon.js, salon.wasm, salon.data)"
+  if $serve; then
+    port=${SALON_WEB_PORT:-8080}
+    echo "Serving the game at http://127.0.0.1:$port/ (Ctrl-C stops)"
+    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web
+  fi
+  exit 0
 fi
 
 cmake --preset default > /dev/null
@@ -70,5 +107,5 @@ case "$mode" in
     exec ./build/salon "$@"
     ;;
   test) exec ctest --preset default -j "$(nproc)" ;;
-  *) echo "usage: tools/setup.sh play|test" >&2; exit 2 ;;
+  *) echo "usage: tools/setup.sh play|test|web [--serve]" >&2; exit 2 ;;
 esac

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <system_error>
 #include <chrono>
 #include <cmath>
 
@@ -129,6 +130,19 @@ void PhotoAlbum::fit(eng::Image& img, eng::Vec2 box, eng::Vec2i pic) {
   img.node().set_size({static_cast<float>(pic.x) * k, static_cast<float>(pic.y) * k});
 }
 
+namespace {
+// A load on a worker thread; where there are none (a web page) the load runs when it is
+// collected, on the next frame.
+template <class F>
+std::future<std::optional<eng::Picture>> start_load(F f) {
+  try {
+    return std::async(std::launch::async, std::move(f));
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, std::move(f));
+  }
+}
+}  // namespace
+
 void PhotoAlbum::start_loads() {
   if (!services().gallery) return;
   eng::Gallery* gallery = services().gallery;
@@ -136,7 +150,7 @@ void PhotoAlbum::start_loads() {
   if (current >= 0 && view_index_ != current &&
       std::none_of(loads_.begin(), loads_.end(), [](const Load& l) { return l.index == -1; })) {
     const std::string path = paths_[static_cast<size_t>(current)];
-    loads_.push_back({-1, path, std::async(std::launch::async, [gallery, path] { return gallery->load_picture(path, kViewSize); })});
+    loads_.push_back({-1, path, start_load([gallery, path] { return gallery->load_picture(path, kViewSize); })});
     view_index_ = current;
   }
   for (int i = 0; i < count() && loads_.size() < kLoadsAtOnce + 1; ++i) {
@@ -144,7 +158,7 @@ void PhotoAlbum::start_loads() {
     if (e.state != State::Waiting) continue;
     e.state = State::Loading;
     const std::string path = paths_[static_cast<size_t>(i)];
-    loads_.push_back({i, path, std::async(std::launch::async, [gallery, path] { return gallery->load_picture(path, kThumbSize); })});
+    loads_.push_back({i, path, start_load([gallery, path] { return gallery->load_picture(path, kThumbSize); })});
   }
 }
 
@@ -184,7 +198,8 @@ void PhotoAlbum::finish(Load& load) {
 void PhotoAlbum::on_update() {
   bool finished = false;
   for (size_t i = 0; i < loads_.size();) {
-    if (loads_[i].picture.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    const std::future_status status = loads_[i].picture.wait_for(std::chrono::seconds(0));
+    if (status == std::future_status::ready || status == std::future_status::deferred) {
       Load load = std::move(loads_[i]);
       loads_.erase(loads_.begin() + static_cast<long>(i));
       finish(load);

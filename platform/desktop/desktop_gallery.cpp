@@ -241,8 +241,10 @@ std::vector<std::string> DesktopGallery::list_pictures() const {
       }
     }
   }
+  // Newest first; pictures of one moment (a file system with coarse times) by name, later
+  // names first, as list_album orders them.
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-    return a.first != b.first ? a.first > b.first : a.second < b.second;
+    return a.first != b.first ? a.first > b.first : a.second > b.second;
   });
   std::vector<std::string> paths;
   paths.reserve(found.size());

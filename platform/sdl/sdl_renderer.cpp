@@ -151,6 +151,8 @@ struct SdlRenderer::State {
   SDL_FRect area() const;
   // Blends colour c over rect of the direct surface, as SDL's blended fill would.
   void fill(const SDL_Rect& rect, SDL_Color c);
+  bool recording = false;  // set_recording: frames are recorded as Deferred ones are
+  bool deferred() const { return target_kind == Target::Deferred || recording; }
   TTF_Font* font(int px, bool bold);
   const TextEntry& text(const TextDraw& d, int px, int wrap, int align);
 };
@@ -253,6 +255,10 @@ Vec2 SdlRenderer::output_to_screen(Vec2 p) const {
   const float x = (p.x - viewport.x) / scale;
   const float y = (p.y - viewport.y) / scale;
   return {x, s_->logical.y - y};
+}
+
+Vec2 SdlRenderer::screen_to_output(Vec2 p) const {
+  return {s_->viewport.x + p.x * s_->scale, s_->viewport.y + (s_->logical.y - p.y) * s_->scale};
 }
 
 // ---- textures -------------------------------------------------------------------------------
@@ -366,7 +372,7 @@ Vec2i SdlRenderer::texture_size(TextureId id) {
 
 void SdlRenderer::begin_frame(Color clear) {
   ++s_->frame;
-  if (s_->target_kind == Target::Deferred) {
+  if (s_->deferred()) {
     s_->pending.clear();
     s_->pending_clear = clear;
     s_->pending_drawn = false;
@@ -389,7 +395,7 @@ void SdlRenderer::State::clear_frame(Color clear) {
 }
 
 void SdlRenderer::State::submit(const QuadSource& src, const Vec2 corners[4], const Vec2 uv[4], Color color) {
-  if (target_kind != Target::Deferred) {
+  if (!deferred()) {
     draw_geometry(src, corners, uv, color);
     return;
   }
@@ -410,7 +416,16 @@ void SdlRenderer::State::flush() {
 
 void SdlRenderer::end_frame() {}
 
+void SdlRenderer::set_recording(bool on) {
+  if (s_->recording && !on) {
+    s_->recording = false;
+    s_->flush();
+  }
+  s_->recording = on;
+}
+
 void SdlRenderer::present() {
+  s_->flush();  // a recorded frame is drawn before it is shown
   if (!s_->target) {
     SDL_RenderPresent(s_->r);
     return;

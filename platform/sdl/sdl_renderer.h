@@ -70,6 +70,10 @@ class SdlRenderer final : public Renderer {
   void end_frame() override;
   Picture read_screen() override;
 
+  // While on, frames are recorded and drawn only when read or shown, as Deferred ones are
+  // (scripts in a web page step many frames at once and show only the last one). Turning it
+  // off draws the frame recorded last.
+  void set_recording(bool on);
   // Shows the last frame (Offscreen: letterboxed in black; Output: SDL_RenderPresent).
   // Called by the window loop after each frame, and again when the window is exposed.
   void present();
@@ -87,6 +91,9 @@ class SdlRenderer final : public Renderer {
   // software renderer's own blended fill. Any other surface, or an offscreen target, keeps
   // SDL's fill.
   void fill_directly_into(SDL_Surface* surface);
+
+  // The other way: a logical screen point (origin bottom-left) as output pixels.
+  Vec2 screen_to_output(Vec2 screen_px) const;
 
   // For tests: how many text textures are cached, and how many were ever rendered.
   int cached_texts() const;

@@ -2,6 +2,9 @@
 #include "platform/sdl/sdl_window.h"
 
 #include <spdlog/spdlog.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -49,10 +52,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(Vec2i logical, const std::string& tit
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   // With no display named and no driver asked for there is nothing to try; SDL would only
   // probe every driver (and the Wayland library prints its own complaint on the way).
+#ifndef __EMSCRIPTEN__
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
     why = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return nullptr;
   }
+#endif
   std::unique_ptr<SdlWindow> w(new SdlWindow());
   State& s = *w->s_;
   if (!SDL_WasInit(SDL_INIT_VIDEO)) {
@@ -78,6 +83,15 @@ std::unique_ptr<SdlWindow> SdlWindow::open(Vec2i logical, const std::string& tit
     width = usable.w;
     height = static_cast<int>(width * logical.y / static_cast<float>(logical.x));
   }
+#ifdef __EMSCRIPTEN__
+  // The page sizes the canvas (it fills the browser's window); the window starts at that size.
+  double css_w = 0, css_h = 0;
+  if (emscripten_get_element_css_size("#canvas", &css_w, &css_h) == EMSCRIPTEN_RESULT_SUCCESS && css_w >= 1 &&
+      css_h >= 1) {
+    width = static_cast<int>(css_w);
+    height = static_cast<int>(css_h);
+  }
+#endif
   s.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!s.window) {
@@ -158,6 +172,8 @@ void SdlWindow::pump(const SdlRenderer& mapping, std::vector<WindowPointer>& out
   while (SDL_PollEvent(&e)) s_->handle(e, mapping, out);
 }
 
+void SdlWindow::wait_for_event(int ms) { SDL_WaitEventTimeout(nullptr, ms); }
+
 void SdlWindow::State::handle(const SDL_Event& e, const SdlRenderer& mapping, std::vector<WindowPointer>& out) {
   using Kind = WindowPointer::Kind;
   const bool was_paused = paused();
@@ -179,7 +195,9 @@ void SdlWindow::State::handle(const SDL_Event& e, const SdlRenderer& mapping, st
         case SDL_WINDOWEVENT_MINIMIZED: minimized = true; break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED: minimized = false; redraw = true; break;
+#ifndef __EMSCRIPTEN__
         case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
+#endif
         case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED: redraw = true; break;

@@ -16,6 +16,8 @@
 //      (the app stops stepping frames and pauses audio); pointers held at that moment are
 //      released where they were, so no press stays stuck.
 //  [x] Reports quit (window closed, SDL_QUIT) and when the window needs showing again.
+//  [x] In a web browser the window is the page's canvas, sized by the page; a page that loses
+//      the keyboard focus keeps playing (only a hidden page pauses).
 //  [ ] No keyboard, text input, gamepad or mouse wheel: the game is played by touch.
 //  [ ] No right or middle button, no hover.
 #pragma once
@@ -54,6 +56,8 @@ class SdlWindow {
   // Handles every pending event, waiting up to wait_ms for the first one (0: no wait).
   // Pointer events are appended to out, mapped through the renderer.
   void pump(const SdlRenderer& mapping, std::vector<WindowPointer>& out, int wait_ms = 0);
+  // Waits up to ms for an event to arrive, leaving it for the next pump (between frames).
+  void wait_for_event(int ms);
   bool quit() const;
   bool paused() const;
   // True once after the window was exposed or resized: the last frame should be shown again.

@@ -442,4 +442,62 @@ TEST_F(SdlRendererTest, LogicalScreenIsLetterboxedIntoAWiderOutput) {
   EXPECT_EQ(renderer_->output_to_screen({150, 50}), (Vec2{50, 150}));
 }
 
+// A window of another shape than the game (the dummy video driver's window, drawn in
+// software), with the frame drawn into a texture and shown letterboxed: frame after frame the
+// picture stays in the middle and window points map to it, also while that texture is bound.
+TEST_F(SdlRendererTest, OffscreenFramesStayCentredInAWindowOfAnotherShape) {
+  renderer_.reset();
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("letterbox", 0, 0, 300, 200, 0);
+  ASSERT_TRUE(window) << SDL_GetError();
+  SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  ASSERT_TRUE(sdl) << SDL_GetError();
+  {
+    SdlRenderer r(sdl, assets_.path(), {100, 200}, SdlRenderer::Target::Offscreen);
+    const TextureId tex = r.create_texture(4, 4);
+    const std::vector<uint8_t> px(4 * 4 * 4, 255);
+    r.update_texture(tex, {0, 0, 4, 4}, px.data(), 16);
+    auto show = [&](Color colour) {
+      Vec2 c[4];
+      rect(c, 0, 0, 100, 200);
+      r.begin_frame({1, 1, 1, 1});
+      r.draw_quad(tex, c, kFullUv, colour);
+      r.end_frame();
+      r.present();
+    };
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    ASSERT_TRUE(s);
+    auto window_px = [&](int x, int y) {
+      const uint8_t* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+      Uint8 cr, cg, cb;
+      SDL_GetRGB(*reinterpret_cast<const Uint32*>(p), s->format, &cr, &cg, &cb);
+      return Rgb{cr, cg, cb};
+    };
+    for (int frame = 0; frame < 3; ++frame) {
+      show({0, 1, 0, 1});
+      EXPECT_TRUE(near(window_px(50, 100), {0, 0, 0})) << "frame " << frame;  // the bar
+      EXPECT_TRUE(near(window_px(150, 100), {0, 255, 0})) << "frame " << frame;
+      EXPECT_TRUE(near(window_px(250, 100), {0, 0, 0})) << "frame " << frame;
+      EXPECT_EQ(r.output_to_screen({150, 50}), (Vec2{50, 150})) << "frame " << frame;
+      EXPECT_EQ(r.screen_to_output({50, 150}), (Vec2{150, 50})) << "frame " << frame;
+    }
+
+    // Recorded frames are drawn only when shown.
+    r.set_recording(true);
+    Vec2 c[4];
+    rect(c, 0, 0, 100, 200);
+    r.begin_frame({1, 1, 1, 1});
+    r.draw_quad(tex, c, kFullUv, {1, 0, 0, 1});
+    r.end_frame();
+    SDL_RenderPresent(sdl);  // the window shows the frame texture as it is: still green
+    EXPECT_TRUE(near(window_px(150, 100), {0, 255, 0}));
+    r.set_recording(false);
+    r.present();
+    EXPECT_TRUE(near(window_px(150, 100), {255, 0, 0}));
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 }  // namespace
