@@ -11,6 +11,11 @@ namespace eng {
 
 LateAudio::LateAudio(std::filesystem::path assets_dir)
     : assets_(std::move(assets_dir)), silent_(std::make_unique<SilentAudio>(assets_)) {
+#ifdef __EMSCRIPTEN__
+  // The browser build has no worker threads, and its audio context opens without waiting.
+  mixer_ = MixerAudio::open(assets_);
+  worker_done_.store(true, std::memory_order_release);
+#else
   worker_ = std::thread([this] {
     mixer_ = MixerAudio::open(assets_);
     // SDL keeps per-thread data (its error text) for threads it did not start: give it back
@@ -18,6 +23,7 @@ LateAudio::LateAudio(std::filesystem::path assets_dir)
     SDL_TLSCleanup();
     worker_done_.store(true, std::memory_order_release);
   });
+#endif
 }
 
 LateAudio::~LateAudio() {
@@ -28,7 +34,7 @@ LateAudio::~LateAudio() {
 
 void LateAudio::poll() {
   if (joined_ || !worker_done_.load(std::memory_order_acquire)) return;
-  worker_.join();
+  if (worker_.joinable()) worker_.join();
   joined_ = true;
   if (!mixer_) {
     spdlog::warn("audio: playing without sound (silent audio)");
