@@ -175,7 +175,7 @@ wheel_panel = {
                     "Spinlock": "Wheel/Pointer", "spinDuration": 8, "AnimType": "OutQuart", "wheelSize": 1,
                     "wheelPieces": [{"Icon": icon, "Label": label, "Amount": amount, "Chance": chance}
                                     for label, icon, amount, chance in PIECES]},
-                   {"type": "SpinButton", "uiSpinButton": "FreeSpin", "Close": "Close", "pickerWheel": "",
+                   {"type": "SpinButton", "uiSpinButton": "FreeSpin", "uiVideoButton": "VideoSpin", "Close": "Close", "pickerWheel": "",
                     "SpinTime": "/GameManager/SpinTimer", "SpinChances": "FreeSpin/Count/Text"}],
     "children": [
         text("Title", "Lucky Wheel", [0, 594], [700, 100], 60),
