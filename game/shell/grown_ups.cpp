@@ -1,6 +1,8 @@
 // The grown-ups' settings, the play-time count, the corner and the break screen.
 #include "game/shell/grown_ups.h"
 
+#include "engine/ui/canvas.h"
+
 #include <date/date.h>
 #include <fmt/format.h>
 
@@ -202,6 +204,11 @@ void GrownUpsCorner::OpenCorner() {
   eng::Ref<GrownUpsCorner> self(this);
   through_gate(*this, [self] {
     if (GrownUpsCorner* c = self.get()) {
+      if (eng::Canvas* cv = eng::canvas_of(c->node()); cv && !c->raised_) {
+        c->closed_sort_order_ = cv->sort_order;
+        cv->sort_order = std::max(cv->sort_order, kOpenSortOrder);
+        c->raised_ = true;
+      }
       c->node().set_active(true);
       c->Refresh();
     }
@@ -212,6 +219,8 @@ void GrownUpsCorner::CloseCorner() {
   play_cue(*this, cue::Click, false);
   show(DeleteConfirm, false);
   node().set_active(false);
+  if (eng::Canvas* cv = eng::canvas_of(node()); cv && raised_) cv->sort_order = closed_sort_order_;
+  raised_ = false;
 }
 
 void GrownUpsCorner::AdsOnOff() {

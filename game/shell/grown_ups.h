@@ -95,6 +95,12 @@ class GrownUpsCorner : public eng::Component {
   static void reflect(eng::TypeBuilder<GrownUpsCorner>& t);
 
   static std::string keeps_statement(std::string_view version);
+
+  // The open corner's canvas sorts above the coin wallet (105), which it dims and covers like
+  // the rest of the menu; closed, the padlock goes back under the popups.
+  static constexpr int kOpenSortOrder = 120;
+  int closed_sort_order_ = 0;  // the canvas's own order, given back on close
+  bool raised_ = false;
 };
 
 class BreakTime : public eng::Component {
