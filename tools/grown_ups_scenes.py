@@ -153,9 +153,7 @@ def corner_prefab():
         "DeleteConfirm": f"{c}/Card/DeleteConfirm",
         "DeleteResult": f"{c}/Card/DeleteResult",
         "albumName": "Sunny Salon",
-        # The same new day as the path's last station: the visits start again.
-        "onNewDay": [bind("/SelectionPath", "GotoScene", "ResetPlayerPref"),
-                     bind("/SelectionPath", "SelectionScene", "Refresh")],
+        "onNewDay": [],
     }
     popup = {"name": "Corner", "active": False, "rect": {"size": [4000, 4000]},
              "components": [{"type": "Image", "sprite": "white", "color": DIM}, {"type": "PointerHitGroup"}, refs],

@@ -18,6 +18,7 @@
 #include "game/audio/sound_manager.h"
 #include "game/audio/sound_settings.h"
 #include "game/shell/game_manager.h"
+#include "game/shell/selection_scene.h"
 #include "game/shell/parental_gate.h"
 #include "game/shell/scene_refs.h"
 
@@ -272,6 +273,12 @@ void GrownUpsCorner::NewDay() {
   eng::Ref<GrownUpsCorner> self(this);
   through_gate(*this, [self] {
     if (GrownUpsCorner* c = self.get()) {
+      // The same new day as the path's last station: the visits start again, and the path on
+      // the menu shows it at once.
+      std::vector<GotoScene*> flows = c->world().find_all<GotoScene>();
+      if (!flows.empty()) flows.front()->ResetPlayerPref();
+      else c->world().log().warn("Grown-ups' corner: no scene flow to start the visits again");
+      for (SelectionScene* path : c->world().find_all<SelectionScene>()) path->Refresh();
       c->onNewDay.invoke(c->world());
       c->world().log().info("Grown-ups' corner: a new day");
       c->Refresh();
