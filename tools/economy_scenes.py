@@ -112,7 +112,10 @@ streak_panel = {
         text("Title", "Daily Reward", [0, 594], [700, 100], 60),
         text("Hint", "Come back every day for a bigger reward!", [0, 470], [820, 70], 36, INK, False),
     ] + tiles + [
-        image("StatusBack", "btn_pill", [0, -500], [420, 110], children=[text("Status", "Reward", [0, 8], [400, 90], 50)]),
+        # The pill under the tiles looks like a button, so it is one: it takes today's reward
+        # as today's tile does (and does nothing while it shows the time to the next one).
+        button("StatusBack", "btn_pill", [0, -500], [420, 120], [bind("/MenuEconomy/Bar/Calendar", "DailyReward", "ClaimReward")],
+               children=[text("Status", "Reward", [0, 8], [400, 90], 50)]),
         text("ClaimText", "Tap today's tile to claim it!", [0, -598], [820, 64], 38, INK, True),
         button("Close", "icon_close", [440, 596], [120, 120], [bind("/MenuEconomy/Bar/Calendar", "DailyReward", "ClosePanel")]),
     ],
