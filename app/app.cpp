@@ -22,9 +22,11 @@
 #include "platform/desktop/picture_picker.h"
 #include "platform/headless/headless_video.h"
 #include "platform/headless/silent_audio.h"
+#include "platform/sdl/late_audio.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/sdl_window.h"
+#include "engine/services/memory_store.h"
 #include "platform/store/sqlite_store.h"
 
 namespace app {
@@ -62,8 +64,13 @@ int App::start() {
                  options_.assets_dir.string().c_str());
     return 1;
   }
+  auto since_start = [this] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count();
+  };
   if (int code = open_video()) return code;
+  video_ms_ = since_start();
   open_services();
+  services_ms_ = since_start();
 
   eng::register_engine_types(registry_);
   salon::register_game_types(registry_);
@@ -97,6 +104,7 @@ int App::start() {
                  scenes.front().c_str());
     return 1;
   }
+  scene_ms_ = since_start();
   return 0;
 }
 
@@ -115,10 +123,11 @@ int App::open_video() {
     }
     renderer_ = std::make_unique<eng::SdlRenderer>(headless_->renderer(), options_.assets_dir, options_.size,
                                                    eng::SdlRenderer::Target::Deferred);
+    renderer_->fill_directly_into(headless_->surface());
     return 0;
   }
   std::string why;
-  window_ = eng::SdlWindow::open(options_.size, "Salon", why);
+  window_ = eng::SdlWindow::open(options_.size, "Sunny Salon", why);
   if (!window_) {
     std::fprintf(stderr, "salon: %s; run with --headless to play without a window\n", why.c_str());
     return 1;
@@ -140,11 +149,25 @@ void App::open_services() {
     }
   }
   const std::filesystem::path db = data / "progress.db";
+  bool fresh_failed = false;
   if (options_.fresh) {
-    std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(db.string() + suffix, ec);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+      std::error_code ec;
+      const std::filesystem::path old = db.string() + suffix;
+      if (!std::filesystem::remove(old, ec) && ec) {
+        spdlog::error("--fresh: could not delete {}: {}", old.string(), ec.message());
+        fresh_failed = true;
+      }
+    }
   }
-  store_ = std::make_unique<eng::SqliteStore>(db);
+  if (fresh_failed) {
+    // The old progress stays where it is; this run starts empty as asked, and keeps nothing.
+    spdlog::error("--fresh: starting from empty progress in memory; the old progress file is untouched and this "
+                  "session's progress will not be saved");
+    store_ = std::make_unique<eng::MemoryStore>();
+  } else {
+    store_ = std::make_unique<eng::SqliteStore>(db);
+  }
 
   // Scripts and the demo get a clock that moves only when told, so they play the same each time.
   const bool scripted = options_.demo || !options_.script.empty();
@@ -169,9 +192,12 @@ void App::open_services() {
   if (options_.headless || !options_.script.empty()) {
     audio_ = std::make_unique<eng::SilentAudio>(options_.assets_dir);
   } else {
-    audio_ = eng::open_desktop_audio(options_.assets_dir);
+    // The device opens on a worker: the first frame does not wait for it (nor for finding
+    // out that there is none). Sounds before it is open are not heard; the music is.
+    auto late = std::make_unique<eng::LateAudio>(options_.assets_dir);
+    late_audio_ = late.get();
+    audio_ = std::move(late);
   }
-  mixer_ = dynamic_cast<eng::MixerAudio*>(audio_.get());
 
   ads_ = std::make_unique<eng::DesktopAds>(options_.ads_ready);
   net_ = std::make_unique<eng::DesktopReachability>(options_.offline);
@@ -228,12 +254,12 @@ bool App::step_frame() {
     window_->pump(*renderer_, pointers_);
     if (window_->paused() && !window_->quit()) {
       world_->set_focused(false);
-      if (mixer_) mixer_->set_paused(true);
+      if (late_audio_) late_audio_->set_paused(true);
       while (window_->paused() && !window_->quit()) {
         if (window_->take_redraw()) renderer_->present();
         window_->pump(*renderer_, pointers_, 100);
       }
-      if (mixer_) mixer_->set_paused(false);
+      if (late_audio_) late_audio_->set_paused(false);
       last_frame_.reset();  // the time away is not game time
       world_->set_focused(true);
     }
@@ -267,8 +293,9 @@ void App::run_frame(double dt) {
   picker_->draw(*renderer_, renderer_->screen_size());
   if (window_) renderer_->present();
   if (++frames_done_ == 1)
-    spdlog::info("first frame ready {} ms after start",
-                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count());
+    spdlog::info("first frame ready {} ms after start (video {} ms, services {} ms, first scene {} ms)",
+                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count(),
+                 video_ms_, services_ms_, scene_ms_);
 }
 
 }  // namespace app

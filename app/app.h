@@ -22,7 +22,7 @@ namespace eng {
 class SdlWindow;
 class SdlRenderer;
 class HeadlessVideo;
-class MixerAudio;
+class LateAudio;
 class DesktopAds;
 class DesktopReachability;
 class DesktopGallery;
@@ -71,6 +71,8 @@ class App {
 
   Options options_;
   std::chrono::steady_clock::time_point started_;
+  // Milliseconds from the start to the end of each start-up step, for the first frame's log line.
+  long long video_ms_ = 0, services_ms_ = 0, scene_ms_ = 0;
   struct Sdl {
     bool on = false;
     ~Sdl();
@@ -84,7 +86,7 @@ class App {
   std::unique_ptr<eng::Culture> culture_;
   std::unique_ptr<eng::Random> random_;
   std::unique_ptr<eng::AudioService> audio_;
-  eng::MixerAudio* mixer_ = nullptr;
+  eng::LateAudio* late_audio_ = nullptr;  // the window's audio, opened off the first frame's path
   std::unique_ptr<eng::DesktopAds> ads_;
   std::unique_ptr<eng::DesktopReachability> net_;
   std::unique_ptr<eng::DesktopGallery> gallery_;

@@ -22,11 +22,23 @@
 #include "platform/desktop/picture_picker.h"
 #include "platform/headless/screenshot.h"
 
+#include <filesystem>
+
 namespace app {
 
 bool AppScriptHost::screenshot(const std::string& file) {
+  // The demo keeps its pictures with the photos: an album folder in the gallery.
+  std::filesystem::path out = file;
+  if (app_.options().demo && out.is_relative()) {
+    out = app_.gallery().base() / "Sunny Salon demo" / out;
+    std::error_code ec;
+    std::filesystem::create_directories(out.parent_path(), ec);
+  }
   std::string error;
-  if (eng::write_png(app_.renderer().read_screen(), file, eng::PngChannels::Rgb, &error)) return true;
+  if (eng::write_png(app_.renderer().read_screen(), out, eng::PngChannels::Rgb, &error)) {
+    spdlog::info("screenshot saved: {}", out.string());
+    return true;
+  }
   spdlog::error("screenshot: {}", error);
   return false;
 }

@@ -30,6 +30,7 @@ struct HeadlessFrame {
     eng::use_headless_drivers();
     video = eng::HeadlessVideo::open(kScreen);
     renderer = std::make_unique<eng::SdlRenderer>(video->renderer(), assets(), kScreen, eng::SdlRenderer::Target::Output);
+    renderer->fill_directly_into(video->surface());
   }
 };
 

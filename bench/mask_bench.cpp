@@ -1,9 +1,11 @@
-// Erasable layer speed on a 1024 x 1024 picture with a 40 px brush: one stamp, one drag frame
-// (a 60 px stroke segment, measure(), and the output brought up to date for the renderer)
-// and a full recount of the layer, run together so the cost of a frame can be set against
-// counting the whole layer.
+// Erasable layer speed on a 1024 x 1024 picture at the two brush sizes that matter (32 px and
+// the game's 75 px): one stamp, one drag frame (a 60 px stroke segment, measure(), the output
+// brought up to date and the changed part copied out as the renderer's upload would) and a
+// full recount of the layer, run together so a frame can be set against counting the whole
+// layer. The argument is the brush radius in pixels.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <vector>
 
 #include "engine/mask/scratch_surface.h"
@@ -11,20 +13,31 @@
 namespace {
 
 constexpr int kSize = 1024;
-constexpr float kRadius = 40;
 
-eng::ScratchSurface make_layer() {
-  return eng::ScratchSurface(kSize, kSize, std::vector<uint8_t>(kSize * kSize * 4, 255), kRadius);
+eng::ScratchSurface make_layer(float radius) {
+  return eng::ScratchSurface(kSize, kSize, std::vector<uint8_t>(kSize * kSize * 4, 255), radius);
 }
 
 void flip_mode(eng::ScratchSurface& s) {
   s.set_mode(s.mode() == eng::ScratchMode::erase ? eng::ScratchMode::restore : eng::ScratchMode::erase);
 }
 
-// One stamp in the middle of the layer (coverage, count and dirty bounds; the output alpha
-// waits for pixels()). The mode flips every time so each stamp changes the whole disc.
+// The texture a driver would hold: every upload copies its rows in.
+struct Upload {
+  std::vector<uint8_t> texture = std::vector<uint8_t>(static_cast<size_t>(kSize) * kSize * 4);
+  void copy(eng::ScratchSurface& s, eng::RectI r) {
+    const uint8_t* src = s.pixels();
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      const size_t at = (static_cast<size_t>(y) * kSize + r.x) * 4;
+      std::memcpy(&texture[at], src + at, static_cast<size_t>(r.w) * 4);
+    }
+  }
+};
+
+// One stamp in the middle of the layer. The mode flips every time so each stamp changes the
+// whole disc.
 void BM_Stamp(benchmark::State& state) {
-  auto s = make_layer();
+  auto s = make_layer(static_cast<float>(state.range(0)));
   for (auto _ : state) {
     s.begin_stroke();
     s.stroke_to({512.5f, 512.5f});
@@ -32,14 +45,14 @@ void BM_Stamp(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(s.removed_pixels());
 }
-BENCHMARK(BM_Stamp);
+BENCHMARK(BM_Stamp)->Arg(32)->Arg(75);
 
 // The drag snakes across the layer in 60 px moves, rows 80 px apart. A frame is what the mask
-// component does: one move, measure(), then the dirty rectangle and up-to-date pixels for the
-// upload (the upload itself is not timed). Each pass over the layer flips the mode so the
-// brush keeps working.
+// component does: one move, measure(), then the changed part brought up to date and copied
+// out. Each pass over the layer flips the mode so the brush keeps working.
 void BM_DragFrame(benchmark::State& state) {
-  auto s = make_layer();
+  auto s = make_layer(static_cast<float>(state.range(0)));
+  Upload upload;
   s.set_brush_scale(0.9f);
   constexpr float kStep = 60, kRowGap = 80;
   float x = 0, y = 40, dir = 1;
@@ -60,15 +73,14 @@ void BM_DragFrame(benchmark::State& state) {
     s.stroke_to({x, y});
     s.measure();
     benchmark::DoNotOptimize(s.progress());
-    benchmark::DoNotOptimize(s.take_dirty_rect());
-    benchmark::DoNotOptimize(s.pixels());
+    upload.copy(s, s.take_dirty_rect());
   }
 }
-BENCHMARK(BM_DragFrame);
+BENCHMARK(BM_DragFrame)->Arg(32)->Arg(75);
 
 // Counting the removed pixels of the whole layer, half of it brushed.
 void BM_FullRecount(benchmark::State& state) {
-  auto s = make_layer();
+  auto s = make_layer(40);
   for (float y = 0; y < kSize / 2; y += 20) {
     s.begin_stroke();
     s.stroke_to({0, y});

@@ -41,6 +41,55 @@ void BM_MainMenuFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMillisecond);
 
+// The main menu with a popup open over it: the dim over the whole screen, the panel, its
+// texts and buttons.
+void BM_PopupFrame(benchmark::State& state) {
+  bench::HeadlessFrame f;
+  eng::SilentAudio audio(bench::assets());
+  eng::MemoryStore store;
+  eng::Services services;
+  services.renderer = f.renderer.get();
+  services.audio = &audio;
+  services.store = &store;
+  eng::Registry registry;
+  eng::register_engine_types(registry);
+  salon::register_game_types(registry);
+  eng::World world(services, registry, {bench::assets(), bench::kScreen});
+  eng::Node* popup = world.load_scene_now("MainMenu") ? world.find("GameManager/Popup0") : nullptr;
+  if (!popup) {
+    state.SkipWithError("MainMenu or its first popup does not load");
+    return;
+  }
+  popup->set_active(true);
+  for (int i = 0; i < 60; ++i) world.frame(1.0 / 60);  // opened, textures and texts loaded
+  for (auto _ : state) world.frame(1.0 / 60);
+}
+BENCHMARK(BM_PopupFrame)->Unit(benchmark::kMillisecond);
+
+// 100 sprites drawn upright: range(0) 1 = faded (alpha 0.6), range(1) 1 = scaled (a 64 px
+// texture over 200 px; else 200 px over 200 px).
+void BM_Sprites(benchmark::State& state) {
+  bench::HeadlessFrame f;
+  const bool faded = state.range(0) == 1, scaled = state.range(1) == 1;
+  const int side = scaled ? 64 : 200;
+  const eng::TextureId tex = f.renderer->create_texture(side, side);
+  std::vector<uint8_t> px(static_cast<size_t>(side) * side * 4);
+  for (size_t i = 0; i < px.size(); i += 4) px[i] = 220, px[i + 1] = 120, px[i + 2] = 60, px[i + 3] = (i / 4) % 3 ? 255 : 128;
+  f.renderer->update_texture(tex, {0, 0, side, side}, px.data(), side * 4);
+  const eng::Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  for (auto _ : state) {
+    f.renderer->begin_frame({0, 0, 0, 1});
+    for (int i = 0; i < 100; ++i) {
+      const eng::Vec2 c{100.0f + (i % 10) * 90, 100.0f + (i / 10) * 170};
+      const eng::Vec2 corners[4] = {c + eng::Vec2{-100, -100}, c + eng::Vec2{100, -100}, c + eng::Vec2{100, 100},
+                                    c + eng::Vec2{-100, 100}};
+      f.renderer->draw_quad(tex, corners, uv, {1, 1, 1, faded ? 0.6f : 1.0f});
+    }
+    f.renderer->end_frame();
+  }
+}
+BENCHMARK(BM_Sprites)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"faded", "scaled"})->Unit(benchmark::kMillisecond);
+
 // 100 quads of 200 x 200 pixels with a blended texture; range(0): 1 = rotated by 30 degrees.
 void BM_Quads(benchmark::State& state) {
   bench::HeadlessFrame f;

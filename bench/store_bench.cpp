@@ -3,6 +3,11 @@
 // file of N keys (which runs the integrity check).
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -92,6 +97,80 @@ void BM_OpenSqlite(benchmark::State& state) {
     benchmark::DoNotOptimize(store.get_int("key0"));
   }
 }
+
+// The time of each write as the game makes them (one switch, one claim: its own
+// transaction), in both sync modes side by side: p50, p99 and the maximum, in microseconds.
+// The world checkpoints at each scene change; here one comes every 100 writes, outside the
+// timed writes, as in the game.
+void BM_WriteLatency(benchmark::State& state) {
+  const auto sync = state.range(0) == 0 ? eng::SqliteStore::Sync::full : eng::SqliteStore::Sync::normal;
+  bench::TempDir dir{"salon-store-bench"};
+  eng::SqliteStore store(dir.path / "progress.db", sync);
+  const auto keys = make_keys();
+  std::vector<double> micros;
+  micros.reserve(static_cast<size_t>(state.max_iterations));
+  int32_t i = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    store.set_int(keys[static_cast<size_t>(i) % 40], i);
+    micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    if (++i % 100 == 0) {
+      state.PauseTiming();
+      store.checkpoint();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["max_at"] = static_cast<double>(std::max_element(micros.begin(), micros.end()) - micros.begin());
+  std::sort(micros.begin(), micros.end());
+  auto at = [&](double q) { return micros[std::min(micros.size() - 1, static_cast<size_t>(q * micros.size()))]; };
+  state.counters["p50_us"] = at(0.50);
+  state.counters["p99_us"] = at(0.99);
+  state.counters["max_us"] = micros.back();
+  state.SetLabel(sync == eng::SqliteStore::Sync::full ? "synchronous=FULL" : "synchronous=NORMAL");
+}
+BENCHMARK(BM_WriteLatency)->Arg(0)->Arg(1)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// The floor under a durable write on this disk: overwriting one 4 KiB page of a file and
+// fdatasync()ing it, timed the same way (p50, p99, max in microseconds).
+void BM_FdatasyncFloor(benchmark::State& state) {
+  bench::TempDir dir{"salon-store-bench"};
+  const std::string path = (dir.path / "floor.bin").string();
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0600);
+  std::vector<char> page(4096, 'x');
+  for (int i = 0; i < 100; ++i)
+    if (::pwrite(fd, page.data(), page.size(), static_cast<off_t>(i) * 4096) < 0) state.SkipWithError("write failed");
+  ::fsync(fd);
+  std::vector<double> micros;
+  int i = 0;
+  for (auto _ : state) {
+    if (::pwrite(fd, page.data(), page.size(), static_cast<off_t>(i++ % 100) * 4096) < 0) state.SkipWithError("write failed");
+    const auto start = std::chrono::steady_clock::now();
+    ::fdatasync(fd);
+    micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+  }
+  ::close(fd);
+  std::sort(micros.begin(), micros.end());
+  auto at = [&](double q) { return micros[std::min(micros.size() - 1, static_cast<size_t>(q * micros.size()))]; };
+  state.counters["p50_us"] = at(0.50);
+  state.counters["p99_us"] = at(0.99);
+  state.counters["max_us"] = micros.back();
+}
+BENCHMARK(BM_FdatasyncFloor)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+// One checkpoint after 100 writes, as at a scene change.
+void BM_CheckpointAfter100Writes(benchmark::State& state) {
+  bench::TempDir dir{"salon-store-bench"};
+  eng::SqliteStore store(dir.path / "progress.db");
+  const auto keys = make_keys();
+  int32_t i = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int n = 0; n < 100; ++n, ++i) store.set_int(keys[static_cast<size_t>(i) % 40], i);
+    state.ResumeTiming();
+    store.checkpoint();
+  }
+}
+BENCHMARK(BM_CheckpointAfter100Writes)->Iterations(30)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_TEMPLATE(BM_WriteInt, eng::SqliteStore);
 BENCHMARK_TEMPLATE(BM_WriteString, eng::SqliteStore);

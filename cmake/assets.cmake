@@ -54,7 +54,7 @@ endforeach()
 add_executable(salon_synth ${CMAKE_SOURCE_DIR}/tools/synth/synth.cpp)
 target_compile_options(salon_synth PRIVATE ${SALON_WARNINGS})
 
-set(SALON_SOUNDS click coin tick wipe popup step_done shutter sparkle tool_scrub tool_shower music)
+set(SALON_SOUNDS click coin tick wipe popup step_done shutter sparkle wrong jingle tool_scrub tool_shower music)
 foreach(cue ${SALON_SOUNDS})
   set(wav ${SALON_ASSET_OUT}/sounds/${cue}.wav)
   add_custom_command(OUTPUT ${wav}

@@ -4,6 +4,7 @@
 #include "engine/core/registry.h"
 #include "game/audio/audio_types.h"
 #include "game/economy/economy_types.h"
+#include "game/grownups/grown_ups_corner.h"
 #include "game/nails/nail_tools.h"
 #include "game/photo/photo_types.h"
 #include "game/screen/screen_helpers.h"
@@ -18,6 +19,7 @@ void register_game_types(eng::Registry& registry) {
   register_audio_types(registry);
   register_spa_types(registry);
   register_economy_types(registry);
+  register_grownups_types(registry);
   register_screen_types(registry);
   register_photo_types(registry);
   register_nail_types(registry);

@@ -45,6 +45,12 @@ headless --frames 2 --fresh --data-dir "$TMP/fresh" 2>/dev/null || fail "--fresh
 headless --frames 2 --data-dir "$TMP/kept" 2>/dev/null || fail "run over a damaged store exited $?"
 ls "$TMP/fresh" | grep -q damaged && fail "--fresh left the old file to be set aside"
 ls "$TMP/kept" | grep -q damaged || fail "a damaged store was not set aside"
+# --fresh that cannot delete the old file (here a folder in its place) says so, and runs
+# from empty progress without touching it.
+mkdir -p "$TMP/stuck/progress.db/inside"
+headless --frames 2 --fresh --data-dir "$TMP/stuck" 2>"$TMP/err" >/dev/null || fail "--fresh over a stuck file exited $?"
+grep -q -- "--fresh: could not delete" "$TMP/err" || fail "--fresh did not say it could not delete: $(tail -3 "$TMP/err")"
+[[ -d "$TMP/stuck/progress.db/inside" ]] || fail "--fresh touched what it could not delete"
 
 # A script through standard input: get prints, screenshot writes the frame at --size,
 # a failed expectation exits non-zero and names itself.

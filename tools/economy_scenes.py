@@ -179,7 +179,10 @@ wheel_panel = {
                     "wheelPieces": [{"Icon": icon, "Label": label, "Amount": amount, "Chance": chance}
                                     for label, icon, amount, chance in PIECES]},
                    {"type": "SpinButton", "uiSpinButton": "FreeSpin", "uiVideoButton": "VideoSpin", "Close": "Close", "pickerWheel": "",
-                    "SpinTime": "/GameManager/SpinTimer", "SpinChances": "FreeSpin/Count/Text"}],
+                    "SpinTime": "/GameManager/SpinTimer", "SpinChances": "FreeSpin/Count/Text",
+                    # With videos off (the grown-ups' corner) the video spin costs coins.
+                    "videoSpinPrice": 100, "VideoBadge": "VideoSpin/Label", "CoinOffer": "VideoSpin/CoinOffer",
+                    "CoinPriceText": "VideoSpin/CoinOffer/Price/Text"}],
     "children": [
         text("Title", "Lucky Wheel", [0, 594], [700, 100], 60),
         {"name": "Wheel", "position": [0, 110], "children": [
@@ -211,6 +214,11 @@ wheel_panel = {
         ]),
         button("VideoSpin", "btn_video", [190, -430], [320, 120], [bind(W[:-1], "SpinButton", "RewardSpin")], children=[
             text("Label", "Video spin", [30, 10], [230, 90], 38),
+            image("CoinOffer", "btn_claim", [0, 0], [320, 120], active=False, children=[
+                text("Label", "Spin", [-60, 10], [150, 90], 46),
+                image("Price", "coin_counter", [70, 6], [170, 70], children=[
+                    image("Coin", "coin", [-60, 3], [56, 56]), text("Text", "100", [18, 5], [100, 56], 34, INK)]),
+            ]),
         ]),
         text("NextSpinLabel", "Next free spin in", [-110, -560], [400, 70], 36, INK, False),
         {"name": "NextSpin", "position": [170, -560], "rect": {"size": [220, 70]},
@@ -249,6 +257,7 @@ coin_counter = {"name": "CoinCounter", "components": [{"type": "Canvas", "sort_o
                 "children": [counter("Counter", [-320, 868])]}
 
 # ---- the shop: lockable items ----------------------------------------------------------------
+VIDEO_COIN_PRICE = 150  # what a video item costs when videos are off
 ITEMS = [(101, True, 50, "icon_strawberry"), (102, True, 200, "icon_orange"), (103, False, 0, "icon_lemon"),
          (104, True, 1000, "icon_cucumber")]
 items = []
@@ -258,9 +267,16 @@ for k, (iid, coin, price, art) in enumerate(ITEMS):
     lock_children.append(image("Price", "coin_counter", [0, -90], [220, 76], children=[
         image("Coin", "coin", [-82, 4], [70, 70]), text("Text", str(price), [20, 6], [140, 64], 40, INK)])
         if coin else image("Video", "icon_video", [0, -90], [96, 80]))
+    video_offer = {}
+    if not coin:
+        # With videos off (the grown-ups' corner) the same item sells for coins.
+        lock_children.append(image("CoinOffer", "coin_counter", [0, -90], [220, 76], active=False, children=[
+            image("Coin", "coin", [-82, 4], [70, 70]), text("Text", str(VIDEO_COIN_PRICE), [20, 6], [140, 64], 40, INK)]))
+        video_offer = {"videoCoinPrice": VIDEO_COIN_PRICE, "VideoBadge": "Lock/Video", "CoinOffer": "Lock/CoinOffer",
+                       "price_Text": "Lock/CoinOffer/Text"}
     items.append(button(f"Item{iid}", "btn_round", [(col * 2 - 1) * 230, 260 - row * 420], [300, 300], [], extra=[
         {"type": "PurchaseItem", "item_Id": iid, "item_Lock": "Lock", "price_Text": "Lock/Price/Text" if coin else "",
-         "_coin": coin, "value_Amount": price,
+         "_coin": coin, "value_Amount": price, **video_offer,
          "perform_Function": [bind(f"/Canvas/Item{iid}/Sparkle", "ParticleEffect", "play"),
                               bind("/Canvas/Chosen", "NamedTweens", "restart", "Pop")]}], children=[
         image("Art", art, [0, 6], [190, 190]),

@@ -153,14 +153,13 @@ def corner_prefab():
         "DeleteConfirm": f"{c}/Card/DeleteConfirm",
         "DeleteResult": f"{c}/Card/DeleteResult",
         "albumName": "Sunny Salon",
-        "onNewDay": [],
     }
     popup = {"name": "Corner", "active": False, "rect": {"size": [4000, 4000]},
              "components": [{"type": "Image", "sprite": "white", "color": DIM}, {"type": "PointerHitGroup"}, refs],
              "children": [card]}
     # The padlock sits low in a corner, away from the children's controls.
     padlock = button("Padlock", [440, -860], [130, 130], "icon_padlock", [bind(c, corner, "OpenCorner")])
-    return {"name": "GrownUps", "components": [{"type": "Canvas", "sort_order": 50}], "children": [padlock, popup]}
+    return {"name": "GrownUps", "components": [{"type": "Canvas", "sort_order": 900}], "children": [padlock, popup]}
 
 
 def break_scene():

@@ -239,6 +239,7 @@ def finger_view():
 # Locked stickers: item index -> (coins or video, price). Ids 4000 up for the gems, 4100 up
 # for the cute ones (the shop and the style scenes use the others).
 STICKER_LOCKS = {8: (True, 80), 9: (False, 0), 10: (True, 120)}
+VIDEO_COIN_PRICE = 90  # what a video sticker costs when the grown-ups switch videos off
 STICKER_IDS = {"GemList": 4000, "CuteList": 4100}
 
 
@@ -259,6 +260,10 @@ def item_row(name, sprites, icon_size, picker_path, picker_type, locked=()):
                         "_coin": coin, "value_Amount": price, "perform_Function": act}
             if coin:
                 purchase["price_Text"] = "Lock/Price"  # a video item shows its badge, no price
+            else:
+                # With videos off (the grown-ups' corner) the sticker sells for coins instead.
+                purchase.update({"videoCoinPrice": VIDEO_COIN_PRICE, "VideoBadge": "Lock/Video",
+                                 "CoinOffer": "Lock/CoinOffer", "price_Text": "Lock/CoinOffer/Price"})
             comps = [image("slot_off", raycast=True), button([]), purchase]
             lock_kids = [node("Badge", (0, 10), (70, 78), [image("style_lock")])]
             if coin:
@@ -266,6 +271,9 @@ def item_row(name, sprites, icon_size, picker_path, picker_type, locked=()):
                               node("Price", (20, -52), (80, 46), [text(str(price), 34, "#6b2d5c")])]
             else:
                 lock_kids.append(node("Video", (0, -50), (64, 50), [image("style_video")]))
+                lock_kids.append(node("CoinOffer", (0, 0), None, [], [
+                    node("Coin", (-30, -52), (44, 44), [image("icon_coins")]),
+                    node("Price", (20, -52), (80, 46), [text(str(VIDEO_COIN_PRICE), 34, "#6b2d5c")])], active=False))
             kids.append(node("Lock", (0, 0), (150, 170), [image("white", color="#ffffff80")], lock_kids))
         else:
             comps = [image("slot_off", raycast=True), button(act)]

@@ -46,6 +46,10 @@ PULSE = "Pulse: 0.9 loop; scale 1 -> 1.14 -> 1 ease InOutSine"
 BOARD_CLIPS = ["In: 0.45; scale 0.4 -> 1.06 -> 1 ease OutBack; alpha 0 -> 1",
                "Out: 0.35; scale 1 -> 0.5 ease InBack; alpha 1 -> 0; active 0.35 false"]
 POP = "In: 0.5; scale 0.3 -> 1.08 -> 1 ease OutBack"
+WIGGLE = "Wiggle: 0.45; rotation 0 -> 14 -> -12 -> 8 -> -5 -> 0 ease InOutSine"
+# The first-time hand: from the first tool's slot up to the face and back, three times.
+HAND_SHOW = ("Show: 1.8 loop; position 0,0 -> 0,0 -> 420,640 -> 420,640 ease InOutSine; "
+             "alpha 0 -> 1 -> 1 -> 1 -> 0; scale 1 -> 0.86 -> 0.86 -> 1")
 
 
 def node(name, pos=None, size=None, components=(), children=(), active=True, scale=None):
@@ -63,6 +67,15 @@ def node(name, pos=None, size=None, components=(), children=(), active=True, sca
     if children:
         n["children"] = list(children)
     return n
+
+
+def anchor(x, y):
+    """Keeps the node at this share of the screen's extra room (ScreenAnchor); listed first so
+    the node is placed before any animator takes its rest pose."""
+    return {"type": "ScreenAnchor", "anchor": [x, y]}
+
+
+FILL = {"type": "ScreenAnchor", "fill": True}
 
 
 def image(sprite, raycast=False, **extra):
@@ -102,17 +115,28 @@ def slider(name, y):
 
 def face(who, with_fruits):
     size = (760, 900)
+    # The rinse after the cleanser washes the dirt off as it works (WashOff).
+    wash = {"type": "WashOff", "Rinse": "/Canvas/Face/Foam", "RinseTool": "/Canvas/Tray/Slot01"}
     kids = [
         node("Base", (0, 0), size, [image(f"{who}_base")]),
-        node("Dirt", (0, 0), size, [image(f"{who}_dirt")], [
+        node("Dirt", (0, 0), size, [image(f"{who}_dirt"), wash], [
             node("Pimples", (0, 0), size, [image(f"{who}_pimples")])]),
     ]
     if with_fruits:
         kids.append(node("NoseDirt", NOSE, (140, 90), [image("nose_dirt")]))
+    # The part of a layer a child sees and rubs: the treatment oval, below the turban or hair.
+    visible = node("Visible", (0, -20), (424, 476))
     for layer, sprite, _, _ in STAGES:
+        # What the face's outline and hair hide does not have to be rubbed; after a rest near
+        # the end, sparkles show the spots left.
+        hints = [node(f"Hint{i}", (0, 0), None, [sparkles(burst=10, size_start=46, speed_min=40, speed_max=120,
+                                                          gravity=[0, 0], lifetime=0.8, radius=18)])
+                 for i in range(3)]
         kids.append(node(layer, (0, 0), size, [
-            {"type": "ScratchLayer", "sprite": sprite, "brush_radius": BRUSH},
-            {"type": "ScratchMask", "mode": 1}], active=False))
+            {"type": "ScratchLayer", "sprite": sprite, "brush_radius": BRUSH, "covers": ["/Canvas/Face/Front"],
+             "hint": [f"/Canvas/Face/{layer}/Hint{i}" for i in range(3)]},
+            {"type": "ScratchMask", "mode": 1}], hints + [visible], active=False))
+    kids.append(node("Front", (0, 0), size, [image(f"{who}_front")]))
     if with_fruits:
         for fruit in ["cucumber", "lemon", "orange", "strawberry"]:
             kids.append(node(fruit.capitalize(), (0, 0), (520, 200), [image(f"fruit_{fruit}")], active=False))
@@ -151,6 +175,8 @@ def slot(step):
         image("circle_soft", raycast=True, color="#ffffff88"),
         {"type": "PointerHitGroup"},
         {"type": "DragScript", "enabled": False, "DragObj": "InHand", "HideIt": "Picture", "Indicator": "Glow"},
+        {"type": "WrongTool", "Wiggle": path},
+        {"type": "Animator", "clips": [WIGGLE]},
     ]
     if tool is not None:
         layer = STAGES[step // 3][0]
@@ -180,36 +206,45 @@ def tray(tick_count):
         "Drops": "/Canvas/Face/Drops", "part": "/Canvas/StepSparkles",
         "Tools": [f"/Canvas/Tray/Slot{s:02d}" for s in range(12)],
         "Slider": "/Canvas/Slider/Fill", "Next_Button": "/Canvas/NextButton",
-        "Fade": "/Canvas/Fade", "FadePart": "/Canvas/Confetti", "Board": "/Canvas/Board",
+        "Fade": "/Canvas/Fade", "FadePart": "/Canvas/Finale", "Board": "/Canvas/Board",
         "tick": [f"/Canvas/Board/Tick{i}" for i in range(tick_count)],
         "ToolsAnim": [f"/Canvas/Tray/Slot{s:02d}/Picture" for s in range(12)],
     }
     # The work point of a tool sits where its head is drawn: the tool in hand is centred half
     # a world unit (96 reference pixels) above the finger, the shower's rose a little higher.
-    return node("Tray", (0, TRAY_Y), (1080, 380), [image("tray_bar"), bar],
+    return node("Tray", (0, TRAY_Y), (1080, 380), [anchor(0.5, 0), image("tray_bar"), bar],
                 [node("Aim", (0, 96)), node("ShowerAim", (15, 130))] + slots)
 
 
 # ---- the board, the side panel, the end ------------------------------------------------------
 
-BOX_YS = [270, 390, 510, 630]  # check boxes of the board picture (620 x 760), from its top
-BOARD_LINES = ["Cleanse", "Scrub", "Mask", "Shine"]  # written on the board's lines (x 190..540)
+# The board is a row of stars, one per closed stage, earned in turn whatever the order of
+# the work: stars sit in rows on the sheet of the board picture (620 x 760, sheet from y 240).
+STAR_ROWS = {5: [3, 2], 4: [2, 2]}
+STAR_ROW_YS = [360, 550]  # from the picture's top
+STAR_GAP = 150
 
 
-def board(with_bonus):
-    ticks = [node(f"Tick{i}", (130 - 310, 380 - y), (90, 90), [image("tick")], [
+def star_places(count):
+    places = []
+    for row, n in enumerate(STAR_ROWS[count]):
+        for i in range(n):
+            places.append(((i - (n - 1) / 2) * STAR_GAP, 380 - STAR_ROW_YS[row]))
+    return places
+
+
+def board(star_count):
+    places = star_places(star_count)
+    slots = node("Slots", (0, 0), None, [], [
+        node(f"Slot{i}", p, (120, 120), [image("star_slot")]) for i, p in enumerate(places)])
+    ticks = [node(f"Tick{i}", p, (128, 128), [image("star"), {"type": "Animator", "default_clip": "In", "clips": [POP]}], [
         node("Sparkle", (0, 0), None, [sparkles(burst=18, size_start=40, speed_max=300)])], active=False)
-        for i, y in enumerate(BOX_YS)]
-    labels = node("Labels", (0, 0), None, [], [
-        node(f"Line{i}", (365 - 310, 380 - y + 22), (340, 70),
-             [{"type": "Text", "text": text, "font_size": 46, "bold": True, "align_h": 0, "color": "#6b3a64"}])
-        for i, (y, text) in enumerate(zip(BOX_YS, BOARD_LINES))])
-    if with_bonus:  # the nose strip's tick: a big tick on the board's clip
-        ticks.append(node("Tick4", (200, 300), (120, 120), [image("tick")], [
-            node("Sparkle", (0, 0), None, [sparkles(burst=24, size_start=44)])], active=False))
+        for i, p in enumerate(places)]
+    title = node("Title", (0, 380 - 186), (460, 80),
+                 [{"type": "Text", "text": "Spa stars", "font_size": 54, "bold": True, "color": "#c2407e"}])
     return node("Board", (0, FACE_Y + 20), (620, 760), [
         image("board"), {"type": "PointerHitGroup", "blocks_hits": False},
-        {"type": "Animator", "default_clip": "In", "clips": BOARD_CLIPS}], ticks + [labels], active=False)
+        {"type": "Animator", "default_clip": "In", "clips": BOARD_CLIPS}], [title, slots] + ticks, active=False)
 
 
 def side_panel():
@@ -240,16 +275,17 @@ def side_panel():
                           "/Canvas/Face/NoseSparkles"],
         "FruitsBtns": [f"/Canvas/SidePanel/FruitPage/Fruit{i}" for i in range(4)],
         "NoseBtn": "/Canvas/NoseTab",
+        "StartButtons": ["/Canvas/SidePanel/FruitPage/Start", "/Canvas/SidePanel/NosePage/Start"],
     }
     tweens = {"type": "NamedTweens", "tweens": [
         {"id": "In", "kind": "local_move", "to": [-380, 150], "duration": 0.45, "ease": "OutBack"},
-        {"id": "Out", "kind": "local_move", "to": [-720, 150], "duration": 0.35, "ease": "InQuad"}]}
-    panel = node("SidePanel", (-720, 150), (300, 1000), [image("sidebar_panel", raycast=True), tweens, fruits_comp],
+        {"id": "Out", "kind": "local_move", "to": [-900, 150], "duration": 0.35, "ease": "InQuad"}]}
+    panel = node("SidePanel", (-900, 150), (300, 1000), [image("sidebar_panel", raycast=True), tweens, fruits_comp],
                  [fruit_page, nose_page])
     tabs = [node("FruitTab", (470, 250), (130, 130),
-                 [image("tab_fruit", raycast=True), button([bind("/Canvas/SidePanel", "Fruits", "SidebarOpen", 0)])]),
+                 [anchor(1, 0.5), image("tab_fruit", raycast=True), button([bind("/Canvas/SidePanel", "Fruits", "SidebarOpen", 0)])]),
             node("NoseTab", (470, 90), (130, 130),
-                 [image("tab_nose", raycast=True), button([bind("/Canvas/SidePanel", "Fruits", "SidebarOpen", 1)])])]
+                 [anchor(1, 0.5), image("tab_nose", raycast=True), button([bind("/Canvas/SidePanel", "Fruits", "SidebarOpen", 1)])])]
     return tabs + [panel, slider("FruitSlider", 700)]
 
 
@@ -262,35 +298,69 @@ def finish(name):
     return [bind("/Canvas", "GotoScene", "SetPlayerPref"), bind("/Canvas", "GotoScene", "LoadSceneWithAd", NEXT_SCENE[name])]
 
 
+def leave_ask():
+    """The home button's question while the treatment is not finished: stay, or leave for the menu."""
+    return node("Ask", (0, 0), (4000, 4000), [image("white", raycast=True, color="#2a0f28b0"), {"type": "PointerHitGroup"}], [
+        node("Panel", (0, 0), (860, 700), [
+            image("panel_popup"),
+            {"type": "NamedTweens", "tweens": [{"id": "Open", "kind": "scale", "from": 0.4, "to": 1, "duration": 0.35,
+                                                "ease": "OutBack"}]}], [
+            node("Title", (0, 268), (640, 100), [{"type": "Text", "text": "Leave?", "font_size": 58, "color": "#ffffff",
+                                                   "bold": True}]),
+            node("Icon", (0, 60), (200, 200), [image("icon_home")]),
+            node("Stay", (-190, -230), (300, 140), [image("btn_no", raycast=True), button([bind("/Canvas", "LeaveAsk", "Stay")])], [
+                node("Label", (0, 8), (280, 110), [{"type": "Text", "text": "Stay", "font_size": 54, "color": "#6b2d5c", "bold": True}])]),
+            node("Leave", (190, -230), (300, 140), [image("btn_yes", raycast=True), button([bind("/Canvas", "LeaveAsk", "Leave")])], [
+                node("Label", (0, 8), (280, 110), [{"type": "Text", "text": "Leave", "font_size": 54, "color": "#6b2d5c", "bold": True}])]),
+        ])], active=False)
+
+
 def ending(name):
     """The fade, the panel it opens over the tray (the finished face stays in view), and the
     confetti of the last step."""
     well_done = node("WellDone", (0, -640), (700, 520), [
-        image("panel_popup", raycast=True), {"type": "Animator", "default_clip": "In", "clips": [POP]}], [
+        anchor(0.5, 0), image("panel_popup", raycast=True), {"type": "Animator", "default_clip": "In", "clips": [POP]}], [
         node("Title", (0, 45), (640, 120), [{"type": "Text", "text": "Well done!", "font_size": 88,
                                                "color": "#c2407e", "bold": True}]),
         node("Say", (0, -50), (640, 80), [{"type": "Text", "text": "Fresh and glowing", "font_size": 52,
                                            "color": "#7a3b68"}]),
         node("Menu", (0, -165), (140, 140), [image("icon_home", raycast=True), button(finish(name))]),
     ], active=False)
+    # The fade frames the face with a pink glow at the screen's edges and leaves the face clear.
     fade = node("Fade", (0, 0), (1080, 1920), [
-        image("white", color="#ffe6f2" + "00"),
+        FILL, image("finale_glow", color="#ffffff00"),
         {"type": "NamedTweens", "tweens": [
-            {"id": "FadeOut", "kind": "fade", "to": 0.55, "duration": 1.6, "delay": 0.6, "ease": "InOutSine",
-             "on_complete": [bind("/Canvas/Fade", "Animator", "play", "ShowDone")]}]},
+            {"id": "FadeOut", "kind": "fade", "to": 1, "duration": 1.6, "delay": 0.6, "ease": "InOutSine",
+             "on_complete": [bind("/Canvas/Fade", "Animator", "play", "ShowDone"),
+                             bind("/Canvas", "LeaveAsk", "Finished")]}]},
         {"type": "Animator", "clips": ["ShowDone: 0.01; active 0 true WellDone"]}], [well_done])
-    confetti = node("Confetti", (0, 700), None, [sparkles(burst=70, rate=40, duration=3, speed_min=150,
-                                                          speed_max=520, gravity=[0, -420], size_start=64,
-                                                          lifetime=2.2, direction=270, spread=150,
-                                                          max_particles=300, play_on_enable=True,
-                                                          color_start="#ff5fa8ff", color_end="#ffd04a00")],
-                    active=False)
-    return [fade, confetti]
+    # The finale, in front of everything: a jingle, the face shining once the board has gone,
+    # stars bursting over the whole screen and sparkles round the face.
+    glow_clips = ["Shine: 3.6; alpha 0 -> 0 ; then Pulse",
+                  "Pulse: 2.4 loop; alpha 0.35 -> 0.85 -> 0.35 ease InOutSine"]
+    finale = node("Finale", (0, 0), None, [{"type": "PlayCue", "Cue": 9}], [
+        node("FaceGlow", (0, FACE_Y), (760, 900), [image("layer_shine", color="#ffffff00"),
+                                                   {"type": "Animator", "default_clip": "Shine", "clips": glow_clips}]),
+        node("FaceSparkles", (0, FACE_Y + 40), None, [sparkles(burst=30, rate=14, duration=6, radius=260, speed_min=30,
+                                                               speed_max=120, gravity=[0, 0], lifetime=1.2,
+                                                               max_particles=120, play_on_enable=True)]),
+        node("Stars", (0, 700), None, [anchor(0.5, 1), sparkles(sprite="star", burst=46, rate=22, duration=3, speed_min=200,
+                                                 speed_max=620, gravity=[0, -480], size_start=80, size_end=40,
+                                                 lifetime=2.4, direction=270, spread=160, max_particles=200,
+                                                 play_on_enable=True, color_start="#ffffffff",
+                                                 color_end="#ffffff00")]),
+        node("Confetti", (0, 760), None, [anchor(0.5, 1), sparkles(burst=60, rate=40, duration=3, speed_min=150,
+                                                   speed_max=520, gravity=[0, -420], size_start=64,
+                                                   lifetime=2.2, direction=270, spread=150,
+                                                   max_particles=300, play_on_enable=True,
+                                                   color_start="#ff5fa8ff", color_end="#ffd04a00")]),
+    ], active=False)
+    return [fade, finale]
 
 
 def scene(name, who, with_fruits):
     canvas_kids = [
-        node("Background", (0, 0), (1080, 1920), [image("spa_bg")]),
+        node("Background", (0, 0), (1080, 1920), [FILL, image("spa_bg")]),
         face(who, with_fruits),
         node("StepSparkles", (0, FACE_Y), None, [sparkles(burst=34, radius=180)]),
         tray(5 if with_fruits else 4),
@@ -298,21 +368,28 @@ def scene(name, who, with_fruits):
     ]
     if with_fruits:
         canvas_kids += side_panel()
+    # First-time help: the hand starts with its fingertip on the first tool's slot.
+    slot0 = (SLOT_XS[0], TRAY_Y + SLOT_ROWS[0])
     canvas_kids += [
-        board(with_fruits),
+        node("Help", (0, 0), None, [anchor(0.5, 0), {"type": "FirstHelp", "Hand": "/Canvas/Help/Hand", "FirstTool": "/Canvas/Tray/Slot00"}], [
+            node("Hand", (slot0[0] + 32, slot0[1] - 93), (170, 210), [
+                image("hand_point"), {"type": "PointerHitGroup", "blocks_hits": False},
+                {"type": "Animator", "default_clip": "Show", "clips": [HAND_SHOW]}], active=False)]),
+        board(5 if with_fruits else 4),
         node("HomeButton", (-440, 850), (150, 150), [
-            image("icon_home", raycast=True), button([bind("/Canvas", "GotoScene", "LoadScene", "MainMenu")])]),
+            anchor(0, 1), image("icon_home", raycast=True), button([bind("/Canvas", "LeaveAsk", "Home")])]),
         node("NextButton", (400, 850), (220, 160), [
-            image("icon_next", raycast=True), button(finish(name)),
+            anchor(1, 1), image("icon_next", raycast=True), button(finish(name)),
             {"type": "Animator", "default_clip": "In",
              "clips": [POP + "; then Pulse", "Pulse: 1.2 loop; scale 1 -> 1.08 -> 1 ease InOutSine"]}],
              active=False),
-    ] + ending(name)
+    ] + ending(name) + [leave_ask()]
     return {"name": name, "nodes": [
         {"prefab": "GameManager"},
         {"prefab": "SoundManager"},
         {"name": "Camera", "components": [{"type": "Camera", "orthographic_size": 5, "background": "#cfeef0"}]},
-        node("Canvas", None, None, [{"type": "Canvas"}, {"type": "GotoScene"}], canvas_kids),
+        node("Canvas", None, None, [{"type": "Canvas"}, {"type": "GotoScene"}, {"type": "LeaveAsk", "Ask": "/Canvas/Ask"}],
+             canvas_kids),
     ]}
 
 

@@ -58,6 +58,7 @@ MAKEUP_FIELDS = {"Blush": "Blush", "EyesBrows": "EyeBrows", "EyeBall": "EyeBalls
                  "Necklace": "Necklace"}
 # Locked items: (item index, coins or video, price); two or three per category, never item 0.
 LOCKS = [(5, True, 60), (7, False, 0)]
+VIDEO_COIN_PRICE = 90  # what a video item costs when the grown-ups switch videos off
 LOCKS_THIRD = (3, True, 40)   # a third lock in every second category
 ITEM_ID_BASE = {"MakeUpScene": 1000, "DressingScene": 2000, "MenDressingScene": 3000}  # the shop has 100s
 
@@ -303,6 +304,10 @@ class StyleScene:
                         "value_Amount": price, "perform_Function": act}
             if coin:
                 purchase["price_Text"] = "Lock/Price"
+            else:
+                # With videos off (the grown-ups' corner) the item sells for coins instead.
+                purchase.update({"videoCoinPrice": VIDEO_COIN_PRICE, "VideoBadge": "Lock/Video",
+                                 "CoinOffer": "Lock/CoinOffer", "price_Text": "Lock/CoinOffer/Price"})
             comps += [button([]), purchase]
         else:
             comps.append(button(act))
@@ -315,6 +320,9 @@ class StyleScene:
                     text(str(price), 38, "#6b2d5c")]))
             else:
                 lock_kids.append(node("Video", (0, -56), (72, 56), [image("style_video")]))
+                lock_kids.append(node("CoinOffer", (0, 0), None, [], [
+                    node("Coin", (-34, -58), (48, 48), [image("icon_coins")]),
+                    node("Price", (22, -58), (90, 50), [text(str(VIDEO_COIN_PRICE), 38, "#6b2d5c")])], active=False))
             kids.append(node("Lock", (0, 0), (SLOT, SLOT), [image("white", color="#ffffff80")], lock_kids))
         return node(f"Item{k}", None, (SLOT, SLOT), comps, kids)
 

@@ -11,6 +11,7 @@ Services& Component::services() const { return node_->world().services(); }
 void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  if (node_) node_->structure_changed();
   if (!node_ || !node_->active_in_hierarchy() || destroy_pending()) return;
   if (enabled && !enable_called_) {
     enable_called_ = true;

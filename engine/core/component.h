@@ -11,6 +11,7 @@
 // pointer_events(). on_trigger_enter runs when one of its node's trigger shapes starts to
 // overlap another.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -99,6 +100,8 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool enable_called_ = false;  // on_enable ran and on_disable has not yet
+  uint8_t kinds_ = 0;           // which engine roles it plays (world.cpp), once known
+  bool kinds_known_ = false;
 };
 
 }  // namespace eng

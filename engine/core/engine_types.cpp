@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/hit_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/screen_anchor.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_types.h"
 
@@ -20,6 +21,7 @@ void register_engine_types(Registry& r) {
   r.add<Text>();
   r.add<Button>();
   r.add<PointerHitGroup>();
+  r.add<ScreenAnchor>();
   r.add<CircleCollider2D>();
   r.add<BoxCollider2D>();
   register_tween_types(r);

@@ -2,6 +2,7 @@
 #include "engine/core/node.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/component.h"
 #include "engine/core/world.h"
@@ -64,8 +65,12 @@ Node* Node::add_child(std::unique_ptr<Node> child) {
   Node* raw = child.get();
   raw->parent_ = this;
   children_.push_back(std::move(child));
+  raw->mark_subtree_moved();
+  structure_changed();
   return raw;
 }
+
+void Node::structure_changed() const { world_->structure_changed(); }
 
 Node* Node::create_child(std::string name) { return world_->create_node(std::move(name), this); }
 
@@ -75,6 +80,8 @@ std::unique_ptr<Node> Node::detach_child(Node* child) {
   std::unique_ptr<Node> owned = std::move(*it);
   children_.erase(it);
   owned->parent_ = nullptr;
+  owned->mark_subtree_moved();
+  structure_changed();
   return owned;
 }
 
@@ -90,7 +97,7 @@ void Node::set_parent(Node* new_parent, bool keep_world) {
     set_position(wpos);
     set_rotation(wrot);
     const Vec2 ps = new_parent->lossy_scale();
-    local_scale_ = {ps.x != 0 ? wscale.x / ps.x : 0, ps.y != 0 ? wscale.y / ps.y : 0, local_scale_.z};
+    set_local_scale({ps.x != 0 ? wscale.x / ps.x : 0, ps.y != 0 ? wscale.y / ps.y : 0, local_scale_.z});
   }
   const bool now = new_parent->active_in_hierarchy_ && active_self_;
   if (now && !was_active) world_->activate_tree(*this);
@@ -114,6 +121,7 @@ void Node::set_sibling_index(int index) {
   std::unique_ptr<Node> owned = std::move(sib[from]);
   sib.erase(sib.begin() + from);
   sib.insert(sib.begin() + to, std::move(owned));
+  structure_changed();
 }
 
 bool Node::is_descendant_of(const Node* ancestor) const {
@@ -130,10 +138,39 @@ Node* Node::root() {
 
 // ---- transform ----------------------------------------------------------------------------
 
+void Node::mark_subtree_moved() {
+  world_dirty_ = true;
+  for (auto& c : children_)
+    if (!c->world_dirty_) c->mark_subtree_moved();
+}
+
+void Node::update_world_transform() const {
+  const float r = local_rotation_ * 3.14159265358979f / 180.0f;
+  const float cs = std::cos(r), sn = std::sin(r);
+  // Local: scale, then turn, then move.
+  const float la = cs * local_scale_.x, lb = -sn * local_scale_.y, lc = sn * local_scale_.x, ld = cs * local_scale_.y;
+  WorldTransform& w = to_world_;
+  if (!parent_) {
+    w = {la, lb, lc, ld, local_position_.x, local_position_.y, local_position_.z, local_rotation_,
+         {local_scale_.x, local_scale_.y}};
+  } else {
+    const WorldTransform& p = parent_->world_transform();
+    w.a = p.a * la + p.b * lc;
+    w.b = p.a * lb + p.b * ld;
+    w.c = p.c * la + p.d * lc;
+    w.d = p.c * lb + p.d * ld;
+    w.tx = p.a * local_position_.x + p.b * local_position_.y + p.tx;
+    w.ty = p.c * local_position_.x + p.d * local_position_.y + p.ty;
+    w.z = p.z + local_position_.z;
+    w.rotation = p.rotation + local_rotation_;
+    w.scale = {p.scale.x * local_scale_.x, p.scale.y * local_scale_.y};
+  }
+  world_dirty_ = false;
+}
+
 Vec2 Node::local_to_world(Vec2 p) const {
-  Vec2 q = rotate({p.x * local_scale_.x, p.y * local_scale_.y}, local_rotation_);
-  q = q + local_position_.xy();
-  return parent_ ? parent_->local_to_world(q) : q;
+  const WorldTransform& w = world_transform();
+  return {w.a * p.x + w.b * p.y + w.tx, w.c * p.x + w.d * p.y + w.ty};
 }
 
 Vec2 Node::parent_to_world(Vec2 p) const { return parent_ ? parent_->local_to_world(p) : p; }
@@ -145,32 +182,22 @@ Vec2 Node::world_to_local(Vec2 w) const {
 }
 
 Vec3 Node::position() const {
-  const Vec2 p = parent_to_world(local_position_.xy());
-  float z = local_position_.z;
-  for (const Node* n = parent_; n; n = n->parent_) z += n->local_position_.z;
-  return {p.x, p.y, z};
+  if (!parent_) return local_position_;
+  const Vec2 p = parent_->local_to_world(local_position_.xy());
+  return {p.x, p.y, parent_->world_transform().z + local_position_.z};
 }
 
 void Node::set_position(Vec3 world_pos) {
   const Vec2 local = parent_ ? parent_->world_to_local(world_pos.xy()) : world_pos.xy();
-  float z = world_pos.z;
-  for (const Node* n = parent_; n; n = n->parent_) z -= n->local_position_.z;
-  local_position_ = {local.x, local.y, z};
+  const float z = world_pos.z - (parent_ ? parent_->world_transform().z : 0.0f);
+  set_local_position({local.x, local.y, z});
 }
 
-float Node::rotation() const {
-  float r = local_rotation_;
-  for (const Node* n = parent_; n; n = n->parent_) r += n->local_rotation_;
-  return r;
-}
+float Node::rotation() const { return world_transform().rotation; }
 
-void Node::set_rotation(float world_deg) { local_rotation_ = world_deg - (parent_ ? parent_->rotation() : 0.0f); }
+void Node::set_rotation(float world_deg) { set_local_rotation(world_deg - (parent_ ? parent_->rotation() : 0.0f)); }
 
-Vec2 Node::lossy_scale() const {
-  Vec2 s{local_scale_.x, local_scale_.y};
-  for (const Node* n = parent_; n; n = n->parent_) s = {s.x * n->local_scale_.x, s.y * n->local_scale_.y};
-  return s;
-}
+Vec2 Node::lossy_scale() const { return world_transform().scale; }
 
 // ---- rectangle ----------------------------------------------------------------------------
 
@@ -201,6 +228,7 @@ Component* Node::attach_component(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->node_ = this;
   components_.push_back(std::move(c));
+  structure_changed();
   if (active_in_hierarchy_) {
     raw->awoken_ = true;
     raw->on_awake();
@@ -222,8 +250,8 @@ Component* Node::get_component(std::string_view type_name) const {
 void Node::remove_component_now(Component* c) {
   auto it = std::find_if(components_.begin(), components_.end(), [&](auto& p) { return p.get() == c; });
   if (it != components_.end()) components_.erase(it);
+  structure_changed();
 }
 
-void Node::update_active_state(bool parent_active) { active_in_hierarchy_ = parent_active && active_self_; }
 
 }  // namespace eng

@@ -63,12 +63,27 @@ class Node final : public Object {
   Node* root();
 
   // ---- transform ----------------------------------------------------------------------
+  // The world transform is kept, and worked out again only after this node or a parent
+  // moved, turned or scaled (a change marks the subtree; setting the same value marks
+  // nothing).
   Vec3 local_position() const { return local_position_; }
-  void set_local_position(Vec3 p) { local_position_ = p; }
+  void set_local_position(Vec3 p) {
+    if (p == local_position_) return;
+    local_position_ = p;
+    mark_moved();
+  }
   float local_rotation() const { return local_rotation_; }  // degrees about z
-  void set_local_rotation(float deg) { local_rotation_ = deg; }
+  void set_local_rotation(float deg) {
+    if (deg == local_rotation_) return;
+    local_rotation_ = deg;
+    mark_moved();
+  }
   Vec3 local_scale() const { return local_scale_; }
-  void set_local_scale(Vec3 s) { local_scale_ = s; }
+  void set_local_scale(Vec3 s) {
+    if (s == local_scale_) return;
+    local_scale_ = s;
+    mark_moved();
+  }
 
   Vec3 position() const;  // world
   void set_position(Vec3 world_pos);
@@ -129,8 +144,24 @@ class Node final : public Object {
   friend class World;
   friend class Component;
   static bool destroyed_component(const Component* c);
-  void update_active_state(bool parent_active);
   void remove_component_now(Component* c);
+  // The tree's shape, activity or components changed: the world's cached walks are stale.
+  void structure_changed() const;
+  void mark_moved() {
+    if (!world_dirty_) mark_subtree_moved();
+  }
+  void mark_subtree_moved();
+  // The world transform: world point = (a, b; c, d) * local point + (tx, ty).
+  struct WorldTransform {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    float z = 0, rotation = 0;
+    Vec2 scale{1, 1};
+  };
+  const WorldTransform& world_transform() const {
+    if (world_dirty_) update_world_transform();
+    return to_world_;
+  }
+  void update_world_transform() const;
 
   World* world_;
   std::string name_;
@@ -144,6 +175,8 @@ class Node final : public Object {
   bool has_rect_ = false;
   RectData rect_{};
   std::vector<std::unique_ptr<Component>> components_;
+  mutable bool world_dirty_ = true;  // true for every node below a dirty one as well
+  mutable WorldTransform to_world_;
 };
 
 }  // namespace eng

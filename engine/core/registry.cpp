@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -150,7 +152,13 @@ bool number(const json& j, LoadContext& ctx, float& out) {
     ctx.error(fmt::format("expected a number, found {}", j.type_name()));
     return false;
   }
-  out = j.get<float>();
+  // A double beyond a float's range has no float to become (the conversion is undefined).
+  const double v = j.get<double>();
+  if (!(std::fabs(v) <= std::numeric_limits<float>::max())) {
+    ctx.error(fmt::format("number out of range: {}", j.dump()));
+    return false;
+  }
+  out = static_cast<float>(v);
   return true;
 }
 
@@ -326,8 +334,15 @@ void read_value(Event& out, const json& j, LoadContext& ctx) {
     if (b.contains("arg")) {
       const json& a = b["arg"];
       if (a.is_boolean()) slot.arg = a.get<bool>();
-      else if (a.is_number_integer()) slot.arg = a.get<int>();
-      else if (a.is_number()) slot.arg = a.get<float>();
+      else if (a.is_number_integer()) {
+        int i = 0;
+        read_value(i, a, ctx);
+        slot.arg = i;
+      }
+      else if (a.is_number()) {
+        float f = 0;
+        if (number(a, ctx, f)) slot.arg = f;
+      }
       else if (a.is_string()) slot.arg = a.get<std::string>();
       else if (!a.is_null()) ctx.error("a binding argument must be a number, a bool or a string");
     }

@@ -14,7 +14,9 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/hit_group.h"
 #include "engine/ui/sprite_catalog.h"
 
 namespace eng {
@@ -75,6 +77,8 @@ bool World::claim_single(Component& self) {
 
 void World::set_single(Component& self) { singles_[std::string(self.type_name())] = Ref<Component>(&self); }
 
+void World::set_single(Component& self, std::string_view as) { singles_[std::string(as)] = Ref<Component>(&self); }
+
 Component* World::single_of(std::string_view type_name) {
   auto it = singles_.find(type_name);
   return it == singles_.end() ? nullptr : it->second.get();
@@ -122,9 +126,7 @@ void World::frame(double dt) {
 }
 
 void World::prepare_layout() {
-  canvases_.clear();
-  scene_root_->get_components_in_children(canvases_, false);
-  kept_root_->get_components_in_children(canvases_, false);
+  refresh_lists();
   for (Canvas* c : canvases_)
     if (c->is_active_and_enabled()) c->fit();
 }
@@ -142,21 +144,11 @@ void World::run_starts() {
   }
 }
 
-namespace {
-void collect_updates(Node& n, std::vector<Component*>& out) {
-  if (!n.active_in_hierarchy() || n.destroy_pending()) return;
-  for (auto& c : n.components())
-    if (c->enabled() && !c->destroy_pending()) out.push_back(c.get());
-  for (auto& ch : n.children()) collect_updates(*ch, out);
-}
-}  // namespace
-
 void World::run_updates() {
-  update_list_.clear();
-  collect_updates(*scene_root_, update_list_);
-  collect_updates(*kept_root_, update_list_);
+  refresh_lists();
+  update_run_.assign(update_list_.begin(), update_list_.end());
   // Destroys wait for the end of the frame, so every pointer here stays valid.
-  for (Component* c : update_list_) {
+  for (Component* c : update_run_) {
     if (!c->is_active_and_enabled() || !c->started_ || c->destroy_pending()) continue;
     c->on_update();
   }
@@ -171,6 +163,7 @@ void World::on_component_enabled(Component& c) {
 void World::activate_tree(Node& n) {
   if (n.active_in_hierarchy_) return;
   n.active_in_hierarchy_ = true;
+  structure_changed();
   // Index loops: hooks may add components or children while we walk.
   for (size_t i = 0; i < n.components_.size(); ++i) {
     if (!n.active_in_hierarchy_) return;
@@ -206,6 +199,7 @@ void World::activate_tree(Node& n) {
 void World::deactivate_tree(Node& n) {
   if (!n.active_in_hierarchy_) return;
   n.active_in_hierarchy_ = false;
+  structure_changed();
   for (size_t i = 0; i < n.components_.size(); ++i) {
     Component* c = n.components_[i].get();
     stop_routines_of(*c);
@@ -280,12 +274,14 @@ Node* World::instantiate(const Node& original, Node* parent) {
 void World::destroy(Node* node) {
   if (!node || node->destroy_pending_ || node == scene_root_.get() || node == kept_root_.get()) return;
   node->destroy_pending_ = true;
+  structure_changed();
   destroy_nodes_.emplace_back(node);
 }
 
 void World::destroy(Component* component) {
   if (!component || component->destroy_pending_) return;
   component->destroy_pending_ = true;
+  structure_changed();
   destroy_components_.emplace_back(component);
 }
 
@@ -371,6 +367,12 @@ bool World::load_scene_now(std::string_view name) {
     Node* top = scene_root_->child(0);
     destroy_now(top);
   }
+  services_.store->checkpoint();  // the old scene's last writes are in; nobody waits now
+
+  // The old scene's pictures go with it: the peak is the largest scene, not the sum of the
+  // scenes seen. What the new scene and the kept nodes draw loads again on first use.
+  if (const int released = sprites_->release_textures())
+    log_->info(fmt::format("scene change: {} textures released", released));
   active_scene_ = std::string(name);
   std::vector<Node*> tops;
   while (staging.child_count() > 0) {
@@ -383,20 +385,9 @@ bool World::load_scene_now(std::string_view name) {
   return true;
 }
 
-namespace {
-Camera* first_camera(const Node& n) {
-  if (!n.active_in_hierarchy() || n.destroy_pending()) return nullptr;
-  for (auto& c : n.components())
-    if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->enabled()) return cam;
-  for (auto& ch : n.children())
-    if (Camera* cam = first_camera(*ch)) return cam;
-  return nullptr;
-}
-}  // namespace
-
 Camera* World::main_camera() {
-  if (Camera* c = first_camera(*scene_root_)) return c;
-  return first_camera(*kept_root_);
+  refresh_lists();
+  return main_camera_;
 }
 
 // ---- routines -------------------------------------------------------------------------------
@@ -496,34 +487,115 @@ void World::stop_routines_of(const Component& owner) {
 // ---- render ---------------------------------------------------------------------------------
 
 namespace {
-// Graphics under a canvas sort by its order, others by their own.
-void collect(Node& n, std::vector<std::pair<int, Graphic*>>& out, int order, bool under_canvas) {
-  if (!n.active_in_hierarchy() || n.destroy_pending()) return;
-  for (auto& c : n.components())
-    if (auto* canvas = dynamic_cast<Canvas*>(c.get())) {
-      order = canvas->sort_order;
-      under_canvas = true;
-    }
-  for (auto& c : n.components())
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && !g->destroy_pending())
-      out.emplace_back(under_canvas ? order : g->sorting_order, g);
-  for (auto& ch : n.children()) collect(*ch, out, order, under_canvas);
+
+enum Kind : uint8_t { kGraphic = 1, kCanvas = 2, kCollider = 4, kCamera = 8, kHitGroup = 16, kButton = 32 };
+
+uint8_t kinds_of(Component& c) {
+  uint8_t k = 0;
+  if (dynamic_cast<Graphic*>(&c)) k |= kGraphic;
+  if (dynamic_cast<Canvas*>(&c)) k |= kCanvas;
+  if (dynamic_cast<Collider2D*>(&c)) k |= kCollider;
+  if (dynamic_cast<Camera*>(&c)) k |= kCamera;
+  if (dynamic_cast<PointerHitGroup*>(&c)) k |= kHitGroup;
+  if (dynamic_cast<Button*>(&c)) k |= kButton;
+  return k;
 }
+
 }  // namespace
 
-void World::collect_graphics(std::vector<Graphic*>& out) {
-  auto& keyed = keyed_graphics_;
-  keyed.clear();
-  collect(*scene_root_, keyed, 0, false);
-  collect(*kept_root_, keyed, 0, false);
-  // Stable by scene order without stable_sort's buffer: the walk order breaks ties.
-  order_.resize(keyed.size());
-  for (size_t i = 0; i < keyed.size(); ++i) order_[i] = i;
-  std::sort(order_.begin(), order_.end(), [&keyed](size_t a, size_t b) {
-    return keyed[a].first != keyed[b].first ? keyed[a].first < keyed[b].first : a < b;
+// One walk over the active tree fills every list; graphics under a canvas sort by its
+// order, others by their own, and the hit group and canvas above are carried down.
+void World::refresh_lists() {
+  if (lists_built_ == structure_) return;
+  lists_built_ = structure_;
+  update_list_.clear();
+  graphics_.clear();
+  canvases_.clear();
+  colliders_.clear();
+  main_camera_ = nullptr;
+  const unsigned long long version = structure_;
+  struct Walker {
+    World& w;
+    unsigned long long version;
+    void walk(Node& n, Canvas* canvas, const PointerHitGroup* group) {
+      if (!n.active_in_hierarchy() || n.destroy_pending()) return;
+      PointerHitGroup* own_group = nullptr;
+      const Button* button = nullptr;
+      for (auto& cp : n.components()) {
+        Component& c = *cp;
+        if (!c.kinds_known_) {
+          c.kinds_ = kinds_of(c);
+          c.kinds_known_ = true;
+        }
+        if (c.kinds_ & kCanvas) canvas = static_cast<Canvas*>(&c);  // the last canvas of a node rules
+        if (c.destroy_pending()) continue;
+        if ((c.kinds_ & kHitGroup) && !own_group) own_group = static_cast<PointerHitGroup*>(&c);
+        if ((c.kinds_ & kButton) && !button) button = static_cast<Button*>(&c);
+      }
+      if (own_group) {
+        own_group->parent_group_ = group;
+        own_group->cache_version_ = version;
+        group = own_group;
+      }
+      for (auto& cp : n.components()) {
+        Component& c = *cp;
+        if (c.destroy_pending()) continue;
+        if (c.kinds_ & kCanvas) w.canvases_.push_back(static_cast<Canvas*>(&c));
+        if (!c.enabled()) continue;
+        w.update_list_.push_back(&c);
+        if (c.kinds_ & kGraphic) {
+          auto* g = static_cast<Graphic*>(&c);
+          g->group_ = group;
+          g->button_ = button;
+          g->cache_version_ = version;
+          w.graphics_.push_back({canvas ? canvas->sort_order : g->sorting_order, g, canvas});
+        }
+        if (c.kinds_ & kCollider) w.colliders_.push_back(static_cast<Collider2D*>(&c));
+        if ((c.kinds_ & kCamera) && !w.main_camera_) w.main_camera_ = static_cast<Camera*>(&c);
+      }
+      for (size_t i = 0; i < n.children().size(); ++i) walk(*n.children()[i], canvas, group);
+    }
+  };
+  Walker walker{*this, version};
+  walker.walk(*scene_root_, nullptr, nullptr);
+  walker.walk(*kept_root_, nullptr, nullptr);
+  sort_draw_list();
+}
+
+// Stable by scene order without stable_sort's buffer: the walk order breaks ties.
+void World::sort_draw_list() {
+  order_.resize(graphics_.size());
+  for (size_t i = 0; i < graphics_.size(); ++i) order_[i] = i;
+  std::sort(order_.begin(), order_.end(), [this](size_t a, size_t b) {
+    return graphics_[a].key != graphics_[b].key ? graphics_[a].key < graphics_[b].key : a < b;
   });
-  out.clear();
-  for (size_t i : order_) out.push_back(keyed[i].second);
+  draw_list_.clear();
+  for (size_t i : order_) draw_list_.push_back(graphics_[i].graphic);
+}
+
+const std::vector<Graphic*>& World::draw_order() {
+  refresh_lists();
+  // Sort orders are plain fields: a change to one re-sorts, an unchanged frame does not.
+  bool changed = false;
+  for (DrawEntry& e : graphics_) {
+    const int key = e.canvas ? e.canvas->sort_order : e.graphic->sorting_order;
+    if (key != e.key) {
+      e.key = key;
+      changed = true;
+    }
+  }
+  if (changed) sort_draw_list();
+  return draw_list_;
+}
+
+void World::collect_graphics(std::vector<Graphic*>& out) {
+  const std::vector<Graphic*>& list = draw_order();
+  out.assign(list.begin(), list.end());
+}
+
+const std::vector<Collider2D*>& World::trigger_shapes() {
+  refresh_lists();
+  return colliders_;
 }
 
 void World::render() {
@@ -532,9 +604,11 @@ void World::render() {
   Camera* cam = main_camera();
   r->begin_frame(cam ? cam->background : config_.clear_color);
   if (cam) {
-    collect_graphics(draw_list_);
+    const std::vector<Graphic*>& order = draw_order();
+    draw_run_.assign(order.begin(), order.end());  // a draw that changes the tree keeps this list
     DrawContext ctx{*r, *cam, r->screen_size(), *this};
-    for (Graphic* g : draw_list_) g->draw(ctx);
+    ctx.prepare();
+    for (Graphic* g : draw_run_) g->draw(ctx);
   }
   r->end_frame();
 }

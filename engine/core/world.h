@@ -112,6 +112,8 @@ class World {
   bool claim_single(Component& self);
   // The scene-wide rule: the latest to set itself is the one; it goes with its scene.
   void set_single(Component& self);
+  // The same under another name, for a role several types could fill ("CuePlayer").
+  void set_single(Component& self, std::string_view as);
   Component* single_of(std::string_view type_name);
 
   // ---- scenes -----------------------------------------------------------------------------
@@ -135,6 +137,14 @@ class World {
   void stop_routines_of(const Component& owner);
   void on_component_enabled(Component& c);  // schedules on_start
   void collect_graphics(std::vector<Graphic*>& out);  // draw order, back to front
+  // The graphics in draw order, back to front (valid until the tree next changes).
+  const std::vector<Graphic*>& draw_order();
+  // Enabled trigger shapes on active nodes, in scene order.
+  const std::vector<Collider2D*>& trigger_shapes();
+  // The tree's shape, activity or components changed (nodes and components say so): the
+  // walks below are done again before they are next used, and not before.
+  void structure_changed() { ++structure_; }
+  unsigned long long structure_version() const { return structure_; }
   // Runs awake/enable of nodes that became active (called by Node::set_active and loaders).
   void activate_tree(Node& node);
   void deactivate_tree(Node& node);
@@ -151,6 +161,10 @@ class World {
   void apply_scene_load();
   void destroy_now(Node* node);
   void prepare_layout();
+  // The cached walks: updates, canvases, graphics with their order keys, trigger shapes,
+  // the main camera, and each graphic's hit group and button. Redone only after a change.
+  void refresh_lists();
+  void sort_draw_list();
 
   std::unique_ptr<NullServices> null_services_;
   Services services_;
@@ -176,11 +190,21 @@ class World {
   bool focused_ = true;
 
   std::vector<Ref<Component>> pending_starts_;
-  std::vector<Component*> update_list_;   // reused every frame
-  std::vector<Graphic*> draw_list_;       // reused every frame
-  std::vector<std::pair<int, Graphic*>> keyed_graphics_;
+  struct DrawEntry {
+    int key;         // the sort order it was placed by
+    Graphic* graphic;
+    Canvas* canvas;  // whose sort order it follows; null: its own
+  };
+  unsigned long long structure_ = 1, lists_built_ = 0;
+  std::vector<Component*> update_list_;
+  std::vector<Component*> update_run_;  // this frame's copy: hooks may change the tree
+  std::vector<DrawEntry> graphics_;     // in scene order
+  std::vector<Graphic*> draw_list_;     // sorted
+  std::vector<Graphic*> draw_run_;
   std::vector<size_t> order_;
   std::vector<Canvas*> canvases_;
+  std::vector<Collider2D*> colliders_;
+  Camera* main_camera_ = nullptr;
   std::vector<std::unique_ptr<RoutineSlot>> routines_;
   unsigned long long next_routine_id_ = 1;
   std::map<std::string, Ref<Component>, std::less<>> singles_;

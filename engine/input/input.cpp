@@ -22,23 +22,15 @@ void Input::dispatch() {
   working_.clear();
 }
 
-namespace {
-bool blocked(const Node& n) {
-  for (const Node* p = &n; p; p = p->parent())
-    if (auto* g = p->get_component<PointerHitGroup>(); g && g->enabled() && !g->blocks_hits) return true;
-  return false;
-}
-}  // namespace
-
 Node* Input::hit_node(Vec2 screen) {
   Camera* cam = world_.main_camera();
   if (!cam) return nullptr;
   const Vec3 w = cam->screen_to_world({screen.x, screen.y, 0});
-  std::vector<Graphic*> graphics;
-  world_.collect_graphics(graphics);
+  // The world's draw list, kept between frames: a tap neither collects nor sorts anything.
+  const std::vector<Graphic*>& graphics = world_.draw_order();
   for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
     Graphic* g = *it;
-    if (!g->raycast_target || !g->is_active_and_enabled() || blocked(g->node())) continue;
+    if (!g->raycast_target || !g->is_active_and_enabled() || g->hits_blocked()) continue;
     if (g->hit(w.xy()) && !outside_scroll_viewport(g->node(), w.xy())) return &g->node();
   }
   return nullptr;

@@ -4,10 +4,15 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/ui/camera.h"
+#include "engine/ui/image.h"
+#include "engine/ui/particle_effect.h"
+#include "engine/ui/png_decode.h"
 #include "engine/ui/sprite_catalog.h"
 
 namespace eng {
@@ -22,17 +27,164 @@ constexpr float kRestoreBrushScale = 1.0f;
 // ---- ScratchLayer -------------------------------------------------------------------------
 
 ScratchLayer::~ScratchLayer() {
-  if (texture_owner_ && texture_) texture_owner_->destroy_texture(texture_);
+  if (job_.valid()) job_.wait();
+  release_texture();
 }
 
-void ScratchLayer::on_awake() {
-  const Picture* pic = world().sprites().pixels(sprite.name);
+// ---- building the surface: on the main thread, or ahead on a worker ------------------------
+
+namespace {
+// An affine map of picture pixel centres: p(u, v) = origin + u * du + v * dv.
+struct PixelMap {
+  Vec2 origin, du, dv;
+  Vec2 at(float u, float v) const { return origin + du * u + dv * v; }
+};
+}  // namespace
+
+// Everything the build needs, read from the scene on the main thread: files and fixed maps.
+struct ScratchLayer::BuildPlan {
+  std::filesystem::path picture;
+  float brush_radius = 60;
+  Vec2i size{};  // the picture's, from its header
+  bool on_screen_known = false;
+  PixelMap to_screen;
+  Vec2i screen{};
+  struct Cover {
+    std::filesystem::path picture;
+    PixelMap to_cover;  // layer pixels to the cover's picture pixels (y down)
+  };
+  std::vector<Cover> covers;
+};
+
+ScratchLayer::BuildPlan ScratchLayer::plan_build() {
+  BuildPlan plan;
+  SpriteCatalog& sprites = world().sprites();
+  plan.picture = sprites.file(sprite.name);
+  plan.brush_radius = brush_radius;
+  plan.size = sprites.info(sprite.name).size;
+  const int w = plan.size.x, h = plan.size.y;
+  if (w <= 0 || h <= 0) return plan;
+  float x0, y0, x1, y1;
+  local_box(x0, y0, x1, y1);
+  // Picture pixel (u, v), its centre, in world space.
+  auto world_at = [&](float u, float v) {
+    return node().local_to_world({x0 + (u + 0.5f) / w * (x1 - x0), y1 - (v + 0.5f) / h * (y1 - y0)});
+  };
+  auto map_through = [&](auto to) {
+    const Vec2 o = to(world_at(0, 0));
+    return PixelMap{o, to(world_at(1, 0)) - o, to(world_at(0, 1)) - o};
+  };
+  if (Camera* cam = camera()) {
+    plan.on_screen_known = true;
+    plan.screen = world().screen_size();
+    plan.to_screen = map_through([&](Vec2 p) { return cam->world_to_screen(p); });
+  }
+  for (const Ref<Image>& ref : covers) {
+    Image* cover = ref.get();
+    if (!cover || cover->sprite.empty()) continue;
+    const Vec2i native = sprites.info(cover->sprite.name).size;
+    if (native.x <= 0 || native.y <= 0) continue;
+    const Node& cn = cover->node();
+    const Vec2 size = cn.has_rect() ? cn.rect().size : Vec2{static_cast<float>(native.x), static_cast<float>(native.y)};
+    const Vec2 pivot = cn.has_rect() ? cn.rect().pivot : Vec2{0.5f, 0.5f};
+    if (size.x <= 0 || size.y <= 0) continue;
+    plan.covers.push_back({sprites.file(cover->sprite.name), map_through([&](Vec2 p) {
+                             const Vec2 l = cn.world_to_local(p);
+                             return Vec2{(l.x / size.x + pivot.x) * native.x, (1 - (l.y / size.y + pivot.y)) * native.y};
+                           })});
+  }
+  return plan;
+}
+
+// Runs on any thread: reads files, touches no scene object. Problems come back in `why`.
+ScratchLayer::Built ScratchLayer::build(const BuildPlan& plan) {
+  Built out;
+  std::string error;
+  std::optional<Picture> pic = decode_png(plan.picture, &error);
   if (!pic || pic->empty()) {
-    world().log().error(fmt::format("erasable layer {}: picture \"{}\" cannot be read; the layer stays empty",
-                                    node().path(), sprite.name));
+    out.why = fmt::format("picture {} cannot be read ({})", plan.picture.filename().string(), error);
+    return out;
+  }
+  out.surface.emplace(pic->width, pic->height, pic->rgba, plan.brush_radius);
+  pic.reset();  // the surface holds what it needs; the decoded copy goes now
+  const int w = out.surface->width(), h = out.surface->height();
+  std::vector<uint8_t> visible(static_cast<size_t>(w) * h, 1);
+  if (plan.on_screen_known) {
+    for (int v = 0; v < h; ++v)
+      for (int u = 0; u < w; ++u) {
+        const Vec2 sp = plan.to_screen.at(static_cast<float>(u), static_cast<float>(v));
+        if (sp.x < 0 || sp.y < 0 || sp.x >= plan.screen.x || sp.y >= plan.screen.y) visible[static_cast<size_t>(v) * w + u] = 0;
+      }
+  }
+  for (const BuildPlan::Cover& c : plan.covers) {
+    std::optional<Picture> cover = decode_png(c.picture, &error);
+    if (!cover || cover->empty()) continue;
+    for (int v = 0; v < h; ++v)
+      for (int u = 0; u < w; ++u) {
+        const Vec2 cp = c.to_cover.at(static_cast<float>(u), static_cast<float>(v));
+        const int cx = static_cast<int>(std::floor(cp.x)), cy = static_cast<int>(std::floor(cp.y));
+        if (cx < 0 || cy < 0 || cx >= cover->width || cy >= cover->height) continue;
+        if (cover->rgba[(static_cast<size_t>(cy) * cover->width + cx) * 4 + 3] >= 128) visible[static_cast<size_t>(v) * w + u] = 0;
+      }
+  }
+  out.surface->set_visible(visible);
+  return out;
+}
+
+void ScratchLayer::prepare() {
+  if (surface_ || job_.valid()) return;
+  job_ = std::async(std::launch::async, [plan = plan_build()] { return build(plan); });
+}
+
+void ScratchLayer::on_awake() { bring_up(); }
+
+void ScratchLayer::on_enable() {
+  if (!surface_) bring_up();
+}
+
+void ScratchLayer::bring_up() {
+  Built built = job_.valid() ? job_.get() : build(plan_build());
+  if (!built.surface) {
+    world().log().error(fmt::format("erasable layer {}: {}; the layer stays empty", node().path(), built.why));
     return;
   }
-  surface_.emplace(pic->width, pic->height, pic->rgba, brush_radius);
+  surface_ = std::move(built.surface);
+  if (parked_) {  // shown again: the work done before it was hidden comes back
+    surface_->set_mode(parked_->mode);
+    surface_->set_brush_scale(parked_->scale);
+    surface_->restore_coverage(parked_->coverage);
+    parked_.reset();
+  }
+}
+
+// Hidden: only the coverage is kept (a byte a pixel); the surface's buffers and the texture go.
+void ScratchLayer::on_disable() {
+  if (!surface_) return;
+  parked_ = Parked{surface_->mode(), surface_->brush_scale(),
+                   std::vector<uint8_t>(surface_->coverage().begin(), surface_->coverage().end())};
+  surface_.reset();
+  release_texture();
+}
+
+void ScratchLayer::release_texture() {
+  if (texture_owner_ && texture_) texture_owner_->destroy_texture(texture_);
+  texture_owner_ = nullptr;
+  texture_ = 0;
+}
+
+void ScratchLayer::show_hint() {
+  if (hint.empty() || !surface_) return;
+  surface_->remaining_spots(spots_, static_cast<int>(hint.size()));
+  float x0, y0, x1, y1;
+  local_box(x0, y0, x1, y1);
+  const float w = static_cast<float>(surface_->width()), h = static_cast<float>(surface_->height());
+  for (size_t i = 0; i < hint.size() && i < spots_.size(); ++i) {
+    ParticleEffect* fx = hint[i].get();
+    if (!fx) continue;
+    const Vec2 world_point = node().local_to_world({x0 + spots_[i].x / w * (x1 - x0), y1 - spots_[i].y / h * (y1 - y0)});
+    fx->node().set_position({world_point.x, world_point.y, 0});
+    fx->play();
+  }
 }
 
 void ScratchLayer::new_stroke() {
@@ -105,6 +257,7 @@ void ScratchLayer::measure_if_touched() {
   if (!surface_->touched_since_measure()) return;
   surface_->measure();
   progress_ = surface_->progress();
+  resting_ = 0;
 }
 
 void ScratchLayer::stroke_at(Vec2 picture_px) {
@@ -114,7 +267,13 @@ void ScratchLayer::stroke_at(Vec2 picture_px) {
 }
 
 void ScratchLayer::on_update() {
-  if (!surface_ || !input_ || !world().input().any_pointer_down()) return;
+  if (!surface_) return;
+  resting_ += world().delta_time();
+  if (resting_ >= hint_after && progress_ > hint_above && progress_ < 1.0f) {
+    resting_ = 0;
+    show_hint();
+  }
+  if (!input_ || !world().input().any_pointer_down()) return;
   Camera* cam = camera();
   if (!cam) return;
   const Vec2 screen = world().input().primary_position();
@@ -131,9 +290,16 @@ void ScratchLayer::draw(DrawContext& ctx) {
     if (!texture_) return;
     surface_->take_dirty_rect();
     ctx.renderer.update_texture(texture_, {0, 0, w, h}, surface_->pixels(), surface_->pitch());
-  } else if (const RectI d = surface_->take_dirty_rect(); !d.empty()) {
-    const uint8_t* first = surface_->pixels() + static_cast<size_t>(d.y) * surface_->pitch() + static_cast<size_t>(d.x) * 4;
-    ctx.renderer.update_texture(texture_, d, first, surface_->pitch());
+  } else {
+    // Only the rows that changed, in bands: a swept stroke changes a thin crescent, far less
+    // than its bounding box.
+    surface_->take_dirty_bands(bands_);
+    if (!bands_.empty()) {
+      const uint8_t* pixels = surface_->pixels();
+      for (const RectI& d : bands_)
+        ctx.renderer.update_texture(texture_, d, pixels + static_cast<size_t>(d.y) * surface_->pitch() + static_cast<size_t>(d.x) * 4,
+                                    surface_->pitch());
+    }
   }
   float x0, y0, x1, y1;
   local_box(x0, y0, x1, y1);
@@ -149,6 +315,10 @@ void ScratchLayer::reflect(TypeBuilder<ScratchLayer>& t) {
       .field("sprite", &ScratchLayer::sprite)
       .field("brush_radius", &ScratchLayer::brush_radius)
       .field("drag_point", &ScratchLayer::drag_point)
+      .field("covers", &ScratchLayer::covers)
+      .field("hint", &ScratchLayer::hint)
+      .field("hint_after", &ScratchLayer::hint_after)
+      .field("hint_above", &ScratchLayer::hint_above)
       .field("input", &ScratchLayer::input_)
       .field("progress", &ScratchLayer::progress_)
       .method("new_stroke", &ScratchLayer::new_stroke)

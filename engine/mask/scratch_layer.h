@@ -22,8 +22,27 @@
 //
 // Drag point: a node whose local position (x, y) shifts the working point by x picture
 // pixels to the right and y picture pixels up from the pointer.
+//
+// What counts: only what the player can see of the layer. Pictures drawn over it (`covers`,
+// such as the outline and hair of a face) hide the layer where they are opaque, and so does
+// the edge of the screen; those pixels never have to be rubbed. Worked out when the layer
+// is built (its first frame shown), from where the layer and the covers then stand.
+//
+// Rest hint: when no stroke has changed the layer for `hint_after` seconds while its progress
+// is above `hint_above` and not yet 1, the `hint` effects move to the spots with the most
+// work left and play, so a child sees where to rub; again every `hint_after` seconds.
+//
+// Memory and hitches: the layer's working buffers exist only while it is shown. prepare()
+// builds them ahead on a worker thread (decoding the pictures there), so that showing the
+// layer later costs no decode; without it they are built when the layer is first shown.
+// The decoded picture is dropped as soon as the buffers are made. Hidden again, the layer
+// keeps only its coverage (a byte a pixel) and gives its texture back; shown once more, it
+// is rebuilt with the work done before.
 #pragma once
+#include <future>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/core/value.h"
 #include "engine/input/work_point.h"
@@ -34,6 +53,8 @@
 namespace eng {
 
 class Camera;
+class Image;
+class ParticleEffect;
 
 class ScratchLayer : public Graphic, public WorkArea {
   ENG_COMPONENT(ScratchLayer)
@@ -44,6 +65,10 @@ class ScratchLayer : public Graphic, public WorkArea {
   Sprite sprite;              // the layer's picture
   float brush_radius = 60;    // picture pixels, at brush scale 1
   Ref<Node> drag_point;       // set by the controller; empty: no shift
+  std::vector<Ref<Image>> covers;  // pictures drawn over the layer: what they hide does not count
+  std::vector<Ref<ParticleEffect>> hint;  // sparkles shown on the work left after a rest
+  float hint_after = 2;       // seconds without a change
+  float hint_above = 0.9f;    // progress above which a rest shows the hint
 
   // ---- input switch and strokes ---------------------------------------------------------
   void set_input(bool on) { input_ = on; }
@@ -58,8 +83,13 @@ class ScratchLayer : public Graphic, public WorkArea {
   void clear_progress() { progress_ = 0; }
   // Brushes at a point in picture pixels (y down) as a frame of input would, then measures.
   void stroke_at(Vec2 picture_px);
-  // Null when the picture could not be read (logged at awake).
+  // Null when the picture could not be read (logged at awake) and while the layer is hidden.
   ScratchSurface* surface() { return surface_ ? &*surface_ : nullptr; }
+  // Starts building the working buffers on a worker thread, if they are not built or under
+  // way. Safe to call on a layer whose node is not active yet (the tray does it for the
+  // next stage's layer).
+  void prepare();
+  bool prepared() const { return surface_.has_value() || job_.valid(); }
   // Picture pixels (y down) under a world point.
   Vec2 world_to_picture(Vec2 world_point) const;
   // The drag point's shift, in picture pixels (y down).
@@ -69,6 +99,8 @@ class ScratchLayer : public Graphic, public WorkArea {
   Vec2 work_offset_screen() const override;
 
   void on_awake() override;
+  void on_enable() override;
+  void on_disable() override;
   void on_update() override;
   void draw(DrawContext& ctx) override;
   static void reflect(TypeBuilder<ScratchLayer>& t);
@@ -78,13 +110,35 @@ class ScratchLayer : public Graphic, public WorkArea {
   void local_box(float& x0, float& y0, float& x1, float& y1) const;
   Camera* camera();
   void measure_if_touched();
+  struct BuildPlan;
+  struct Built {
+    std::optional<ScratchSurface> surface;
+    std::string why;  // when there is no surface
+  };
+  struct Parked {
+    ScratchMode mode;
+    float scale;
+    std::vector<uint8_t> coverage;
+  };
+  // Reads what the build needs from the scene (main thread): files, and the maps to the
+  // screen and to the covers, for marking what cannot be seen (see "What counts").
+  BuildPlan plan_build();
+  static Built build(const BuildPlan& plan);  // any thread
+  void bring_up();
+  void release_texture();
+  void show_hint();
 
   std::optional<ScratchSurface> surface_;
+  std::future<Built> job_;        // prepare() under way
+  std::optional<Parked> parked_;  // while hidden
   bool input_ = false;
   float progress_ = 0;
   Ref<Camera> camera_;  // the main camera, looked up again only when it goes away
   Renderer* texture_owner_ = nullptr;
   TextureId texture_ = 0;
+  std::vector<RectI> bands_;  // reused for every upload
+  double resting_ = 0;        // seconds since a stroke last changed the layer
+  std::vector<Vec2> spots_;   // reused by the hint
 };
 
 class ScratchMask : public Component {

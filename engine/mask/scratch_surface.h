@@ -9,20 +9,31 @@
 // Choices made here:
 // - Coverage is 0..255 per pixel, 255 = layer fully present. The output RGBA is the picture
 //   with its alpha multiplied by coverage / 255 (rounded).
-// - Only pixels whose picture alpha is >= kCountedAlpha count towards progress, so the
-//   transparent margins around a face oval never have to be rubbed.
+// - Only pixels that the player can see count towards progress: the picture's alpha is at
+//   least kCountedAlpha (a quarter; the faint anti-aliased rim and transparent margins
+//   never have to be rubbed), and set_visible() has not marked them hidden (under a picture
+//   drawn over the layer, or off the screen).
 // - A pixel is "removed" while its coverage is < kRemovedBelow (half way).
-// - The brush is soft: full strength out to 70% of its radius, then a smooth fall-off to
-//   nothing at the radius. An erase stamp lowers coverage to at most 255 - strength, a
-//   restore stamp raises it to at least strength, so rubbing the same spot again never
-//   goes past the brush shape; pixels count as removed out to about 85% of the radius.
+// - The brush is soft: full strength out to 70% of its radius, then a smooth fall-off (in
+//   the squared distance) to nothing at the radius. An erase brush lowers coverage to at
+//   most 255 - strength, a restore brush raises it to at least strength, so rubbing the same
+//   spot again never goes past the brush shape; pixels count as removed out to about 86%
+//   of the radius.
+// - A stroke lays dabs from a precomputed table, at most half a radius apart along each
+//   segment (the band they leave narrows by 5% at most between two dabs), and only the
+//   part of a segment that can reach the layer. An exact capsule sweep of a segment (the
+//   strength of each pixel from its distance to the segment; rows cut analytically into the
+//   soft rim, float maths 16 pixels at a time, and the hard core) is kept for stamp() and as
+//   the reference the tests hold strokes to: measured at the game's brush sizes, the table
+//   dabs cost about half as much as sweeping.
 // - A layer with no counted pixels reports progress 0 whatever happens to it: it is a mistake
 //   in the scene, and a layer that could never be finished shows it.
-// - Every buffer is allocated at construction. The brush kernel is rebuilt only when the
-//   brush scale changes, and only grows its storage when the scale goes above any used
-//   before. Stamps, strokes and measure() allocate nothing; a stamp costs the brush area.
-// - Stamps update coverage and the count; the output alpha is brought up to date when
-//   pixels() is asked for, over the area changed since, so once a frame, not once a stamp.
+// - Every buffer is allocated at construction. Strokes and measure() allocate nothing; a
+//   segment costs the area it sweeps.
+// - Strokes update coverage and the count and note the changed span of each row; the output
+//   alpha is brought up to date when pixels() is asked for, over those spans only, so once
+//   a frame, not once a segment. The renderer uploads the changed rows in bands
+//   (take_dirty_bands), not the whole bounding box.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -36,7 +47,7 @@ enum class ScratchMode : int { erase = 0, restore = 1 };
 
 class ScratchSurface {
  public:
-  static constexpr uint8_t kCountedAlpha = 16;   // picture alpha at or above it counts
+  static constexpr uint8_t kCountedAlpha = 64;   // picture alpha at or above it counts
   static constexpr uint8_t kRemovedBelow = 128;  // coverage below it counts as removed
 
   // `rgba` holds width * height pixels, 4 bytes each, rows top to bottom. A picture whose
@@ -56,22 +67,39 @@ class ScratchSurface {
   void reset_whole();
   void reset_removed();
 
+  // Puts back coverage saved from a surface of the same picture (width * height values):
+  // recounts, dirties the whole layer and measures. A span of the wrong size is logged and
+  // ignored.
+  void restore_coverage(std::span<const uint8_t> coverage);
+
+  // Which pixels the player can see: width * height values, 0 = hidden (covered by another
+  // picture or off the screen). Hidden pixels do not count towards progress. An empty span
+  // makes every pixel visible again; a span of the wrong size is logged and ignored.
+  // Recounts and measures.
+  void set_visible(std::span<const uint8_t> visible);
+  bool counts(int x, int y) const;  // the pixel counts towards progress
+
   // ---- brush and strokes ------------------------------------------------------------------
   // Brush radius = base radius * scale (the mask component uses 0.9 to erase, 1 to restore).
   // Scales that are not finite and positive are logged and ignored.
   void set_brush_scale(float scale);
   float brush_radius() const { return radius_; }
+  float brush_scale() const { return scale_; }
 
   // The pointer went down: the next point stamps once and starts a new line.
   void begin_stroke() { new_stroke(); }
   // Breaks the current drag: the next point starts a new line, not joined to the last one.
   void new_stroke();
   // Brushes to `layer_px` (layer pixels, y down; pixel (x, y) covers [x, x+1) x [y, y+1)).
-  // After the first point it stamps along the line from the previous point about every
-  // quarter radius, carrying the spacing over from call to call. Points outside the layer
-  // are fine; the parts of the line over the layer are brushed. Points that are not finite
+  // The first point of a line brushes a dab; each later one brushes the segment from the
+  // previous point with dabs at most half a radius apart. Points outside the layer are fine; the parts of the
+  // line over the layer are brushed. Points that are not finite
   // or absurdly far away are dropped and break the line.
   void stroke_to(Vec2 layer_px);
+
+  // One exact dab of the brush at a point, wherever it falls in its pixel, on its own (no
+  // line to or from it); for tests and tools.
+  void stamp(Vec2 layer_px);
 
   // ---- progress ---------------------------------------------------------------------------
   // Recomputes progress from the running count (cheap: no walk over the layer) and clears
@@ -85,6 +113,11 @@ class ScratchSurface {
   int64_t removed_pixels() const { return removed_; }  // counted pixels now removed, kept up to date
   int64_t full_recount() const;  // the same number counted over the whole layer
 
+  // Where work is left: the centres (layer pixels) of up to `max` cells of `cell` pixels
+  // with the most counted pixels not yet done, most first. Walks the whole layer; for a hint
+  // now and then, not for every frame. Clears and fills `out`.
+  void remaining_spots(std::vector<Vec2>& out, int max, int cell = 48) const;
+
   // ---- output for the renderer --------------------------------------------------------
   // RGBA, rows top to bottom, brought up to date first (costs the area changed since the
   // last call). The pointer stays the same for the life of the surface.
@@ -93,46 +126,61 @@ class ScratchSurface {
   std::span<const uint8_t> coverage() const { return coverage_; }  // width * height values
   // Bounding box of the pixels whose coverage changed since the last call; clears it.
   RectI take_dirty_rect();
+  // The same changes as bands of up to `rows` rows, each as wide as its rows' changed spans;
+  // clears them. Fills `out` (cleared first; reuses its storage).
+  void take_dirty_bands(std::vector<RectI>& out, int rows = 8);
 
  private:
+  // The changed span of every row, inclusive; a row is clean when x1 < x0.
+  struct Spans {
+    std::vector<int> x0, x1;
+    int y0 = 0, y1 = -1;  // rows that may hold spans
+    void resize(int height);
+    void add(int y, int ax0, int ax1);
+    void add_all(int width, int height);
+    bool empty() const { return y1 < y0; }
+    template <class F>
+    void take(F each_row);  // each_row(y, x0, x1) for every dirty row, then clears
+  };
+
   struct KernelRow {
     int first = 0, last = -1;  // columns with non-zero strength, offsets from the centre
   };
-  // Bounding box of changed pixels, inclusive; empty when x1 < x0.
-  struct ChangeBox {
-    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
-    void add(int ax0, int ay0, int ax1, int ay1);
-    RectI take();
-  };
-
-  void build_kernel();
-  void stamp(Vec2 at);
-  template <class Limit>
-  void stamp_with(int cx, int cy, Limit limit);
+  void build_brush();
+  // One dab from the brush table, centred on the pixel under `at`.
+  void dab(Vec2 at);
+  template <bool kErase>
+  void dab_with(Vec2 at);
+  // Brushes the capsule around a..b; skip_back leaves out what lies behind a (already done
+  // by the segment that ended there).
+  void sweep(Vec2 a, Vec2 b, bool skip_back);
+  template <bool kErase>
+  void sweep_with(Vec2 a, Vec2 b, bool skip_back);
   void fill_coverage(uint8_t value);
-  void mark_changed(int x0, int y0, int x1, int y1);  // inclusive bounds
+  void recount();
 
   int width_ = 0, height_ = 0;
   std::vector<uint8_t> alpha_;     // picture alpha
+  std::vector<uint8_t> counted_mask_;  // 1 where the pixel counts
   std::vector<uint8_t> coverage_;  // 255 = present
   std::vector<uint8_t> output_;    // picture RGB, alpha * coverage
 
-  float base_radius_ = 1, scale_ = 1, radius_ = 1, spacing_ = 1;
-  int kernel_half_ = 0;               // kernel is (2 * half + 1) squared
-  std::vector<uint8_t> kernel_;       // strength 0..255 per offset
+  float base_radius_ = 1, scale_ = 1, radius_ = 1, core_ = 0.7f;
+  int kernel_half_ = 0;           // the dab table is (2 * half + 1) squared
+  std::vector<uint8_t> kernel_;   // strength 0..255 per offset
   std::vector<KernelRow> kernel_rows_;
 
   ScratchMode mode_ = ScratchMode::erase;
   bool has_last_ = false;
+  bool last_done_ = false;  // the brush at last_ was applied with the current radius and mode
   Vec2 last_;
-  double carried_ = 0;  // distance walked since the last stamp of this line
 
   int64_t counted_ = 0, removed_ = 0;
   float progress_ = 0;
   bool touched_ = false;
 
-  ChangeBox dirty_;  // for take_dirty_rect()
-  ChangeBox stale_;  // output alpha not yet brought up to date
+  Spans dirty_;  // for the renderer's upload
+  Spans stale_;  // output alpha not yet brought up to date
 };
 
 }  // namespace eng

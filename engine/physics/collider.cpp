@@ -34,7 +34,9 @@ void BoxCollider2D::bounds(Vec2& c, float& r) const {
   Vec2 k[4];
   world_corners(k);
   c = (k[0] + k[2]) * 0.5f;
-  r = (k[2] - k[0]).length() * 0.5f;
+  // Under a turned parent of uneven scale the box is a slanted parallelogram: the longer
+  // diagonal bounds it.
+  r = std::max((k[2] - k[0]).length(), (k[3] - k[1]).length()) * 0.5f;
 }
 
 namespace {
@@ -90,29 +92,47 @@ void CircleCollider2D::reflect(TypeBuilder<CircleCollider2D>& t) {
 void BoxCollider2D::reflect(TypeBuilder<BoxCollider2D>& t) { t.base<Collider2D>().field("size", &BoxCollider2D::size); }
 
 void TriggerSystem::step(World& world) {
-  shapes_.clear();
-  world.scene_root().get_components_in_children(shapes_, false);
-  world.kept_root().get_components_in_children(shapes_, false);
-  std::erase_if(shapes_, [](Collider2D* c) { return !c->is_active_and_enabled() || c->node().destroy_pending(); });
+  const std::vector<Collider2D*>& live = world.trigger_shapes();  // kept by the world between changes
+  shapes_.assign(live.begin(), live.end());
   now_.clear();
   began_.clear();
+  // Broad phase: sort and sweep the bounding circles along x. The candidate pairs are then
+  // taken in the order of a plain double loop over the shapes (i before k), so contacts
+  // begin in the same order whatever the positions.
+  bounds_.resize(shapes_.size());
+  sweep_.resize(shapes_.size());
   for (size_t i = 0; i < shapes_.size(); ++i) {
-    Vec2 ci;
-    float ri;
-    shapes_[i]->bounds(ci, ri);
-    for (size_t k = i + 1; k < shapes_.size(); ++k) {
-      Collider2D* a = shapes_[i];
-      Collider2D* b = shapes_[k];
-      if (&a->node() == &b->node()) continue;
-      Vec2 ck;
-      float rk;
-      b->bounds(ck, rk);
-      if ((ci - ck).length() > ri + rk || !a->overlaps(*b)) continue;
-      const unsigned long long ia = a->id(), ib = b->id();
-      const Pair key{std::min(ia, ib), std::max(ia, ib)};
-      now_.push_back(key);
-      if (!std::binary_search(touching_.begin(), touching_.end(), key)) began_.emplace_back(a, b);
+    Bound& b = bounds_[i];
+    shapes_[i]->bounds(b.centre, b.radius);
+    sweep_[i] = static_cast<uint32_t>(i);
+  }
+  std::sort(sweep_.begin(), sweep_.end(), [this](uint32_t a, uint32_t b) {
+    const float la = bounds_[a].centre.x - bounds_[a].radius, lb = bounds_[b].centre.x - bounds_[b].radius;
+    return la != lb ? la < lb : a < b;
+  });
+  candidates_.clear();
+  for (size_t s = 0; s < sweep_.size(); ++s) {
+    const Bound& a = bounds_[sweep_[s]];
+    const float right = a.centre.x + a.radius;
+    for (size_t t = s + 1; t < sweep_.size(); ++t) {
+      const Bound& b = bounds_[sweep_[t]];
+      if (b.centre.x - b.radius > right) break;
+      if (std::fabs(a.centre.y - b.centre.y) > a.radius + b.radius) continue;
+      const uint32_t i = sweep_[s], k = sweep_[t];
+      candidates_.emplace_back(std::min(i, k), std::max(i, k));
     }
+  }
+  std::sort(candidates_.begin(), candidates_.end());
+  for (auto [i, k] : candidates_) {
+    Collider2D* a = shapes_[i];
+    Collider2D* b = shapes_[k];
+    if (&a->node() == &b->node()) continue;
+    const Bound &bi = bounds_[i], &bk = bounds_[k];
+    if ((bi.centre - bk.centre).length() > bi.radius + bk.radius || !a->overlaps(*b)) continue;
+    const unsigned long long ia = a->id(), ib = b->id();
+    const Pair key{std::min(ia, ib), std::max(ia, ib)};
+    now_.push_back(key);
+    if (!std::binary_search(touching_.begin(), touching_.end(), key)) began_.emplace_back(a, b);
   }
   std::sort(now_.begin(), now_.end());
   touching_.swap(now_);

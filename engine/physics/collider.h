@@ -2,6 +2,7 @@
 // both nodes get on_trigger_enter with the other shape. Shapes are in their node's space,
 // scaled by its world scale.
 #pragma once
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -49,7 +50,14 @@ class TriggerSystem {
  private:
   using Pair = std::pair<unsigned long long, unsigned long long>;  // object ids, smaller first
   // Reused from frame to frame: a frame with shapes at rest allocates nothing.
+  struct Bound {
+    Vec2 centre;
+    float radius;
+  };
   std::vector<Collider2D*> shapes_;
+  std::vector<Bound> bounds_;
+  std::vector<uint32_t> sweep_;                               // shapes by the left of their bounds
+  std::vector<std::pair<uint32_t, uint32_t>> candidates_;     // broad-phase pairs, i < k
   std::vector<Pair> touching_, now_;  // sorted
   std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> began_;
 };

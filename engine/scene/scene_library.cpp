@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "engine/core/component.h"
@@ -24,19 +25,107 @@ SceneLibrary::SceneLibrary(std::filesystem::path scenes_dir, std::filesystem::pa
 
 namespace {
 
-// Parses JSON text; a syntax error is reported with its line and column.
-std::optional<json> parse_json(std::string_view text, const std::string& label, std::vector<LoadError>& errors) {
-  try {
-    return json::parse(text);
-  } catch (const json::parse_error& e) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-      if (text[i] == '\n') ++line, col = 1;
-      else ++col;
+// How deep the JSON of one file may nest. A node level takes two (the node and its
+// "children"), so this leaves room for kMaxTreeDepth levels of nodes with nested values.
+constexpr int kMaxJsonDepth = 2 * kMaxTreeDepth + 56;
+
+// Line and column (from 1) of a byte offset into text.
+std::string line_column(std::string_view text, size_t offset) {
+  size_t line = 1, col = 1;
+  for (size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') ++line, col = 1;
+    else ++col;
+  }
+  return fmt::format("line {}, column {}", line, col);
+}
+
+// Where the JSON of text first nests deeper than kMaxJsonDepth (brackets inside strings do
+// not count); npos when it never does.
+size_t too_deep_at(std::string_view text) {
+  int depth = 0;
+  bool in_string = false, escaped = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
     }
-    errors.push_back({label, fmt::format("line {}, column {}", line, col), "not valid JSON"});
+  }
+  return std::string_view::npos;
+}
+
+// Builds the document like the library's own parser, but a syntax error, a number too large
+// for a double or a nesting too deep stops it with a position instead of an exception.
+class DomReader : public nlohmann::detail::json_sax_dom_parser<json> {
+ public:
+  explicit DomReader(json& out) : json_sax_dom_parser(out, false) {}
+  bool start_object(std::size_t n) { return deeper() && json_sax_dom_parser::start_object(n); }
+  bool start_array(std::size_t n) { return deeper() && json_sax_dom_parser::start_array(n); }
+  bool end_object() {
+    --depth_;
+    return json_sax_dom_parser::end_object();
+  }
+  bool end_array() {
+    --depth_;
+    return json_sax_dom_parser::end_array();
+  }
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& token, const Exception& ex) {
+    failed_at = position;
+    token_size = token.size();
+    reason = ex.what();
+    return false;
+  }
+
+  std::optional<size_t> failed_at;
+  std::string reason;
+  size_t token_size = 0;
+  bool too_deep = false;
+
+ private:
+  bool deeper() {
+    if (++depth_ <= kMaxJsonDepth) return true;
+    too_deep = true;
+    return false;
+  }
+  int depth_ = 0;
+};
+
+// Parses JSON text; every failure is reported with its line and column, never thrown.
+std::optional<json> parse_json(std::string_view text, const std::string& label, std::vector<LoadError>& errors) {
+  json out;
+  DomReader reader(out);
+  bool ok = false;
+  try {
+    ok = json::sax_parse(text, &reader, json::input_format_t::json, true);
+  } catch (const json::exception& e) {  // the reader stops every known failure; belt and braces
+    errors.push_back({label, "", fmt::format("not valid JSON: {}", e.what())});
     return std::nullopt;
   }
+  if (ok) return out;
+  if (reader.too_deep) {
+    const size_t at = too_deep_at(text);
+    errors.push_back({label, at == std::string_view::npos ? std::string() : line_column(text, at),
+                      fmt::format("values nested more than {} levels deep", kMaxJsonDepth)});
+  } else if (reader.failed_at) {
+    // The library counts the offending character as read: point at it, or at the start of
+    // a number too large.
+    const bool overflow = reader.reason.find("number overflow") != std::string::npos;
+    const size_t back = overflow ? reader.token_size : 1;
+    const size_t at = *reader.failed_at >= back ? *reader.failed_at - back : 0;
+    errors.push_back({label, line_column(text, at),
+                      overflow ? "not valid JSON: a number too large for a double" : "not valid JSON"});
+  } else {
+    errors.push_back({label, "", "not valid JSON"});
+  }
+  return std::nullopt;
 }
 
 std::optional<json> read_json_file(const std::filesystem::path& file, std::vector<LoadError>& errors) {
@@ -90,48 +179,76 @@ class Builder {
 
   LoadContext& ctx() { return ctx_; }
 
-  void fail(const std::string& pointer, std::string_view reason) {
-    const std::string keep = ctx_.pointer;
-    ctx_.pointer = pointer;
+  // The JSON location of what is being read: one string for the whole walk, which each level
+  // lengthens on the way down and gives back on the way up.
+  class Step {
+   public:
+    template <class... Args>
+    Step(Builder& b, fmt::format_string<Args...> format, Args&&... args) : b_(b), keep_(b.path_.size()) {
+      fmt::format_to(std::back_inserter(b.path_), format, std::forward<Args>(args)...);
+    }
+    ~Step() { b_.path_.resize(keep_); }
+    Step(const Step&) = delete;
+    Step& operator=(const Step&) = delete;
+
+   private:
+    Builder& b_;
+    size_t keep_;
+  };
+
+  // An error at the current location.
+  void fail(std::string_view reason) {
+    ctx_.pointer = path_;
     ctx_.error(reason);
-    ctx_.pointer = keep;
+  }
+  // An error at the current location plus one key.
+  void fail_at(std::string_view key, std::string_view reason) {
+    Step step(*this, "/{}", key);
+    fail(reason);
   }
 
-  // Builds one node description under parent. depth guards prefab cycles.
-  Node* node(const json& j, Node& parent, const std::string& ptr, int depth) {
+  // Builds one node description (found at the current location) under parent. prefab_depth
+  // guards prefab cycles; tree_depth is the node's level below the file's top.
+  Node* node(const json& j, Node& parent, int prefab_depth, int tree_depth) {
     if (!j.is_object()) {
-      fail(ptr, "a node must be an object");
+      fail("a node must be an object");
+      return nullptr;
+    }
+    if (tree_depth >= kMaxTreeDepth) {
+      fail(fmt::format("nodes nested more than {} levels deep", kMaxTreeDepth));
       return nullptr;
     }
     static const char* kKeys[] = {"name", "active", "position", "rotation", "scale", "rect", "components", "children", "prefab"};
     for (auto it = j.begin(); it != j.end(); ++it) {
       bool known = false;
       for (const char* k : kKeys) known = known || it.key() == k;
-      if (!known) fail(ptr + "/" + it.key(), "unknown node key");
+      if (!known) fail_at(it.key(), "unknown node key");
     }
     Node* n = nullptr;
     if (j.contains("prefab")) {
+      Step step(*this, "/prefab");
       if (!j["prefab"].is_string()) {
-        fail(ptr + "/prefab", "expected a prefab name");
+        fail("expected a prefab name");
         return nullptr;
       }
-      n = prefab(j["prefab"].get<std::string>(), parent, ptr + "/prefab", depth);
+      n = prefab(j["prefab"].get<std::string>(), parent, prefab_depth, tree_depth);
       if (!n) return nullptr;
     } else {
       if (!j.contains("name") || !j["name"].is_string()) {
-        fail(ptr + "/name", "a node needs a name (a string)");
+        fail_at("name", "a node needs a name (a string)");
         return nullptr;
       }
       n = parent.add_child(std::make_unique<Node>(world_, j["name"].get<std::string>()));
     }
     if (j.contains("name")) {
       if (j["name"].is_string()) n->set_name(j["name"].get<std::string>());
-      else fail(ptr + "/name", "expected a string");
+      else fail_at("name", "expected a string");
     }
     ctx_.current_node = n;
     auto read = [&](const char* key, auto& value) {
       if (!j.contains(key)) return false;
-      ctx_.pointer = ptr + "/" + key;
+      Step step(*this, "/{}", key);
+      ctx_.pointer = path_;
       reflect::read_value(value, j[key], ctx_);
       return true;
     };
@@ -144,9 +261,13 @@ class Builder {
     Vec3 scale = n->local_scale();
     if (j.contains("scale")) {
       const json& s = j["scale"];
-      ctx_.pointer = ptr + "/scale";
-      if (s.is_number()) scale = {s.get<float>(), s.get<float>(), 1};
-      else {
+      Step step(*this, "/scale");
+      ctx_.pointer = path_;
+      if (s.is_number()) {
+        float f = 1;
+        reflect::read_value(f, s, ctx_);
+        scale = {f, f, 1};
+      } else {
         scale.z = 1;
         reflect::read_value(scale, s, ctx_);
         if (s.is_array() && s.size() == 2) scale.z = 1;
@@ -156,43 +277,53 @@ class Builder {
     if (j.contains("rect")) {
       const json& r = j["rect"];
       RectData rect = n->has_rect() ? n->rect() : RectData{};
-      if (!r.is_object()) fail(ptr + "/rect", "expected {\"size\": [w, h], \"pivot\": [x, y]}");
+      Step step(*this, "/rect");
+      if (!r.is_object()) fail("expected {\"size\": [w, h], \"pivot\": [x, y]}");
       else {
-        ctx_.pointer = ptr + "/rect/size";
-        if (r.contains("size")) reflect::read_value(rect.size, r["size"], ctx_);
-        ctx_.pointer = ptr + "/rect/pivot";
-        if (r.contains("pivot")) reflect::read_value(rect.pivot, r["pivot"], ctx_);
+        for (const auto& [key, slot] : {std::pair{"size", &rect.size}, std::pair{"pivot", &rect.pivot}}) {
+          if (!r.contains(key)) continue;
+          Step inner(*this, "/{}", key);
+          ctx_.pointer = path_;
+          reflect::read_value(*slot, r[key], ctx_);
+        }
         n->set_rect(rect);
       }
     }
-    if (j.contains("components")) components(j["components"], *n, ptr + "/components", j.contains("prefab"));
+    if (j.contains("components")) {
+      Step step(*this, "/components");
+      components(j["components"], *n, j.contains("prefab"));
+    }
     if (j.contains("children")) {
       const json& ch = j["children"];
-      if (!ch.is_array()) fail(ptr + "/children", "expected an array of nodes");
+      Step step(*this, "/children");
+      if (!ch.is_array()) fail("expected an array of nodes");
       else
-        for (size_t i = 0; i < ch.size(); ++i) node(ch[i], *n, fmt::format("{}/children/{}", ptr, i), depth);
+        for (size_t i = 0; i < ch.size(); ++i) {
+          Step child(*this, "/{}", i);
+          node(ch[i], *n, prefab_depth, tree_depth + 1);
+        }
     }
     return n;
   }
 
   // On a prefab instance (override), a listed component that the prefab already has gets
   // its fields set instead of a second copy.
-  void components(const json& list, Node& n, const std::string& ptr, bool override) {
+  void components(const json& list, Node& n, bool override) {
     if (!list.is_array()) {
-      fail(ptr, "expected an array of components");
+      fail("expected an array of components");
       return;
     }
     for (size_t i = 0; i < list.size(); ++i) {
-      const std::string cptr = fmt::format("{}/{}", ptr, i);
+      Step at(*this, "/{}", i);
       const json& c = list[i];
       if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-        fail(cptr, "a component needs a \"type\" (a string)");
+        fail("a component needs a \"type\" (a string)");
         continue;
       }
       const std::string type = c["type"].get<std::string>();
       const TypeInfo* info = world_.registry().find(type);
       if (!info) {
-        fail(cptr + "/type", fmt::format("unknown component type \"{}\"", type));
+        fail_at("type", fmt::format("unknown component type \"{}\"", type));
         continue;
       }
       Component* comp = override ? n.get_component(type) : nullptr;
@@ -201,7 +332,8 @@ class Builder {
       for (auto it = c.begin(); it != c.end(); ++it) {
         const std::string& key = it.key();
         if (key == "type") continue;
-        ctx_.pointer = cptr + "/" + key;
+        Step field(*this, "/{}", key);
+        ctx_.pointer = path_;
         if (key == "enabled") {
           bool on = true;
           reflect::read_value(on, it.value(), ctx_);
@@ -222,33 +354,36 @@ class Builder {
     }
   }
 
-  Node* prefab(const std::string& name, Node& parent, const std::string& ptr, int depth) {
-    if (depth > 16) {
-      fail(ptr, "prefabs nested too deeply (a prefab that contains itself?)");
+  // The current location is the instance's "prefab" key.
+  Node* prefab(const std::string& name, Node& parent, int prefab_depth, int tree_depth) {
+    if (prefab_depth > 16) {
+      fail("prefabs nested too deeply (a prefab that contains itself?)");
       return nullptr;
     }
     if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
-      fail(ptr, fmt::format("bad prefab name \"{}\"", name));
+      fail(fmt::format("bad prefab name \"{}\"", name));
       return nullptr;
     }
     const auto file = prefabs_ / (name + ".json");
     if (!std::filesystem::is_regular_file(file)) {
-      fail(ptr, fmt::format("no prefab \"{}\" ({})", name, file.string()));
+      fail(fmt::format("no prefab \"{}\" ({})", name, file.string()));
       return nullptr;
     }
     std::vector<LoadError> errs;
     std::optional<json> pj = read_json_file(file, errs);
     if (!pj) {
-      for (auto& e : errs) fail(ptr, fmt::format("prefab \"{}\": {} ({})", name, e.reason, e.pointer));
+      for (auto& e : errs) fail(fmt::format("prefab \"{}\": {} ({})", name, e.reason, e.pointer));
       return nullptr;
     }
-    return node(*pj, parent, fmt::format("{}({})", ptr, name), depth + 1);
+    Step inside(*this, "({})", name);
+    return node(*pj, parent, prefab_depth + 1, tree_depth);
   }
 
  private:
   World& world_;
   std::filesystem::path prefabs_;
   LoadContext ctx_;
+  std::string path_;
 };
 
 std::vector<LoadError> split_errors(const LoadContext& ctx) {
@@ -280,24 +415,30 @@ std::vector<LoadError> SceneLibrary::build_text(World& world, std::string_view l
     }
     return base ? base->find(path) : nullptr;
   };
-  const json* nodes = nullptr;
-  json single;
-  if (j.is_object() && j.contains("nodes")) {
-    if (!j["nodes"].is_array()) b.fail("/nodes", "expected an array of nodes");
-    else nodes = &j["nodes"];
-    for (auto it = j.begin(); it != j.end(); ++it)
-      if (it.key() != "nodes" && it.key() != "name") b.fail("/" + it.key(), "unknown scene key");
-  } else if (j.is_object()) {
-    single = json::array({j});  // a prefab file: one node
-    nodes = &single;
-  } else {
-    b.fail("", "expected a scene object with \"nodes\", or a node");
+  // Whatever the JSON library throws on a value it cannot convert becomes an error at the
+  // place being read, like any other.
+  try {
+    if (j.is_object() && j.contains("nodes")) {
+      for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "nodes" && it.key() != "name") b.fail_at(it.key(), "unknown scene key");
+      const json& nodes = j["nodes"];
+      Builder::Step step(b, "/nodes");
+      if (!nodes.is_array()) b.fail("expected an array of nodes");
+      else
+        for (size_t i = 0; i < nodes.size(); ++i) {
+          Builder::Step at(b, "/{}", i);
+          b.node(nodes[i], staging, 0, 0);
+        }
+    } else if (j.is_object()) {
+      b.node(j, staging, 0, 0);  // a prefab file: one node
+    } else {
+      b.fail("expected a scene object with \"nodes\", or a node");
+    }
+    // Resolve references once every node of the file exists.
+    for (size_t i = 0; i < ctx.deferred.size(); ++i) ctx.deferred[i]();
+  } catch (const json::exception& e) {
+    ctx.error(fmt::format("cannot read this value: {}", e.what()));
   }
-  if (nodes)
-    for (size_t i = 0; i < nodes->size(); ++i)
-      b.node((*nodes)[i], staging, nodes == &single ? "" : fmt::format("/nodes/{}", i), 0);
-  // Resolve references once every node of the file exists.
-  for (size_t i = 0; i < ctx.deferred.size(); ++i) ctx.deferred[i]();
   std::vector<LoadError> errors = split_errors(ctx);
   if (!errors.empty()) return errors;  // staging and everything built dies here
   while (staging.child_count() > 0) {

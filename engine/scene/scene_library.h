@@ -12,6 +12,9 @@
 // the field's type on that node). Event bindings: [{"node": PATH, "type": "GotoScene",
 // "method": "LoadSceneWithAd", "arg": "SpaScene"}].
 // Every error names the file, the JSON location and the reason; a bad file loads nothing.
+// Nothing in a file throws or crashes: a number too large for a double is a syntax error at
+// its line and column, values nest at most 2 * kMaxTreeDepth + 56 levels, and a tree of nodes
+// (prefab instances included) at most kMaxTreeDepth.
 #pragma once
 #include <filesystem>
 #include <map>
@@ -26,6 +29,9 @@ namespace eng {
 class Node;
 class World;
 class Registry;
+
+// Levels of nodes below the scene's top that one file may build, prefabs included.
+constexpr int kMaxTreeDepth = 64;
 
 struct LoadError {
   std::string file;

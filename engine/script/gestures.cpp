@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -61,8 +62,10 @@ Vec2 screen_point(const Camera& camera, const Node& node) {
 }
 
 int frames_for(double seconds, double frame_time) {
-  if (seconds <= 0 || frame_time <= 0) return 0;
-  return std::max(1, static_cast<int>(std::ceil(seconds / frame_time - 1e-6)));
+  if (!(seconds > 0) || !(frame_time > 0)) return 0;
+  const double frames = std::ceil(seconds / frame_time - 1e-6);
+  if (!(frames < static_cast<double>(std::numeric_limits<int>::max()))) return std::numeric_limits<int>::max();
+  return std::max(1, static_cast<int>(frames));
 }
 
 namespace {
@@ -84,11 +87,20 @@ void add_subtree_box(const Camera& cam, const Node& n, ScreenBox& box) {
 }
 
 // The first component of the node or its children that tells where a drag works.
-Ref<Component> find_work_area(const Node& n) {
+Ref<Component> find_work_area_below(const Node& n) {
   for (auto& c : n.components())
     if (dynamic_cast<const WorkArea*>(c.get())) return Ref<Component>(c.get());
   for (auto& ch : n.children())
-    if (Ref<Component> r = find_work_area(*ch)) return r;
+    if (Ref<Component> r = find_work_area_below(*ch)) return r;
+  return {};
+}
+
+// The work area in the node or below it, else the one the node lies in (a part of a layer).
+Ref<Component> find_work_area(const Node& n) {
+  if (Ref<Component> r = find_work_area_below(n)) return r;
+  for (const Node* up = n.parent(); up; up = up->parent())
+    for (auto& c : up->components())
+      if (dynamic_cast<const WorkArea*>(c.get())) return Ref<Component>(c.get());
   return {};
 }
 }  // namespace

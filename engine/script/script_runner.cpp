@@ -16,6 +16,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "engine/core/utf8.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene_library.h"
 #include "engine/script/gestures.h"
@@ -71,12 +72,16 @@ class ScriptRunner::Cursor {
     if (take("off")) return false;
     throw ScriptError("expected on or off");
   }
-  double number(std::string_view what) {
-    const Token& t = next(what);
-    const auto v = parse_number(t.text);
-    if (!v || *v < 0) throw ScriptError(fmt::format("expected {}, found \"{}\"", what, t.raw));
-    return *v;
+  double number(std::string_view what) { return number_of(next(what), what); }
+  // A length of game time: waits, holds, drags and timeouts are at most a day.
+  double seconds() {
+    const Token& t = next("a number of seconds");
+    const double v = number_of(t, "a number of seconds");
+    if (v > kMaxSeconds)
+      throw ScriptError(fmt::format("{} s is longer than the longest wait, {} s (a day)", t.raw, kMaxSeconds));
+    return v;
   }
+  static constexpr double kMaxSeconds = 86400;
   int count(std::string_view what) {
     const Token& t = next(what);
     int v = 0;
@@ -84,6 +89,11 @@ class ScriptRunner::Cursor {
     if (r.ec != std::errc() || r.ptr != t.text.data() + t.text.size() || v < 0)
       throw ScriptError(fmt::format("expected {}, found \"{}\"", what, t.raw));
     return v;
+  }
+  static double number_of(const Token& t, std::string_view what) {
+    const auto v = parse_number(t.text);
+    if (!v || *v < 0) throw ScriptError(fmt::format("expected {}, found \"{}\"", what, t.raw));
+    return *v;
   }
   void end() {
     if (!done()) throw ScriptError(fmt::format("unexpected \"{}\"", tokens_[at_].raw));
@@ -161,7 +171,8 @@ SysSeconds parse_utc(std::string_view text) {
   throw ScriptError(fmt::format("\"{}\" is not a UTC time like 2024-12-18T08:32:05Z", text));
 }
 
-// "24h", "90m", "5s", "1h30m", "2d", "-1h".
+// "24h", "90m", "5s", "1h30m", "2d", "-1h"; at most a century either way.
+constexpr long long kMaxAdvance = 36525LL * 86400;
 std::chrono::seconds parse_duration(std::string_view text) {
   const std::string_view all = text;
   const bool negative = !text.empty() && text.front() == '-';
@@ -182,7 +193,10 @@ std::chrono::seconds parse_duration(std::string_view text) {
     }
     total += n * scale;
     any = true;
+    if (total > kMaxAdvance) break;  // refused below, before a longer sum could overflow
   }
+  if (any && total > kMaxAdvance)
+    throw ScriptError(fmt::format("\"{}\" is longer than the longest step of the clock, 36525d (a century)", all));
   if (!any || !text.empty())
     throw ScriptError(fmt::format("\"{}\" is not a duration like 24h, 90m, 5s or 1h30m", all));
   return std::chrono::seconds(negative ? -total : total);
@@ -223,6 +237,9 @@ bool ScriptRunner::run_line(std::string_view line, int line_number, std::string_
   last_error_.clear();
   std::string command(line);
   try {
+    if (size_t bad = 0; !is_valid_utf8(line, &bad))
+      throw ScriptError(fmt::format("the line is not valid UTF-8 (byte {:#04x} at column {})",
+                                    static_cast<unsigned char>(line[bad]), bad + 1));
     Cursor c(line, tokenize(line));
     if (c.done()) return true;
     command = c.text(0, c.size());
@@ -241,7 +258,7 @@ bool ScriptRunner::run_line(std::string_view line, int line_number, std::string_
     last_error_ = e.what();
   }
   const auto first = command.find_first_not_of(" \t");
-  command = first == std::string::npos ? "" : command.substr(first);
+  command = first == std::string::npos ? "" : valid_utf8(command.substr(first));
   err_ << fmt::format("{}:{}: {}: {}", label, line_number, command, last_error_) << std::endl;
   return false;
 }
@@ -358,7 +375,7 @@ ScriptRunner::Query ScriptRunner::parse_query(Cursor& c) {
 // ---- commands: time -------------------------------------------------------------------------
 
 void ScriptRunner::cmd_wait(Cursor& c) {
-  const double seconds = c.number("a number of seconds");
+  const double seconds = c.seconds();
   c.end();
   for (int i = frames_for(seconds, frame_time_); i > 0; --i) step_frame();
 }
@@ -392,7 +409,7 @@ void ScriptRunner::cmd_tap(Cursor& c) {
 
 void ScriptRunner::cmd_hold(Cursor& c) {
   const std::string sel = c.next("a selector").raw;
-  const double seconds = c.number("a number of seconds");
+  const double seconds = c.seconds();
   c.end();
   Gestures(world_, [this] { step_frame(); }, frame_time_).hold(node_of(world_, sel), seconds);
 }
@@ -402,7 +419,7 @@ void ScriptRunner::cmd_drag(Cursor& c) {
   c.word("to");
   const std::string to = c.next("a selector or X,Y").raw;
   double seconds = 0.5;
-  if (c.take("seconds")) seconds = c.number("a number of seconds");
+  if (c.take("seconds")) seconds = c.seconds();
   c.end();
   Gestures g(world_, [this] { step_frame(); }, frame_time_);
   Node& node = node_of(world_, from);
@@ -428,7 +445,7 @@ void ScriptRunner::cmd_scrub(Cursor& c) {
       expected = c.next("a value").text;
       condition = c.text(from, c.position());
     } else if (c.take("timeout")) {
-      timeout = c.number("a number of seconds");
+      timeout = c.seconds();
     } else {
       c.end();
     }
@@ -596,12 +613,14 @@ void ScriptRunner::cmd_screenshot(Cursor& c) {
 
 void ScriptRunner::cmd_dump(Cursor& c) {
   if (c.done()) {
-    out_ << world_json(world_).dump(2) << std::endl;
+    out_ << world_json(world_).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << std::endl;
     return;
   }
   const std::string sel = c.next("a selector").raw;
   c.end();
-  out_ << node_json(world_, node_of(world_, sel)).dump(2) << std::endl;
+  // A text of the game that is not UTF-8 is shown with U+FFFD, not refused.
+  out_ << node_json(world_, node_of(world_, sel)).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+       << std::endl;
 }
 
 }  // namespace eng

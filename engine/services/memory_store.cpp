@@ -51,15 +51,21 @@ void MemoryStore::begin_transaction() {
 }
 
 bool MemoryStore::commit_transaction() {
-  if (depth_ > 0 && --depth_ == 0) snapshot_.clear();
-  return true;
+  if (depth_ == 0) return false;
+  if (--depth_ > 0) return !doomed_;
+  const bool kept = !doomed_;
+  if (doomed_) values_ = snapshot_;  // an inner scope gave up: nothing of the action stays
+  doomed_ = false;
+  snapshot_.clear();
+  return kept;
 }
 
 void MemoryStore::rollback_transaction() {
   if (depth_ == 0) return;
   // An inner scope that rolls back undoes the whole action: the outer commit keeps nothing.
   values_ = snapshot_;
-  if (--depth_ == 0) snapshot_.clear();
+  doomed_ = --depth_ > 0;
+  if (depth_ == 0) snapshot_.clear();
 }
 
 }  // namespace eng

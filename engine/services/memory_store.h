@@ -22,7 +22,8 @@ class MemoryStore final : public ProgressStore {
   void remove(std::string_view key) override;
   bool has(std::string_view key) override;
   std::vector<std::string> keys() override;  // byte order, as the file store sorts them
-  // A snapshot taken at the outermost begin is put back on rollback.
+  // A snapshot taken at the outermost begin is put back on rollback, and at the outer end
+  // of an action one of whose inner scopes rolled back (whose commit then returns false).
   void begin_transaction() override;
   bool commit_transaction() override;
   void rollback_transaction() override;
@@ -34,6 +35,7 @@ class MemoryStore final : public ProgressStore {
   std::map<std::string, Value, std::less<>> values_;
   std::map<std::string, Value, std::less<>> snapshot_;
   int depth_ = 0;
+  bool doomed_ = false;  // an inner scope rolled back: the outer ones end undone
 };
 
 }  // namespace eng

@@ -35,6 +35,10 @@ class ProgressStore {
   virtual void begin_transaction() {}
   virtual bool commit_transaction() { return true; }  // false: nothing of it was kept (logged)
   virtual void rollback_transaction() {}
+
+  // A moment when no player waits on the store (a scene change): a store that keeps a
+  // journal folds it into its file here rather than inside a write.
+  virtual void checkpoint() {}
 };
 
 // One action's writes as a scope: commit() keeps them; a scope left without commit() (an

@@ -76,7 +76,42 @@ float ease(Ease e, float t) {
   // Pinned ends: tweeny's exponential curves stop 2^-10 short of them.
   if (!(t > 0.0f)) return 0.0f;
   if (t >= 1.0f) return 1.0f;
-  return entry(e).fn(t);
+  // A switch rather than the table's pointers: every tween of a step calls this, and the
+  // compiler inlines each curve into its case.
+  switch (e) {
+    case Ease::Linear: return curve<decltype(tw::linear)>(t);
+    case Ease::InSine: return curve<decltype(tw::sinusoidalIn)>(t);
+    case Ease::OutSine: return curve<decltype(tw::sinusoidalOut)>(t);
+    case Ease::InOutSine: return curve<decltype(tw::sinusoidalInOut)>(t);
+    case Ease::InQuad: return curve<decltype(tw::quadraticIn)>(t);
+    case Ease::OutQuad: return curve<decltype(tw::quadraticOut)>(t);
+    case Ease::InOutQuad: return curve<decltype(tw::quadraticInOut)>(t);
+    case Ease::InCubic: return curve<decltype(tw::cubicIn)>(t);
+    case Ease::OutCubic: return curve<decltype(tw::cubicOut)>(t);
+    case Ease::InOutCubic: return curve<decltype(tw::cubicInOut)>(t);
+    case Ease::InQuart: return curve<decltype(tw::quarticIn)>(t);
+    case Ease::OutQuart: return curve<decltype(tw::quarticOut)>(t);
+    case Ease::InOutQuart: return curve<decltype(tw::quarticInOut)>(t);
+    case Ease::InQuint: return curve<decltype(tw::quinticIn)>(t);
+    case Ease::OutQuint: return curve<decltype(tw::quinticOut)>(t);
+    case Ease::InOutQuint: return curve<decltype(tw::quinticInOut)>(t);
+    case Ease::InExpo: return curve<decltype(tw::exponentialIn)>(t);
+    case Ease::OutExpo: return curve<decltype(tw::exponentialOut)>(t);
+    case Ease::InOutExpo: return curve<decltype(tw::exponentialInOut)>(t);
+    case Ease::InCirc: return curve<decltype(tw::circularIn)>(t);
+    case Ease::OutCirc: return curve<decltype(tw::circularOut)>(t);
+    case Ease::InOutCirc: return curve<decltype(tw::circularInOut)>(t);
+    case Ease::InBack: return curve<decltype(tw::backIn)>(t);
+    case Ease::OutBack: return curve<decltype(tw::backOut)>(t);
+    case Ease::InOutBack: return curve<decltype(tw::backInOut)>(t);
+    case Ease::InElastic: return curve<decltype(tw::elasticIn)>(t);
+    case Ease::OutElastic: return curve<decltype(tw::elasticOut)>(t);
+    case Ease::InOutElastic: return curve<decltype(tw::elasticInOut)>(t);
+    case Ease::InBounce: return curve<decltype(tw::bounceIn)>(t);
+    case Ease::OutBounce: return curve<decltype(tw::bounceOut)>(t);
+    case Ease::InOutBounce: return curve<decltype(tw::bounceInOut)>(t);
+  }
+  return entry(e).fn(t);  // a value outside the enum: the table's first curve
 }
 
 bool parse_ease(std::string_view name, Ease& out) {

@@ -1,10 +1,9 @@
-// Tween timing (delay, loops, leftover time, completion), the manager's step and kills, and
-// the drivers behind the node and graphic tweens.
+// Tween timing (delay, loops, leftover time, completion), the values each kind of tween
+// drives, the pool of tweens and its handles, the manager's step and kills.
 #include "engine/tween/tween.h"
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 
 #include "engine/core/node.h"
 #include "engine/ui/graphic.h"
@@ -19,91 +18,77 @@ constexpr double kTimeEpsilon = 1e-5;
 
 // Exact at both ends (a + (b - a) * t is not exact at t = 1).
 float mix(float a, float b, float t) { return a * (1 - t) + b * t; }
-Vec3 mix(Vec3 a, Vec3 b, float t) { return {mix(a.x, b.x, t), mix(a.y, b.y, t), mix(a.z, b.z, t)}; }
-Color mix(Color a, Color b, float t) { return {mix(a.r, b.r, t), mix(a.g, b.g, t), mix(a.b, b.b, t), mix(a.a, b.a, t)}; }
 
 float snapped(float v) { return std::round(v); }
-Vec3 snapped(Vec3 v) { return {std::round(v.x), std::round(v.y), std::round(v.z)}; }
 
-// Alpha, colour channels and fill amounts run 0..1: whole units would only flip them
-// between the ends, so those tweens ignore snapping.
-enum class Snap { Whole, Never };
+// Bits of Tween::callbacks_.
+enum : uint8_t { kOnStart = 1, kOnUpdate = 2, kOnComplete = 4, kHasId = 8 };
 
-// Reads the start value with get when the tween starts, then sets mix(start, to, t).
-template <class V, class Get, class Set>
-class PropertyDriver final : public TweenDriver {
- public:
-  PropertyDriver(Get get, Set set, V to, Snap snap)
-      : get_(std::move(get)), set_(std::move(set)), to_(to), snap_(snap) {}
-  void begin() override { from_ = get_(); }
-  void apply(float t, bool snap) override {
-    V v = mix(from_, to_, t);
-    if constexpr (!std::is_same_v<V, Color>)
-      if (snap && snap_ == Snap::Whole) v = snapped(v);
-    set_(v);
-  }
-
- private:
-  Get get_;
-  Set set_;
-  V from_{};
-  V to_;
-  Snap snap_;
-};
-
-template <class V, class Get, class Set>
-std::unique_ptr<TweenDriver> property(Get get, Set set, V to, Snap snap = Snap::Whole) {
-  return std::make_unique<PropertyDriver<V, Get, Set>>(std::move(get), std::move(set), to, snap);
-}
-
-// Local z rotation the shortest way round, landing on the goal angle as given.
-class FastRotateDriver final : public TweenDriver {
- public:
-  FastRotateDriver(Node& node, float to) : node_(node), to_(to) {}
-  void begin() override {
-    from_ = node_.local_rotation();
-    end_ = from_ + wrap_degrees(to_ - from_);  // wrap_degrees gives (-180, 180]
-  }
-  void apply(float t, bool snap) override {
-    const float v = t == 1.0f ? to_ : mix(from_, end_, t);
-    node_.set_local_rotation(snap ? snapped(v) : v);
-  }
-
- private:
-  Node& node_;
-  float to_, from_ = 0, end_ = 0;
-};
-
-class FunctionDriver final : public TweenDriver {
- public:
-  explicit FunctionDriver(std::function<void(float)> fn) : fn_(std::move(fn)) {}
-  void apply(float t, bool) override {
-    if (fn_) fn_(t);
-  }
-
- private:
-  std::function<void(float)> fn_;
-};
-
-// Runs a stored callback without letting the callback's own changes to the slot (setting a
-// new one, or killing the tween) pull the running function out from under it. Moving a
-// std::function does not allocate.
-void run_callback(std::function<void()>& slot) {
-  if (!slot) return;
-  std::function<void()> fn = std::move(slot);
-  fn();
-  if (!slot) slot = std::move(fn);
-}
+void store(float out[4], Vec3 v) { out[0] = v.x, out[1] = v.y, out[2] = v.z, out[3] = 0; }
+void store(float out[4], Color c) { out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a; }
 
 }  // namespace
 
-// ---- Tween ----------------------------------------------------------------------------------
+// ---- pool -----------------------------------------------------------------------------------
 
-Tween::Tween(Key, const Object& target, float seconds, std::unique_ptr<TweenDriver> driver)
-    : target_(target.handle()),
-      target_id_(target.id()),
-      driver_(std::move(driver)),
-      duration_(std::max(0.0f, seconds)) {}
+struct Tween::Extras {
+  std::string id;
+  std::function<void()> on_start, on_update, on_complete;
+  std::function<void(float)> setter;    // Custom and Value
+  std::unique_ptr<TweenDriver> driver;  // Driver
+};
+
+struct TweenManager::Chunk {
+  Tween tweens[kChunk];
+  Tween::Extras extras[kChunk];
+};
+
+Tween& TweenManager::slot(uint32_t index) const { return chunks_[index / kChunk]->tweens[index % kChunk]; }
+Tween::Extras& TweenManager::extras(uint32_t index) const { return chunks_[index / kChunk]->extras[index % kChunk]; }
+Tween::Extras& Tween::extras() const { return manager_->extras(index_); }
+
+TweenManager::TweenManager() : self_(std::make_shared<TweenManager*>(this)) {}
+TweenManager::~TweenManager() { self_.reset(); }  // handles read empty from here on
+
+Tween& TweenManager::make(const Object& target, float seconds, TweenKind kind, void* subject) {
+  if (free_.empty()) {
+    const uint32_t base = static_cast<uint32_t>(chunks_.size()) * kChunk;
+    chunks_.push_back(std::make_unique<Chunk>());
+    for (uint32_t i = kChunk; i-- > 0;) free_.push_back(base + i);  // lowest first
+  }
+  const uint32_t index = free_.back();
+  free_.pop_back();
+  Tween& t = slot(index);
+  const uint32_t generation = t.generation_;
+  t.~Tween();
+  new (&t) Tween();
+  t.manager_ = this;
+  t.index_ = index;
+  t.generation_ = generation;
+  t.subject_ = subject;
+  t.target_ = target.handle();
+  t.target_id_ = target.id();
+  t.duration_ = std::max(0.0f, seconds);
+  t.kind_ = kind;
+  t.alive_ = true;
+  (walking_ > 0 ? added_ : running_).push_back(index);
+  return t;
+}
+
+// The slot's tween has ended and no list holds it: its generation moves on, so handles to it
+// read empty, and what it held (callbacks, the target's handle) goes now.
+void TweenManager::release(uint32_t index) {
+  Tween& t = slot(index);
+  ++t.generation_;
+  t.alive_ = false;
+  t.target_.reset();
+  t.callbacks_ = 0;
+  Tween::Extras& x = extras(index);
+  x = Tween::Extras{};
+  free_.push_back(index);
+}
+
+// ---- Tween ----------------------------------------------------------------------------------
 
 Tween& Tween::set_ease(Ease e) {
   ease_ = e;
@@ -124,40 +109,143 @@ Tween& Tween::set_delay(float seconds) {
   return *this;
 }
 Tween& Tween::set_id(std::string id) {
-  id_ = std::move(id);
+  if (id.empty()) callbacks_ &= ~kHasId;
+  else callbacks_ |= kHasId;
+  extras().id = std::move(id);
   return *this;
 }
 Tween& Tween::on_start(std::function<void()> fn) {
-  on_start_ = std::move(fn);
+  callbacks_ = fn ? callbacks_ | kOnStart : callbacks_ & ~kOnStart;
+  extras().on_start = std::move(fn);
   return *this;
 }
 Tween& Tween::on_update(std::function<void()> fn) {
-  on_update_ = std::move(fn);
+  callbacks_ = fn ? callbacks_ | kOnUpdate : callbacks_ & ~kOnUpdate;
+  extras().on_update = std::move(fn);
   return *this;
 }
 Tween& Tween::on_complete(std::function<void()> fn) {
-  on_complete_ = std::move(fn);
+  callbacks_ = fn ? callbacks_ | kOnComplete : callbacks_ & ~kOnComplete;
+  extras().on_complete = std::move(fn);
   return *this;
+}
+
+const std::string& Tween::id() const {
+  static const std::string kNone;
+  return manager_ && (callbacks_ & kHasId) ? extras().id : kNone;
 }
 
 bool Tween::active() const { return alive_ && target_alive(); }
 
+// Runs a start or update callback without letting the callback's own changes to it (setting
+// a new one, or killing the tween) pull the running function out from under it. Moving a
+// std::function does not allocate, and the slot stays put: blocks never move, and a slot is
+// reused only after the step that saw its tween end.
+void Tween::run(uint8_t which) {
+  if (!(callbacks_ & which)) return;
+  std::function<void()>& slot = which == kOnStart ? extras().on_start : extras().on_update;
+  std::function<void()> fn = std::move(slot);
+  fn();
+  if (!slot) slot = std::move(fn);
+}
+
+// Reads the start values of what the tween drives.
+void Tween::begin_values() {
+  switch (kind_) {
+    case TweenKind::Driver:
+      if (auto& d = extras().driver) d->begin();
+      break;
+    case TweenKind::Custom:
+    case TweenKind::Value: break;  // Value's start was given
+    case TweenKind::Move: store(from_, static_cast<Node*>(subject_)->position()); break;
+    case TweenKind::MoveLocal: store(from_, static_cast<Node*>(subject_)->local_position()); break;
+    case TweenKind::MoveLocalX: from_[0] = static_cast<Node*>(subject_)->local_position().x; break;
+    case TweenKind::Scale: store(from_, static_cast<Node*>(subject_)->local_scale()); break;
+    case TweenKind::RotateFast:
+      from_[0] = static_cast<Node*>(subject_)->local_rotation();
+      rotate_end_ = from_[0] + wrap_degrees(to_[0] - from_[0]);  // wrap_degrees gives (-180, 180]
+      break;
+    case TweenKind::RotateBeyond: from_[0] = static_cast<Node*>(subject_)->local_rotation(); break;
+    case TweenKind::Fade: from_[0] = static_cast<Graphic*>(subject_)->get_color().a; break;
+    case TweenKind::Colour: store(from_, static_cast<Graphic*>(subject_)->get_color()); break;
+    case TweenKind::Fill: from_[0] = static_cast<Image*>(subject_)->fill_amount(); break;
+  }
+}
+
+// Sets the driven value for eased progress t. Alpha, colour channels and fill amounts run
+// 0..1: whole units would only flip them between the ends, so those ignore snapping.
+void Tween::apply(float t) {
+  auto one = [&] {
+    const float v = mix(from_[0], to_[0], t);
+    return snap_ ? snapped(v) : v;
+  };
+  auto three = [&] {
+    Vec3 v{mix(from_[0], to_[0], t), mix(from_[1], to_[1], t), mix(from_[2], to_[2], t)};
+    if (snap_) v = {snapped(v.x), snapped(v.y), snapped(v.z)};
+    return v;
+  };
+  switch (kind_) {
+    case TweenKind::Driver:
+      if (auto& d = extras().driver) d->apply(t, snap_);
+      break;
+    case TweenKind::Custom:
+      if (auto& f = extras().setter) f(t);
+      break;
+    case TweenKind::Value:
+      if (auto& f = extras().setter) {
+        const float v = one();
+        f(v);
+      }
+      break;
+    case TweenKind::Move: static_cast<Node*>(subject_)->set_position(three()); break;
+    case TweenKind::MoveLocal: static_cast<Node*>(subject_)->set_local_position(three()); break;
+    case TweenKind::MoveLocalX: {
+      Node* n = static_cast<Node*>(subject_);
+      Vec3 p = n->local_position();
+      p.x = one();
+      n->set_local_position(p);
+      break;
+    }
+    case TweenKind::Scale: static_cast<Node*>(subject_)->set_local_scale(three()); break;
+    case TweenKind::RotateFast: {
+      const float v = t == 1.0f ? to_[0] : mix(from_[0], rotate_end_, t);
+      static_cast<Node*>(subject_)->set_local_rotation(snap_ ? snapped(v) : v);
+      break;
+    }
+    case TweenKind::RotateBeyond: static_cast<Node*>(subject_)->set_local_rotation(one()); break;
+    case TweenKind::Fade: {
+      Graphic* g = static_cast<Graphic*>(subject_);
+      Color c = g->get_color();
+      c.a = mix(from_[0], to_[0], t);
+      g->set_color(c);
+      break;
+    }
+    case TweenKind::Colour:
+      static_cast<Graphic*>(subject_)->set_color(
+          {mix(from_[0], to_[0], t), mix(from_[1], to_[1], t), mix(from_[2], to_[2], t), mix(from_[3], to_[3], t)});
+      break;
+    case TweenKind::Fill: static_cast<Image*>(subject_)->set_fill_amount(mix(from_[0], to_[0], t)); break;
+  }
+}
+
 void Tween::start() {
   started_ = true;
-  driver_->begin();
-  run_callback(on_start_);
+  begin_values();
+  run(kOnStart);
 }
 
 // p is progress through the current loop, 0..1; odd loops of a yoyo run backwards.
 void Tween::apply_loop_progress(double p) {
   float t = static_cast<float>(std::clamp(p, 0.0, 1.0));
   if (loop_type_ == LoopType::Yoyo && loop_ % 2 == 1) t = 1.0f - t;
-  driver_->apply(eng::ease(ease_, t), snap_);
+  apply(eng::ease(ease_, t));
 }
 
 void Tween::complete() {
   alive_ = false;  // before the callback, so that it sees this tween as ended
-  std::function<void()> fn = std::move(on_complete_);
+  if (!(callbacks_ & kOnComplete)) return;
+  callbacks_ &= ~kOnComplete;
+  std::function<void()> fn = std::move(extras().on_complete);
   if (fn) fn();
 }
 
@@ -177,7 +265,7 @@ void Tween::advance(double dt) {
   elapsed_ += dt;
   if (duration_ <= 0) {
     apply_loop_progress(1);
-    run_callback(on_update_);
+    run(kOnUpdate);
     if (alive_ && loops_ >= 0) complete();  // an endless zero-length tween holds its end value
     return;
   }
@@ -191,12 +279,13 @@ void Tween::advance(double dt) {
   }
   const bool done = last_loop() && elapsed_ >= duration_ - kTimeEpsilon;
   apply_loop_progress(done ? 1.0 : elapsed_ / duration_);
-  run_callback(on_update_);
+  run(kOnUpdate);
   if (done && alive_) complete();
 }
 
 void Tween::kill(bool complete_it) {
   if (!alive_) return;
+  manager_->killed_in_walk_ = true;
   if (!complete_it || !target_alive()) {
     alive_ = false;
     return;
@@ -212,129 +301,140 @@ void Tween::kill(bool complete_it) {
 
 // ---- TweenHandle ----------------------------------------------------------------------------
 
-bool TweenHandle::active() const {
-  const auto t = tween_.lock();
-  return t && t->active();
-}
-
-void TweenHandle::kill(bool complete) const {
-  if (const auto t = tween_.lock()) t->kill(complete);
+TweenHandle::TweenHandle(Tween& tween) : index_(tween.index_), generation_(tween.generation_) {
+  if (tween.manager_) manager_ = tween.manager_->self_;
 }
 
 Tween* TweenHandle::get() const {
-  const auto t = tween_.lock();
-  return t && t->active() ? t.get() : nullptr;
+  const auto m = manager_.lock();
+  if (!m) return nullptr;
+  Tween& t = (*m)->slot(index_);
+  return t.generation_ == generation_ && t.active() ? &t : nullptr;
+}
+
+bool TweenHandle::active() const { return get() != nullptr; }
+
+void TweenHandle::kill(bool complete) const {
+  if (Tween* t = get()) t->kill(complete);
 }
 
 // ---- TweenManager ---------------------------------------------------------------------------
 
-TweenManager::TweenManager() = default;
-TweenManager::~TweenManager() = default;
-
 void TweenManager::step(double dt) {
   if (walking_ > 0) return;  // called from a tween callback: the running step covers it
-  for (auto& t : added_)      // made since the last step, outside it (in a kill's callback)
-    if (t->alive_) tweens_.push_back(std::move(t));
+  for (uint32_t i : added_)  // made since the last step, outside it (in a kill's callback)
+    if (slot(i).alive_) running_.push_back(i);
+    else release(i);
   added_.clear();
   ++walking_;
-  // Walk by index over a list that only grows at its end (tweens made now wait in added_),
-  // holding each tween while its callbacks run.
-  const size_t n = tweens_.size();
+  // One pass: advance each tween and keep it if it still runs. Tweens made meanwhile wait in
+  // added_; running_ itself is left as it is until the walk ends (a callback may kill or
+  // count tweens), and the slots of ended tweens are reused only after it.
+  kept_.clear();
+  const size_t n = running_.size();
   for (size_t i = 0; i < n; ++i) {
-    const std::shared_ptr<Tween> t = tweens_[i];
-    t->advance(dt);
+    const uint32_t index = running_[i];
+    Tween& t = slot(index);
+    t.advance(dt);
+    if (t.alive_) kept_.push_back(index);
+    else ended_.push_back(index);
   }
   --walking_;
-  std::erase_if(tweens_, [](const std::shared_ptr<Tween>& t) { return !t->alive_ || !t->target_alive(); });
+  running_.swap(kept_);
+  // A tween killed by a later tween's callback ends here (one whose target went ends at the
+  // next step, which sees it first: it counts as ended already).
+  if (killed_in_walk_)
+    std::erase_if(running_, [this](uint32_t index) {
+      if (slot(index).alive_) return false;
+      ended_.push_back(index);
+      return true;
+    });
+  killed_in_walk_ = false;
+  for (uint32_t index : ended_) release(index);
+  ended_.clear();
 }
 
 Tween& TweenManager::start(const Object& target, float seconds, std::unique_ptr<TweenDriver> driver) {
-  auto t = std::make_shared<Tween>(Tween::Key{}, target, seconds, std::move(driver));
-  Tween& ref = *t;
-  (walking_ > 0 ? added_ : tweens_).push_back(std::move(t));
-  return ref;
+  Tween& t = make(target, seconds, TweenKind::Driver, nullptr);
+  extras(t.index_).driver = std::move(driver);
+  return t;
 }
 
 Tween& TweenManager::custom(const Object& target, float seconds, std::function<void(float t)> apply) {
-  return start(target, seconds, std::make_unique<FunctionDriver>(std::move(apply)));
+  Tween& t = make(target, seconds, TweenKind::Custom, nullptr);
+  extras(t.index_).setter = std::move(apply);
+  return t;
 }
 
 Tween& TweenManager::value(const Object& target, float from, float to, float seconds,
                            std::function<void(float)> setter) {
-  auto set = [setter = std::move(setter)](float v) {
-    if (setter) setter(v);
-  };
-  return start(target, seconds, property<float>([from] { return from; }, std::move(set), to));
+  Tween& t = make(target, seconds, TweenKind::Value, nullptr);
+  t.from_[0] = from;
+  t.to_[0] = to;
+  extras(t.index_).setter = std::move(setter);
+  return t;
 }
 
 Tween& TweenManager::move(Node& node, Vec3 to, float seconds) {
-  Node* n = &node;
-  return start(node, seconds, property<Vec3>([n] { return n->position(); }, [n](Vec3 v) { n->set_position(v); }, to));
+  Tween& t = make(node, seconds, TweenKind::Move, &node);
+  store(t.to_, to);
+  return t;
 }
 
 Tween& TweenManager::move_local(Node& node, Vec3 to, float seconds) {
-  Node* n = &node;
-  return start(node, seconds,
-               property<Vec3>([n] { return n->local_position(); }, [n](Vec3 v) { n->set_local_position(v); }, to));
+  Tween& t = make(node, seconds, TweenKind::MoveLocal, &node);
+  store(t.to_, to);
+  return t;
 }
 
 Tween& TweenManager::move_local_x(Node& node, float to, float seconds) {
-  Node* n = &node;
-  auto set = [n](float x) {
-    Vec3 p = n->local_position();
-    p.x = x;
-    n->set_local_position(p);
-  };
-  return start(node, seconds, property<float>([n] { return n->local_position().x; }, set, to));
+  Tween& t = make(node, seconds, TweenKind::MoveLocalX, &node);
+  t.to_[0] = to;
+  return t;
 }
 
 Tween& TweenManager::scale(Node& node, Vec3 to, float seconds) {
-  Node* n = &node;
-  return start(node, seconds,
-               property<Vec3>([n] { return n->local_scale(); }, [n](Vec3 v) { n->set_local_scale(v); }, to));
+  Tween& t = make(node, seconds, TweenKind::Scale, &node);
+  store(t.to_, to);
+  return t;
 }
 
 Tween& TweenManager::rotate(Node& node, float degrees, float seconds, RotateMode mode) {
-  if (mode == RotateMode::Fast) return start(node, seconds, std::make_unique<FastRotateDriver>(node, degrees));
-  Node* n = &node;
-  return start(node, seconds,
-               property<float>([n] { return n->local_rotation(); }, [n](float d) { n->set_local_rotation(d); }, degrees));
+  Tween& t = make(node, seconds, mode == RotateMode::Fast ? TweenKind::RotateFast : TweenKind::RotateBeyond, &node);
+  t.to_[0] = degrees;
+  return t;
 }
 
 Tween& TweenManager::fade(Graphic& graphic, float alpha, float seconds) {
-  Graphic* g = &graphic;
-  auto set = [g](float a) {
-    Color c = g->get_color();
-    c.a = a;
-    g->set_color(c);
-  };
-  return start(graphic, seconds, property<float>([g] { return g->get_color().a; }, set, alpha, Snap::Never));
+  Tween& t = make(graphic, seconds, TweenKind::Fade, &graphic);
+  t.to_[0] = alpha;
+  return t;
 }
 
 Tween& TweenManager::colour(Graphic& graphic, Color to, float seconds) {
-  Graphic* g = &graphic;
-  return start(graphic, seconds, property<Color>([g] { return g->get_color(); }, [g](Color c) { g->set_color(c); }, to));
+  Tween& t = make(graphic, seconds, TweenKind::Colour, &graphic);
+  store(t.to_, to);
+  return t;
 }
 
 Tween& TweenManager::fill(Image& image, float amount, float seconds) {
-  Image* img = &image;
-  return start(image, seconds,
-               property<float>([img] { return img->fill_amount(); }, [img](float v) { img->set_fill_amount(v); },
-                               amount, Snap::Never));
+  Tween& t = make(image, seconds, TweenKind::Fill, &image);
+  t.to_[0] = amount;
+  return t;
 }
 
 // ---- kills ----------------------------------------------------------------------------------
 
 template <class Fn>
 int TweenManager::kill_where(Fn&& match, bool complete) {
-  // Completion callbacks may add tweens: walk what is there now, by index, holding each one.
+  // Completion callbacks may add tweens: walk what is there now, by index.
   ++walking_;
   int count = 0;
-  const size_t n_tweens = tweens_.size(), n_added = added_.size();
-  for (size_t i = 0; i < n_tweens + n_added; ++i) {
-    const std::shared_ptr<Tween> t = i < n_tweens ? tweens_[i] : added_[i - n_tweens];
-    if (!t->active() || !match(*t)) continue;
-    t->kill(complete);
+  const size_t n_running = running_.size(), n_added = added_.size();
+  for (size_t i = 0; i < n_running + n_added; ++i) {
+    Tween& t = slot(i < n_running ? running_[i] : added_[i - n_running]);
+    if (!t.active() || !match(t)) continue;
+    t.kill(complete);
     ++count;
   }
   --walking_;
@@ -347,22 +447,24 @@ int TweenManager::kill_tweens_of(const Object& target) {
 }
 
 int TweenManager::kill_id(std::string_view id, bool complete) {
-  return kill_where([id](const Tween& t) { return t.id_ == id; }, complete);
+  if (id.empty()) return kill_where([](const Tween& t) { return !(t.callbacks_ & kHasId); }, complete);
+  return kill_where([this, id](const Tween& t) { return (t.callbacks_ & kHasId) && extras(t.index_).id == id; },
+                    complete);
 }
 
 void TweenManager::kill_all() { kill_where([](const Tween&) { return true; }, false); }
 
 size_t TweenManager::active_count() const {
   size_t n = 0;
-  for (auto* list : {&tweens_, &added_})
-    for (const auto& t : *list) n += t->active() ? 1 : 0;
+  for (auto* list : {&running_, &added_})
+    for (uint32_t i : *list) n += slot(i).active() ? 1 : 0;
   return n;
 }
 
 bool TweenManager::is_tweening(const Object& target) const {
-  for (auto* list : {&tweens_, &added_})
-    for (const auto& t : *list)
-      if (t->active() && t->target_id_ == target.id()) return true;
+  for (auto* list : {&running_, &added_})
+    for (uint32_t i : *list)
+      if (const Tween& t = slot(i); t.active() && t.target_id_ == target.id()) return true;
   return false;
 }
 

@@ -15,6 +15,12 @@
 // stops quietly (no value, no callback). Callbacks may start and kill tweens, their own
 // included, while the manager steps.
 //
+// Tweens live by value in one pool of fixed blocks (a slot is reused once its tween has
+// ended), handles name a slot and its generation, and the common tweens (node moves, scales
+// and turns, fades, colours, fills, plain values) are driven by a switch on their kind:
+// stepping a running tween allocates nothing and calls nothing indirect unless it has
+// callbacks.
+//
 // Sections: drivers, Tween, TweenHandle, TweenManager (generic, node, graphic, kills).
 #pragma once
 #include <cstdint>
@@ -33,6 +39,7 @@ namespace eng {
 class Node;
 class Graphic;
 class Image;
+class TweenManager;
 
 enum class LoopType { Restart, Yoyo };
 
@@ -55,11 +62,20 @@ class TweenDriver {
 
 // ---- Tween ----------------------------------------------------------------------------------
 
-class Tween : public std::enable_shared_from_this<Tween> {
-  struct Key {};
+// What a tween drives, chosen once when it is made: the step switches on it and writes the
+// value straight to its target (no callable per tween).
+enum class TweenKind : uint8_t {
+  Driver, Custom, Value, Move, MoveLocal, MoveLocalX, Scale, RotateFast, RotateBeyond, Fade, Colour, Fill
+};
 
+// A running tween, kept by value in its manager's pool. The reference that the manager's
+// starters return is for setting it up at once (the fluent setters); keep a TweenHandle to
+// reach it later.
+class Tween {
  public:
-  Tween(Key, const Object& target, float seconds, std::unique_ptr<TweenDriver> driver);
+  Tween() = default;  // an empty pool slot
+  Tween(const Tween&) = delete;
+  Tween& operator=(const Tween&) = delete;
 
   // Fluent setters; set them before the tween starts (in the same frame as it is made).
   Tween& set_ease(Ease e);
@@ -79,7 +95,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // end of the loop it is in) and runs completion; a tween still in its delay starts first.
   void kill(bool complete = false);
 
-  const std::string& id() const { return id_; }
+  const std::string& id() const;
   uint64_t target_id() const { return target_id_; }
   float duration() const { return duration_; }
   float delay() const { return delay_; }
@@ -87,48 +103,62 @@ class Tween : public std::enable_shared_from_this<Tween> {
   int loops() const { return loops_; }
   LoopType loop_type() const { return loop_type_; }
   bool snapping() const { return snap_; }
+  TweenKind kind() const { return kind_; }
 
  private:
   friend class TweenManager;
+  friend class TweenHandle;
+  struct Extras;  // what few tweens use: id, callbacks, setters, a driver object
+  Extras& extras() const;
   void advance(double dt);
   void start();
+  void begin_values();
+  void apply(float t);
   void apply_loop_progress(double p);
   void complete();
+  void run(uint8_t which);
   bool target_alive() const { return target_ && target_->target; }
   bool last_loop() const { return loops_ >= 0 && loop_ >= loops_ - 1; }
 
-  std::shared_ptr<ObjectHandle> target_;
-  uint64_t target_id_;
-  std::unique_ptr<TweenDriver> driver_;
-  std::string id_;
-  float duration_;
-  float delay_ = 0;
-  Ease ease_ = kDefaultEase;
-  int loops_ = 1;
-  LoopType loop_type_ = LoopType::Restart;
-  bool snap_ = false;
-  bool alive_ = true;
+  // What every step reads comes first, in the slot's first cache line.
+  bool alive_ = false;
   bool started_ = false;
-  double delay_left_ = 0;
+  bool snap_ = false;
+  TweenKind kind_ = TweenKind::Custom;
+  Ease ease_ = kDefaultEase;
+  LoopType loop_type_ = LoopType::Restart;
+  uint8_t callbacks_ = 0;  // which of the extras' callbacks are set, and whether an id is
+  int loops_ = 1;
+  std::shared_ptr<ObjectHandle> target_;
+  void* subject_ = nullptr;  // the Node, Graphic or Image written to
   double elapsed_ = 0;  // in the current loop
   long long loop_ = 0;
-  std::function<void()> on_start_, on_update_, on_complete_;
+  float duration_ = 0;
+  float rotate_end_ = 0;
+  float from_[4] = {}, to_[4] = {};
+  double delay_left_ = 0;
+  TweenManager* manager_ = nullptr;
+  uint64_t target_id_ = 0;
+  float delay_ = 0;
+  uint32_t index_ = 0, generation_ = 0;
 };
 
 // ---- TweenHandle ----------------------------------------------------------------------------
 
-// Weak handle to a tween; safe to use after the tween ended, was killed or its manager died.
+// Weak handle to a tween (its pool slot and the slot's generation); safe to use after the
+// tween ended, was killed, its slot was reused, or its manager died.
 class TweenHandle {
  public:
   TweenHandle() = default;
-  TweenHandle(Tween& tween) : tween_(tween.weak_from_this()) {}
+  TweenHandle(Tween& tween);
   bool active() const;
   void kill(bool complete = false) const;
   // The tween while it is active, else null.
   Tween* get() const;
 
  private:
-  std::weak_ptr<Tween> tween_;
+  std::weak_ptr<TweenManager*> manager_;
+  uint32_t index_ = 0, generation_ = 0;
 };
 
 // ---- TweenManager ---------------------------------------------------------------------------
@@ -140,7 +170,8 @@ class TweenManager {
   TweenManager(const TweenManager&) = delete;
   TweenManager& operator=(const TweenManager&) = delete;
 
-  // Advances every tween by dt seconds. Tweens made during the step start with the next one.
+  // Advances every tween by dt seconds, in the order they were made. Tweens made during the
+  // step start with the next one.
   void step(double dt);
 
   // ---- generic ------------------------------------------------------------------------------
@@ -172,13 +203,29 @@ class TweenManager {
   // Active tweens (of a target).
   size_t active_count() const;
   bool is_tweening(const Object& target) const;
+  // Slots in the pool (running, ended and free): it grows to the most tweens alive at once.
+  size_t pool_size() const { return chunks_.size() * kChunk; }
 
  private:
+  friend class Tween;
+  friend class TweenHandle;
+  static constexpr uint32_t kChunk = 256;  // slots per block; blocks never move
+  struct Chunk;
+  Tween& make(const Object& target, float seconds, TweenKind kind, void* subject);
+  Tween& slot(uint32_t index) const;
+  Tween::Extras& extras(uint32_t index) const;
+  void release(uint32_t index);
   template <class Fn>
   int kill_where(Fn&& match, bool complete);
-  std::vector<std::shared_ptr<Tween>> tweens_;
-  std::vector<std::shared_ptr<Tween>> added_;  // made during a walk; join at the next step
-  int walking_ = 0;                            // inside step or a kill walk
+
+  std::vector<std::unique_ptr<Chunk>> chunks_;
+  std::vector<uint32_t> free_;     // released slots, reused last in first out
+  std::vector<uint32_t> running_;  // slots in the order their tweens were made
+  std::vector<uint32_t> added_;    // made during a walk; join at the next step
+  std::vector<uint32_t> kept_, ended_;  // reused by every step
+  int walking_ = 0;                // inside step or a kill walk
+  bool killed_in_walk_ = false;    // a tween the step has passed may have been stopped
+  std::shared_ptr<TweenManager*> self_;  // handles hold it weakly
 };
 
 }  // namespace eng

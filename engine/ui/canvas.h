@@ -1,6 +1,9 @@
 // Canvas: the root of an interface. Its children are laid out in reference pixels
-// (1080 x 1920, portrait); the canvas scales them from the screen height and places them in
-// front of its camera, so interface and world nodes share world positions.
+// (1080 x 1920, portrait); the canvas scales them so that the reference rectangle fits the
+// screen (from the height on screens 9:16 or wider, from the width on taller ones) and
+// places them in front of its camera, so interface and world nodes share world positions.
+// Its own rectangle is the whole screen in reference pixels: 1080 x 2400 on a 9:20 phone,
+// 1440 x 1920 on a 3:4 tablet. ScreenAnchor moves nodes out to its edges.
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/registry.h"

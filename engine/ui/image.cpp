@@ -17,9 +17,22 @@ Vec2 Image::sprite_world_size() const {
   return {s.size.x / s.pixels_per_unit * ls.x, s.size.y / s.pixels_per_unit * ls.y};
 }
 
+const Image::SpriteCache& Image::sprite_cache(World& w) const {
+  SpriteCatalog& sprites = w.sprites();
+  if (cache_.epoch != sprites.epoch() || cache_.name != sprite.name) {
+    const SpriteInfo& s = sprites.info(sprite.name);
+    cache_.name = sprite.name;
+    cache_.epoch = sprites.epoch();
+    cache_.half_units = {s.size.x / s.pixels_per_unit * 0.5f, s.size.y / s.pixels_per_unit * 0.5f};
+    cache_.texture = 0;
+    cache_.texture_read = false;
+  }
+  return cache_;
+}
+
 namespace {
 // Local box of the image: the rectangle, or the sprite's native size in units.
-void local_box(const Image& img, World& w, float& x0, float& y0, float& x1, float& y1) {
+void local_box(const Image& img, Vec2 half_units, float& x0, float& y0, float& x1, float& y1) {
   const Node& n = img.node();
   if (n.has_rect()) {
     x0 = -n.rect().pivot.x * n.rect().size.x;
@@ -27,17 +40,16 @@ void local_box(const Image& img, World& w, float& x0, float& y0, float& x1, floa
     x1 = x0 + n.rect().size.x;
     y1 = y0 + n.rect().size.y;
   } else {
-    const SpriteInfo& s = w.sprites().info(img.sprite.name);
-    const float hw = s.size.x / s.pixels_per_unit * 0.5f, hh = s.size.y / s.pixels_per_unit * 0.5f;
-    x0 = -hw, y0 = -hh, x1 = hw, y1 = hh;
+    x0 = -half_units.x, y0 = -half_units.y, x1 = half_units.x, y1 = half_units.y;
   }
 }
 }  // namespace
 
 void Image::draw(DrawContext& ctx) {
   if (fill_amount_ <= 0) return;
+  const SpriteCache& cache = sprite_cache(ctx.world);
   float x0, y0, x1, y1;
-  local_box(*this, ctx.world, x0, y0, x1, y1);
+  local_box(*this, cache.half_units, x0, y0, x1, y1);
   float u0 = 0, u1 = 1, v0 = 0, v1 = 1;  // v0 top, v1 bottom
   const float f = fill_amount_;
   if (fill_method == FillMethod::Horizontal) {
@@ -51,14 +63,18 @@ void Image::draw(DrawContext& ctx) {
   const Vec2 corners[4] = {ctx.to_screen(n.local_to_world({x0, y0})), ctx.to_screen(n.local_to_world({x1, y0})),
                            ctx.to_screen(n.local_to_world({x1, y1})), ctx.to_screen(n.local_to_world({x0, y1}))};
   const Vec2 uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
-  const TextureId tex = sprite.empty() ? ctx.world.sprites().white() : ctx.world.sprites().texture(sprite.name);
-  if (tex) ctx.renderer.draw_quad(tex, corners, uv, effective_color());
+  if (!cache_.texture_read) {
+    cache_.texture = sprite.empty() ? ctx.world.sprites().white() : ctx.world.sprites().texture(sprite.name);
+    cache_.texture_read = true;
+  }
+  if (cache_.texture) ctx.renderer.draw_quad(cache_.texture, corners, uv, effective_color());
 }
 
 bool Image::hit(Vec2 world_point) const {
   if (node().collapsed()) return false;
   float x0, y0, x1, y1;
-  local_box(*this, const_cast<Image*>(this)->world(), x0, y0, x1, y1);
+  local_box(*this, node().has_rect() ? Vec2{} : sprite_cache(const_cast<Image*>(this)->world()).half_units, x0, y0, x1,
+            y1);
   const Vec2 p = node().world_to_local(world_point);
   return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1;
 }

@@ -2,6 +2,7 @@
 // units when the node has no rectangle), tinted by its colour, cut by its fill amount.
 #pragma once
 #include "engine/core/value.h"
+#include "engine/services/services.h"
 #include "engine/ui/graphic.h"
 
 namespace eng {
@@ -30,7 +31,18 @@ class Image : public Graphic {
  private:
   // Corners bl, br, tr, tl of what the image covers, in world space.
   void covered_corners(Vec2 out[4]) const;
+  // The sprite's size and texture as last looked up, by name and catalogue epoch: a draw
+  // finds them without a look-up by name.
+  struct SpriteCache {
+    std::string name;
+    unsigned epoch = 0;  // 0: nothing looked up yet
+    Vec2 half_units{};   // half the native size in world units
+    TextureId texture = 0;
+    bool texture_read = false;
+  };
+  const SpriteCache& sprite_cache(World& w) const;
   float fill_amount_ = 1;
+  mutable SpriteCache cache_;
 };
 
 }  // namespace eng

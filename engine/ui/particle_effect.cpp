@@ -162,7 +162,8 @@ void ParticleEffect::reflect(TypeBuilder<ParticleEffect>& t) {
       .field("max_particles", &ParticleEffect::max_particles)
       .method("play", &ParticleEffect::play)
       .method("stop", &ParticleEffect::stop)
-      .method("clear", &ParticleEffect::clear);
+      .method("clear", &ParticleEffect::clear)
+      .getter("playing", &ParticleEffect::is_playing);
 }
 
 }  // namespace eng

@@ -55,6 +55,28 @@ const Picture* SpriteCatalog::pixels(std::string_view name) {
   return it->second ? &*it->second : nullptr;
 }
 
+int SpriteCatalog::release_textures() {
+  int released = 0;
+  for (auto& [name, s] : sprites_) {
+    if (runtime_.count(name)) continue;  // made while playing: nothing to load it again from
+    if (s.texture && renderer_) {
+      renderer_->destroy_texture(s.texture);
+      ++released;
+    }
+    s.texture = 0;
+    s.texture_tried = false;
+  }
+  pixels_.clear();
+  ++epoch_;
+  return released;
+}
+
+int SpriteCatalog::loaded_textures() const {
+  int n = 0;
+  for (auto& [name, s] : sprites_) n += s.texture ? 1 : 0;
+  return n;
+}
+
 void SpriteCatalog::add_picture(std::string_view name, const Picture& pic) {
   remove_picture(name);
   SpriteInfo s;
@@ -66,6 +88,7 @@ void SpriteCatalog::add_picture(std::string_view name, const Picture& pic) {
   }
   sprites_.insert_or_assign(std::string(name), s);
   runtime_.insert_or_assign(std::string(name), true);
+  ++epoch_;  // images showing this name read its new texture
 }
 
 void SpriteCatalog::remove_picture(std::string_view name) {
@@ -77,6 +100,7 @@ void SpriteCatalog::remove_picture(std::string_view name) {
   if (renderer_ && it->second.texture) renderer_->destroy_texture(it->second.texture);
   sprites_.erase(it);
   pixels_.erase(std::string(name));
+  ++epoch_;  // images showing this name let its texture go
 }
 
 TextureId SpriteCatalog::white() {

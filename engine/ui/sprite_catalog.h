@@ -28,6 +28,14 @@ class SpriteCatalog {
   const SpriteInfo& info(std::string_view name);
   TextureId texture(std::string_view name);
   TextureId white();  // a plain white texture for fills and fades
+  // Gives every sprite texture back to the renderer (the white one stays) and forgets the
+  // decoded pixels; sprites drawn later load again. Returns how many textures went.
+  int release_textures();
+  // Moves on whenever textures were released: a texture id kept by a graphic is good while
+  // the epoch it was read in is the current one.
+  unsigned epoch() const { return epoch_; }
+  // Sprite textures loaded now.
+  int loaded_textures() const;
   // The sprite's pixels, decoded once; null when it cannot be read (logged).
   const Picture* pixels(std::string_view name);
   std::filesystem::path file(std::string_view name) const;
@@ -47,6 +55,7 @@ class SpriteCatalog {
   Log& log_;
   std::map<std::string, SpriteInfo, std::less<>> sprites_;
   TextureId white_ = 0;
+  unsigned epoch_ = 1;
   std::map<std::string, std::optional<Picture>, std::less<>> pixels_;
   std::map<std::string, bool, std::less<>> runtime_;  // names added by add_picture
 };

@@ -10,7 +10,10 @@
 namespace salon {
 
 
-void SoundManager::on_awake() { world().claim_single(*this); }
+void SoundManager::on_awake() {
+  // The kept one is also the world's cue player, which every part's play_cue reaches.
+  if (world().claim_single(*this)) world().set_single(*this, kCuePlayer);
+}
 
 bool SoundManager::SoundCheck(bool isSound) {
   eng::ProgressStore* store = services().store;
@@ -28,7 +31,9 @@ void SoundManager::PlaySingleSound(int i, bool CompPlay) {
     return;
   }
   other->play_one_shot(SoundClips[i]);
+  if (cues_played_.size() >= kCueHistory) cues_played_.erase(cues_played_.begin());
   cues_played_.push_back(i);
+  ++cues_total_;
 }
 
 void SoundManager::PlayToolSound(int i, bool isPlay) {
@@ -81,8 +86,5 @@ void SoundManager::reflect(eng::TypeBuilder<SoundManager>& t) {
       .method("PlayToolSound", &SoundManager::PlayToolSound);
 }
 
-void play_cue(const eng::Component& asker, int i, bool CompPlay) {
-  if (SoundManager* sm = asker.world().single<SoundManager>()) sm->PlaySingleSound(i, CompPlay);
-}
 
 }  // namespace salon

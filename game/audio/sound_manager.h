@@ -7,15 +7,17 @@
 // Also answers what automation scripts ask: the cues played so far, the tool loop sounding,
 // whether the music is muted.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/registry.h"
 #include "engine/core/value.h"
 #include "engine/ui/sound_player.h"
+#include "game/shell/cues.h"
 
 namespace salon {
 
-class SoundManager : public eng::Component {
+class SoundManager : public eng::Component, public CuePlayer {
   ENG_COMPONENT(SoundManager)
  public:
 
@@ -28,7 +30,7 @@ class SoundManager : public eng::Component {
   // True when the stored switch ("Sound" if isSound, else "Music") holds 0.
   bool SoundCheck(bool isSound);
   // Plays cue i, unless sound is off, or CompPlay and a single cue is still playing.
-  void PlaySingleSound(int i, bool CompPlay);
+  void PlaySingleSound(int i, bool CompPlay) override;
   // Starts tool cue i from its beginning (isPlay) or stops the tool player. Both are ignored
   // while sound is off.
   void PlayToolSound(int i, bool isPlay);
@@ -38,8 +40,11 @@ class SoundManager : public eng::Component {
   void BGSound();
 
   // ---- for automation scripts -------------------------------------------------------------
-  // Single cue numbers actually started so far, oldest first (dropped requests are not here).
+  // The latest single cue numbers actually started (at most kCueHistory), oldest first
+  // (dropped requests are not here); cues_total() counts every one.
+  static constexpr size_t kCueHistory = 1000;
   const std::vector<int>& cues_played() const { return cues_played_; }
+  uint64_t cues_total() const { return cues_total_; }
   // The tool cue sounding on the tool player, or -1 when it is silent.
   int tool_cue() const;
   bool music_muted() const;
@@ -50,10 +55,8 @@ class SoundManager : public eng::Component {
 
  private:
   std::vector<int> cues_played_;
+  uint64_t cues_total_ = 0;
   int tool_cue_ = -1;
 };
-
-// Requests cue i from the run-wide sound manager; nothing happens when there is none.
-void play_cue(const eng::Component& asker, int i, bool CompPlay);
 
 }  // namespace salon

@@ -1,8 +1,11 @@
 // SounOnOff: the settings panel's switches, its gear and its exit button.
 #include "game/audio/sound_settings.h"
 
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "game/audio/cues.h"
+#include "game/shell/cues.h"
 #include "game/audio/sound_manager.h"
 #include "game/shell/game_manager.h"
 #include "game/shell/keys.h"
@@ -17,8 +20,16 @@ void SounOnOff::on_start() {
   MusicSet(m_val);
 }
 
-void SounOnOff::store_switch(std::string_view key, bool on) {
-  if (eng::ProgressStore* store = services().store) store->set_int(key, on ? keys::kSwitchOn : keys::kSwitchOff);
+// Writes the switch and reads it back: a write the store could not keep (a full disk) leaves
+// the switch as stored, with a log line, so what shows is always what is kept.
+bool SounOnOff::store_switch(std::string_view key, bool on) {
+  eng::ProgressStore* store = services().store;
+  if (!store) return on;
+  store->set_int(key, on ? keys::kSwitchOn : keys::kSwitchOff);
+  const bool stored = store->get_int(key) == keys::kSwitchOn;
+  if (stored != on)
+    world().log().error(fmt::format("settings: the {} switch could not be saved; it stays {}", key, stored ? "on" : "off"));
+  return stored;
 }
 
 void SounOnOff::show_switch(eng::Image* image, const std::vector<eng::Sprite>& sprites, bool on) {
@@ -27,13 +38,13 @@ void SounOnOff::show_switch(eng::Image* image, const std::vector<eng::Sprite>& s
 }
 
 void SounOnOff::SoundsSet(bool val) {
-  store_switch(keys::Sound, val);
-  show_switch(Sound.get(), s_Button, val);
+  s_val = store_switch(keys::Sound, val);
+  show_switch(Sound.get(), s_Button, s_val);
 }
 
 void SounOnOff::MusicSet(bool val) {
-  store_switch(keys::Music, val);
-  show_switch(Music.get(), m_Button, val);
+  m_val = store_switch(keys::Music, val);
+  show_switch(Music.get(), m_Button, m_val);
   if (SoundManager* sm = world().single<SoundManager>()) sm->BGSound();
 }
 

@@ -42,7 +42,7 @@ class SounOnOff : public eng::Component {
  private:
   eng::Routine wait();
   void show_switch(eng::Image* image, const std::vector<eng::Sprite>& sprites, bool on);
-  void store_switch(std::string_view key, bool on);
+  bool store_switch(std::string_view key, bool on);  // the state kept
 };
 
 }  // namespace salon

@@ -9,7 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
-#include "game/audio/cues.h"
+#include "game/shell/cues.h"
 #include "game/audio/sound_manager.h"
 #include "game/shell/keys.h"
 

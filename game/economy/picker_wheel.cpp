@@ -10,11 +10,12 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/ui/image.h"
-#include "game/audio/cues.h"
+#include "game/shell/cues.h"
 #include "game/audio/sound_manager.h"
 #include "game/economy/coin_manager.h"
 #include "game/economy/timer.h"
 #include "game/shell/game_manager.h"
+#include "game/shell/grown_ups.h"
 #include "game/shell/keys.h"
 
 namespace salon {
@@ -245,6 +246,12 @@ void SpinButton::on_update() {
   if (uiVideoButton) uiVideoButton->interactable = !spinning;
   if (SpinChances && chances != shown_) SpinChances->set_text(std::to_string(chances));
   shown_ = chances;
+  const bool video_as_coins = !grownups::adverts_on(*this) && videoSpinPrice > 0;
+  if (VideoBadge && VideoBadge->active_self() == video_as_coins) VideoBadge->set_active(!video_as_coins);
+  if (CoinOffer && CoinOffer->active_self() != video_as_coins) {
+    CoinOffer->set_active(video_as_coins);
+    if (CoinPriceText) CoinPriceText->set_text(std::to_string(videoSpinPrice));
+  }
 }
 
 void SpinButton::addList() {
@@ -262,6 +269,24 @@ void SpinButton::RewardSpin() {
   // never spin itself: refused.
   if (pickerWheel && pickerWheel->IsSpinning()) {
     world().log().info("SpinButton: the wheel is turning; no video spin now");
+    return;
+  }
+  if (!grownups::adverts_on(*this)) {
+    // Videos are off: the same spin for coins, if the scene sets a price.
+    if (videoSpinPrice <= 0 || (pickerWheel && pickerWheel->IsSpinning())) return;
+    eng::ProgressStore& store = *services().store;
+    const int balance = store.get_int(keys::CoinCounter);
+    if (balance < videoSpinPrice) {
+      world().log().info("You Have less Coins");
+      if (GameManager* gm = world().single<GameManager>()) gm->OpenPopup(popup::NoCoins);
+      return;
+    }
+    if (CoinManager* cm = world().single<CoinManager>())
+      cm->CoinAnimation(videoSpinPrice, {0, 0}, ProcessType::Subtract, AnimWay::Particles, true, true, 0,
+                        AnimType::TextAnim);
+    else
+      store.set_int(keys::CoinCounter, balance - videoSpinPrice);
+    ChanceSpin(false);
     return;
   }
   eng::Ref<SpinButton> self(this);
@@ -306,6 +331,10 @@ void SpinButton::reflect(eng::TypeBuilder<SpinButton>& t) {
       .required()
       .field("SpinTime", &SpinButton::SpinTime)
       .field("SpinChances", &SpinButton::SpinChances)
+      .field("videoSpinPrice", &SpinButton::videoSpinPrice)
+      .field("VideoBadge", &SpinButton::VideoBadge)
+      .field("CoinOffer", &SpinButton::CoinOffer)
+      .field("CoinPriceText", &SpinButton::CoinPriceText)
       .method("addList", &SpinButton::addList)
       .method("RewardSpin", &SpinButton::RewardSpin)
       .method("ChanceSpin", &SpinButton::ChanceSpin);

@@ -111,6 +111,11 @@ class SpinButton : public eng::Component {
   eng::Ref<PickerWheel> pickerWheel;
   eng::Ref<Timer> SpinTime;
   eng::Ref<eng::Text> SpinChances;
+  // With adverts and videos off, the video spin is offered for coins instead:
+  int videoSpinPrice = 0;          // its price then; 0 leaves the video spin closed
+  eng::Ref<eng::Node> VideoBadge;  // the video mark on the video-spin button
+  eng::Ref<eng::Node> CoinOffer;   // the coin price shown instead
+  eng::Ref<eng::Text> CoinPriceText;
 
   void addList();
   void RewardSpin();

@@ -6,10 +6,11 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
-#include "game/audio/cues.h"
+#include "game/shell/cues.h"
 #include "game/audio/sound_manager.h"
 #include "game/economy/coin_manager.h"
 #include "game/shell/game_manager.h"
+#include "game/shell/grown_ups.h"
 #include "game/shell/keys.h"
 
 namespace salon {
@@ -21,9 +22,20 @@ void PurchaseItem::on_start() {
       if (PurchaseItem* p = self.get()) p->Unlock_Item();
     });
   }
-  if (_coin && price_Text) price_Text->set_text(std::to_string(value_Amount));
-  if (services().store && services().store->get_int(keys::unlock_item(item_Id)) == 1 && item_Lock)
-    item_Lock->set_active(false);
+  show_offer();
+  if (services().store->get_int(keys::unlock_item(item_Id)) == 1 && item_Lock) item_Lock->set_active(false);
+}
+
+bool PurchaseItem::for_coins() const { return _coin || (!grownups::adverts_on(*this) && videoCoinPrice > 0); }
+
+int PurchaseItem::price() const { return _coin ? value_Amount : videoCoinPrice; }
+
+void PurchaseItem::show_offer() {
+  // A video item with videos off shows its coin price instead of the video mark.
+  const bool video_as_coins = !_coin && for_coins();
+  if (VideoBadge) VideoBadge->set_active(!_coin && !video_as_coins);
+  if (CoinOffer) CoinOffer->set_active(_coin || video_as_coins);
+  if (price_Text && for_coins()) price_Text->set_text(std::to_string(price()));
 }
 
 bool PurchaseItem::unlocked() { return services().store && services().store->get_int(keys::unlock_item(item_Id)) != 0; }
@@ -46,6 +58,14 @@ void PurchaseItem::Unlock_Item() {
     return;
   }
   GameManager* gm = world().single<GameManager>();
+  if (!_coin && !grownups::adverts_on(*this)) {
+    if (videoCoinPrice <= 0) {
+      world().log().info(fmt::format("PurchaseItem {}: videos are off and no coin price is set; it stays locked", item_Id));
+      return;
+    }
+    buy(videoCoinPrice);
+    return;
+  }
   if (!_coin) {
     const bool online = services().net && services().net->reachable();
     if (!online) {
@@ -64,9 +84,15 @@ void PurchaseItem::Unlock_Item() {
     });
     return;
   }
+  buy(value_Amount);
+}
+
+void PurchaseItem::buy(int cost) {
+  eng::ProgressStore* store = services().store;
+  GameManager* gm = world().single<GameManager>();
   const int balance = store->get_int(keys::CoinCounter);
   world().log().info(std::to_string(balance));
-  if (balance < value_Amount) {
+  if (balance < cost) {
     world().log().info("You Have less Coins");
     if (gm) gm->OpenPopup(popup::NoCoins);
     return;
@@ -74,10 +100,10 @@ void PurchaseItem::Unlock_Item() {
   {
     eng::StoreTransaction change(*store);
     if (CoinManager* cm = world().single<CoinManager>()) {
-      cm->CoinAnimation(value_Amount, {0, 0}, ProcessType::Subtract, AnimWay::Particles, true, true, 0,
+      cm->CoinAnimation(cost, {0, 0}, ProcessType::Subtract, AnimWay::Particles, true, true, 0,
                         AnimType::TextAnim);
     } else {
-      store->set_int(keys::CoinCounter, balance - value_Amount);
+      store->set_int(keys::CoinCounter, balance - cost);
     }
     store_unlock();
     change.commit();
@@ -93,6 +119,9 @@ void PurchaseItem::reflect(eng::TypeBuilder<PurchaseItem>& t) {
       .field("_coin", &PurchaseItem::_coin)
       .field("value_Amount", &PurchaseItem::value_Amount)
       .field("perform_Function", &PurchaseItem::perform_Function)
+      .field("videoCoinPrice", &PurchaseItem::videoCoinPrice)
+      .field("VideoBadge", &PurchaseItem::VideoBadge)
+      .field("CoinOffer", &PurchaseItem::CoinOffer)
       .method("Unlock_Item", &PurchaseItem::Unlock_Item)
       .method("CallEvent", &PurchaseItem::CallEvent);
 }

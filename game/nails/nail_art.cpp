@@ -3,7 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "game/audio/cues.h"
+#include "game/shell/cues.h"
 #include "game/audio/sound_manager.h"
 #include "game/photo/take_screenshot.h"
 #include "game/screen/screen_helpers.h"

@@ -9,7 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/camera.h"
-#include "game/audio/cues.h"
+#include "game/shell/cues.h"
 #include "game/audio/sound_manager.h"
 #include "game/nails/nail_art.h"
 #include "game/nails/sticker_handles.h"

@@ -12,7 +12,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/sprite_catalog.h"
-#include "game/audio/cues.h"
+#include "game/shell/cues.h"
 #include "game/audio/sound_manager.h"
 #include "game/shell/scene_refs.h"
 

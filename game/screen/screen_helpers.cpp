@@ -7,7 +7,7 @@
 #include "engine/ui/camera.h"
 #include "engine/ui/sprite_catalog.h"
 #include "engine/ui/text.h"
-#include "game/audio/cues.h"
+#include "game/shell/cues.h"
 #include "game/audio/sound_manager.h"
 #include "game/shell/scene_refs.h"
 

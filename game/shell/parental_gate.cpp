@@ -11,8 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/audio/cues.h"
-#include "game/audio/sound_manager.h"
+#include "game/shell/cues.h"
 #include "game/shell/scene_refs.h"
 
 namespace salon {

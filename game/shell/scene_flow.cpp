@@ -36,9 +36,11 @@ void Splash::reflect(eng::TypeBuilder<Splash>& t) { t.field("Slider", &Splash::S
 // ---- Loading --------------------------------------------------------------------------------
 
 void Loading::on_start() {
+  // "An ad is coming up!" only when one is wished for, adverts are on, and the advertising
+  // service has one.
   GameManager* gm = world().single<GameManager>();
   if (gm && gm->isLoadAd && !grownups::adverts_on(*this)) gm->isLoadAd = false;
-  show(LoadinAd, gm && gm->isLoadAd);
+  show(LoadinAd, gm && gm->isLoadAd && services().ads->interstitial_ready());
   start_routine(Load());
 }
 

@@ -20,7 +20,6 @@ void register_shell_types(eng::Registry& registry) {
   registry.add<GateShape>();
   registry.add<GatedButton>();
   registry.add<PlayTime>();
-  registry.add<GrownUpsCorner>();
   registry.add<BreakTime>();
   registry.add<SelectionScene>();
   registry.add<LeaveAsk>();

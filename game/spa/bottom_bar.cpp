@@ -2,7 +2,8 @@
 #include "game/spa/bottom_bar.h"
 
 #include "engine/core/world.h"
-#include "game/audio/cues.h"
+#include "engine/mask/scratch_layer.h"
+#include "game/shell/cues.h"
 #include "game/shell/scene_refs.h"
 #include "game/spa/drag_script.h"
 #include "game/spa/scratch_tools.h"
@@ -14,6 +15,9 @@ namespace {
 constexpr int kStepCue = cue::StepDone;
 constexpr int kClickCue = cue::Click;
 }  // namespace
+
+// At scene load: the first stage's layer starts building on a worker while the scene settles.
+void BottomBar::on_awake() { prepare_layer(current_Tool + 1 >= 0 ? (current_Tool + 1) / 3 : 0); }
 
 void BottomBar::on_start() {
   EnableItems();
@@ -57,6 +61,8 @@ void BottomBar::EnableItems() {
     return;
   }
   eng::Node* stage_layer = layer(step / 3);
+  // While a stage's treatment works, the next stage's layer is built ahead, off the frame.
+  if (step % 3 == 0) prepare_layer(step / 3 + 1);
   switch (step % 3) {
     case 0:  // the stage's treatment tool
       if (step == 0) {
@@ -77,6 +83,11 @@ void BottomBar::EnableItems() {
       enableDrops(true);
       break;
   }
+}
+
+void BottomBar::prepare_layer(int stage) {
+  if (eng::Node* n = layer(stage))
+    if (auto* l = n->get_component<eng::ScratchLayer>()) l->prepare();
 }
 
 void BottomBar::enableDrops(bool val) {

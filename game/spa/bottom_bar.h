@@ -50,6 +50,7 @@ class BottomBar : public eng::Component {
   void PlaySound();
 
   int checked() const { return check; }
+  void on_awake() override;
   void on_start() override;
   static void reflect(eng::TypeBuilder<BottomBar>& t);
 
@@ -58,6 +59,8 @@ class BottomBar : public eng::Component {
   void enable_tool(int step, bool with_tool);
   // The stage's layer node: Cleaner, Scrub, Mask or Shinner.
   eng::Node* layer(int stage) const;
+  // Starts building a stage's erasable layer ahead, so showing it costs no decode.
+  void prepare_layer(int stage);
   void show_board();
   int check = 0;
 };

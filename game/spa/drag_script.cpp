@@ -1,6 +1,9 @@
 // Tool dragging: showing, placing and hiding the tool in hand.
 #include "game/spa/drag_script.h"
 
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/ui/camera.h"
@@ -24,6 +27,7 @@ void DragScript::put_down() {
 }
 
 void DragScript::on_pointer_down(const eng::PointerEvent&) {
+  world().log().info(fmt::format("tool picked up: {}", node().name()));
   show(HideIt, false);
   play(particle.get());
   show(Indicator, false);

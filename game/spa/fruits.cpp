@@ -3,7 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "game/audio/cues.h"
+#include "game/shell/cues.h"
 #include "game/shell/scene_refs.h"
 #include "game/spa/bottom_bar.h"
 #include "game/spa/spa_sound.h"
@@ -46,6 +46,7 @@ void Fruits::SelectNoseStrip(int i) {
 }
 
 void Fruits::ButtonStart(bool isNose) {
+  if (eng::Button* start = at(StartButtons, isNose ? 1 : 0)) start->interactable = false;
   spa_sound::cue(*this, kClickCue, true);
   if (SideBar) SideBar->restart("Out");
   start_routine(wait(isNose));
@@ -102,6 +103,7 @@ void Fruits::reflect(eng::TypeBuilder<Fruits>& t) {
       .field("FaceParticles", &Fruits::FaceParticles)
       .field("FruitsBtns", &Fruits::FruitsBtns)
       .field("NoseBtn", &Fruits::NoseBtn)
+      .field("StartButtons", &Fruits::StartButtons)
       .state("previous", &Fruits::previous)
       .field("current", &Fruits::current)
       .field("fill", &Fruits::fill)

@@ -35,6 +35,10 @@ class Fruits : public eng::Component {
   std::vector<eng::Ref<eng::ParticleEffect>> FaceParticles;
   std::vector<eng::Ref<eng::Button>> FruitsBtns;
   eng::Ref<eng::Button> NoseBtn;
+  // The start buttons of the fruit page (0) and the nose page (1). A start button stops
+  // responding once its fill has begun: it stays shown, and a second tap on it does nothing
+  // (one strip, one star on the board).
+  std::vector<eng::Ref<eng::Button>> StartButtons;
 
   void SidebarOpen(int i);
   void SelectFruit(int i);

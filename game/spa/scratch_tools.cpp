@@ -115,7 +115,15 @@ void Shinner::setup() {
   if (ScratchMask) ScratchMask->set_mode(kRestore);
 }
 
-void Shinner::pass() { world().log().info(fmt::format("Shinner Enter {}", fill ? fill->fill_amount() : 0.0f)); }
+// A line as the fill passes each tenth (and when it is full), not one a frame: a whole shine
+// writes a dozen lines at most.
+void Shinner::pass() {
+  const float now = fill ? fill->fill_amount() : 0.0f;
+  const int tenth = static_cast<int>(now * 10);
+  if (tenth == logged_) return;
+  logged_ = tenth;
+  world().log().info(fmt::format("Shinner Enter {}", now));
+}
 
 void Shinner::finish() {
   if (Toolbar) Toolbar->EnableItems();

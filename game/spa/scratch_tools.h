@@ -9,7 +9,7 @@
 #include "engine/core/registry.h"
 #include "engine/mask/scratch_layer.h"
 #include "engine/ui/image.h"
-#include "game/audio/cues.h"
+#include "game/shell/cues.h"
 
 namespace salon {
 
@@ -96,6 +96,9 @@ class Shinner : public ScratchTool {
   void setup() override;
   void pass() override;
   void finish() override;
+
+ private:
+  int logged_ = -1;  // the tenth of the fill of the last log line
 };
 
 class Shower : public ScratchTool {

@@ -6,6 +6,7 @@
 #include "game/spa/drag_script.h"
 #include "game/spa/fruits.h"
 #include "game/spa/scratch_tools.h"
+#include "game/spa/spa_help.h"
 #include "game/spa/tissue.h"
 
 namespace salon {
@@ -20,6 +21,10 @@ void register_spa_types(eng::Registry& registry) {
   registry.add<Shower>();
   registry.add<Tissue>();
   registry.add<Fruits>();
+  registry.add<FirstHelp>();
+  registry.add<WrongTool>();
+  registry.add<WashOff>();
+  registry.add<PlayCue>();
 }
 
 }  // namespace salon

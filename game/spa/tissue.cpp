@@ -4,7 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
-#include "game/audio/cues.h"
+#include "game/shell/cues.h"
 #include "game/shell/scene_refs.h"
 #include "game/spa/bottom_bar.h"
 #include "game/spa/drag_script.h"

@@ -7,7 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
-#include "game/audio/cues.h"
+#include "game/shell/cues.h"
 #include "game/audio/sound_manager.h"
 #include "game/shell/scene_refs.h"
 #include "game/style/choice_list.h"

@@ -51,6 +51,8 @@ class DesktopAds final : public AdService {
 
   // ---- AdService --------------------------------------------------------------------------
   void show_interstitial() override;
+  // One flag for both kinds: "--ads empty", "ads ready off" and no network leave neither ready.
+  bool interstitial_ready() override { return ready_ && online() && showing_ == AdOverlay::None; }
   bool rewarded_ready() override { return ready_ && online(); }
   void show_rewarded(std::function<void()> on_reward) override;
   int interstitials_requested() override { return interstitials_; }

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/utf8.h"
 #include "engine/ui/png_decode.h"
 #include "platform/headless/png_write.h"
 
@@ -174,31 +175,31 @@ std::string DesktopGallery::save_png(std::string_view album, std::string_view fi
   std::string error;
   const fs::path written = write_png_new(pic, target, PngChannels::Rgb, &error);
   if (written.empty()) {
-    spdlog::error("gallery: {}", error);
+    spdlog::error("gallery: {}", printable_name(error));
     return {};
   }
   return written.string();
 }
 
-std::optional<Picture> DesktopGallery::load_picture(std::string_view path_text, int max_size) {
+std::optional<Picture> DesktopGallery::load_picture(std::string_view path, int max_size) {
+  return load_picture(path, max_size, nullptr);
+}
+
+std::optional<Picture> DesktopGallery::load_picture(std::string_view path_text, int max_size,
+                                                    const std::atomic<bool>* cancel) {
   const fs::path path{std::string(path_text)};
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) {
-    spdlog::warn("gallery: cannot load {}: no such file", path.string());
+  if (fs::symlink_status(path, ec).type() != fs::file_type::regular) {
+    spdlog::warn("gallery: cannot load {}: no such file (or not a plain file)", printable_name(path.string()));
     return std::nullopt;
   }
   std::string error;
-  std::optional<Picture> pic = decode_png(path, &error, kMaxPixels);
+  std::optional<Picture> pic = decode_png_fitted(path, {max_size, kMaxPixels, budget_.get(), cancel}, &error);
   if (!pic) {
-    spdlog::warn("gallery: {}", error);
-    return std::nullopt;
+    if (cancel && cancel->load()) spdlog::info("gallery: {}", printable_name(error));
+    else spdlog::warn("gallery: {}", printable_name(error));
   }
-  const int longest = std::max(pic->width, pic->height);
-  if (max_size <= 0 || longest <= max_size) return pic;
-  const double scale = static_cast<double>(max_size) / longest;
-  const int width = std::clamp(static_cast<int>(std::lround(pic->width * scale)), 1, max_size);
-  const int height = std::clamp(static_cast<int>(std::lround(pic->height * scale)), 1, max_size);
-  return scale_picture(*pic, width, height);
+  return pic;
 }
 
 void DesktopGallery::pick_picture(std::function<void(std::string)> done) {
@@ -229,10 +230,13 @@ std::vector<std::string> DesktopGallery::list_pictures() const {
          it.increment(ec)) {
       const std::string name = it->path().filename().string();
       if (name.starts_with('.')) continue;
+      // What the entry is itself: a link is never followed, so nothing outside the gallery
+      // (another folder, the gallery again, a device or /proc) is listed.
       std::error_code entry_ec;
-      if (it->is_regular_file(entry_ec) && is_png_name(name)) {
+      const fs::file_type type = it->symlink_status(entry_ec).type();
+      if (type == fs::file_type::regular && is_png_name(name)) {
         found.emplace_back(it->last_write_time(entry_ec), it->path().string());
-      } else if (i == 0 && it->is_directory(entry_ec)) {
+      } else if (i == 0 && type == fs::file_type::directory) {
         folders.push_back(it->path());  // an album, one level down only
       }
     }

@@ -10,8 +10,10 @@
 //       second) gets a numeric suffix ("x_2.png"), so a saved picture is never replaced
 //   [x] list one album's pictures, newest first (the game's album viewer)
 //   [x] load PNG (any bit depth, palette, grey, interlaced), scaled down with a box filter
-//       to fit a maximum size, keeping the aspect; refuse missing, damaged, truncated or
-//       absurdly large files with a log line
+//       to fit a maximum size, keeping the aspect, a row at a time (a 64-megapixel photo
+//       never sits in memory whole); refuse missing, damaged, truncated or absurdly large
+//       files, and anything but a plain file (a link, a device), with a log line
+//   [x] list only plain files and folders inside the gallery: links are never followed
 //   [x] picking: the game's own picker UI shows list_pictures() and answers the pending pick
 // Does not:
 //   [ ] read JPEG or any format other than PNG
@@ -19,13 +21,16 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/services/services.h"
+#include "platform/desktop/fitted_png.h"
 
 namespace eng {
 
@@ -38,6 +43,11 @@ class DesktopGallery final : public Gallery {
   std::string save_png(std::string_view album, std::string_view file,
                        const Picture& pic) override;
   std::optional<Picture> load_picture(std::string_view path, int max_size) override;
+  // The same, stopped early (nullopt, logged as cancelled) once `cancel` is set. Decodes run
+  // a row at a time straight to the size asked, and the memory of the decodes running at
+  // once is bounded by kDecodeBudget; safe to call from several threads.
+  std::optional<Picture> load_picture(std::string_view path, int max_size, const std::atomic<bool>* cancel);
+  DecodeBudget& decode_budget() { return *budget_; }
 
   // Keeps `done` until answer_pick; a pick still waiting is cancelled first (answered "").
   void pick_picture(std::function<void(std::string)> done) override;
@@ -52,9 +62,12 @@ class DesktopGallery final : public Gallery {
 
   // Pictures with more pixels than this are refused before decoding.
   static constexpr uint64_t kMaxPixels = 64ull * 1024 * 1024;
+  // Bytes the decodes running at once may hold together (one larger decode runs alone).
+  static constexpr size_t kDecodeBudget = 64ull * 1024 * 1024;
 
  private:
   std::filesystem::path base_;
+  std::unique_ptr<DecodeBudget> budget_ = std::make_unique<DecodeBudget>(kDecodeBudget);
   std::function<void(std::string)> pending_pick_;
 };
 

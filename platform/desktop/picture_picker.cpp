@@ -11,6 +11,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/core/utf8.h"
 #include "platform/desktop/desktop_gallery.h"
 
 namespace eng {
@@ -94,9 +95,19 @@ int PicturePicker::Layout::tile_at(Vec2 p, float scroll, int count) const {
 
 PicturePicker::PicturePicker(DesktopGallery& gallery) : gallery_(gallery) {}
 
-PicturePicker::~PicturePicker() { close(); }
+PicturePicker::~PicturePicker() {
+  close();
+  dropped_.clear();  // each waits for its load, told to stop, to end
+}
+
+void PicturePicker::drop_finished() {
+  std::erase_if(dropped_, [](Load& load) {
+    return load.picture.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
+}
 
 void PicturePicker::sync() {
+  drop_finished();
   if (gallery_.picking() == open_) return;
   if (open_) close();
   else open();
@@ -130,7 +141,12 @@ void PicturePicker::release_textures() {
 }
 
 void PicturePicker::close() {
-  loads_.clear();  // each waits for its load to end
+  // No waiting here: a load still running stops at its next rows and its picture is dropped.
+  for (Load& load : loads_) {
+    load.cancel->store(true);
+    dropped_.push_back(std::move(load));
+  }
+  loads_.clear();
   release_textures();
   tiles_.clear();
   press_.reset();
@@ -216,7 +232,7 @@ bool PicturePicker::handle_pointer_up(Vec2 screen_pos, Vec2i screen) {
   if (index < 0 || index != at.tile_at(screen_pos, scroll_, count)) return true;
   const Tile& tile = tiles_[static_cast<size_t>(index)];
   if (tile.thumb == Thumb::Broken) {
-    spdlog::info("picture picker: {} cannot be opened; it is not chosen", tile.path);
+    spdlog::info("picture picker: {} cannot be opened; it is not chosen", printable_name(tile.path));
     return true;
   }
   answer(tile.path);
@@ -228,12 +244,15 @@ bool PicturePicker::handle_pointer_up(Vec2 screen_pos, Vec2i screen) {
 void PicturePicker::start_load(size_t index) {
   Tile& tile = tiles_[index];
   tile.thumb = Thumb::Loading;
+  auto cancel = std::make_shared<std::atomic<bool>>(false);
   try {
-    loads_.push_back({index, std::async(std::launch::async, [&gallery = gallery_, path = tile.path] {
-                        return gallery.load_picture(path, kThumbnailSize);
-                      })});
+    loads_.push_back({index,
+                      std::async(std::launch::async, [&gallery = gallery_, path = tile.path, cancel] {
+                        return gallery.load_picture(path, kThumbnailSize, cancel.get());
+                      }),
+                      cancel});
   } catch (const std::system_error& e) {
-    spdlog::warn("picture picker: no worker thread ({}); loading {} here", e.what(), tile.path);
+    spdlog::warn("picture picker: no worker thread ({}); loading {} here", e.what(), printable_name(tile.path));
     show_thumbnail(tile, gallery_.load_picture(tile.path, kThumbnailSize));
   }
 }
@@ -259,7 +278,7 @@ void PicturePicker::show_thumbnail(Tile& tile, const std::optional<Picture>& pic
       return;
     }
   }
-  spdlog::warn("picture picker: {} will not load; it shows as a placeholder", tile.path);
+  spdlog::warn("picture picker: {} will not load; it shows as a placeholder", printable_name(tile.path));
   tile.thumb = Thumb::Broken;
 }
 

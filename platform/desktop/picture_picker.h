@@ -11,6 +11,9 @@
 //       view, a few at once on worker threads (a full-size photo takes tens of milliseconds),
 //       and uploaded as textures on the drawing thread; scripts and tests have each draw
 //       wait for the loads it started, so their frames are the same every run
+//   [x] decodes straight to the thumbnail's size a row at a time, within the gallery's
+//       memory budget for decodes; closing (Cancel, a pick, an answer from elsewhere) does
+//       not wait: the loads still running are told to stop and their pictures dropped
 //   [x] a picture that will not load is a placeholder tile ("Cannot open" over its file
 //       name) and a log line
 //   [x] a tap (press and release on the same tile without dragging) answers the pick with
@@ -23,7 +26,9 @@
 //   [ ] tell pointers apart: the latest press is the one followed
 // The renderer it draws with must outlive it (it gives its textures back when destroyed).
 #pragma once
+#include <atomic>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,7 +78,7 @@ class PicturePicker {
 
   // The gallery's load_picture runs on worker threads: it must keep no state between calls.
   explicit PicturePicker(DesktopGallery& gallery);
-  ~PicturePicker();  // waits for the loads still running
+  ~PicturePicker();  // stops the loads still running and waits for them to end
   PicturePicker(const PicturePicker&) = delete;
   PicturePicker& operator=(const PicturePicker&) = delete;
 
@@ -125,8 +130,11 @@ class PicturePicker {
   struct Load {
     size_t tile;
     std::future<std::optional<Picture>> picture;
+    std::shared_ptr<std::atomic<bool>> cancel;
   };
-  std::vector<Load> loads_;  // running or done, not shown yet
+  void drop_finished();  // forgets the dropped loads that have ended
+  std::vector<Load> loads_;    // running or done, not shown yet
+  std::vector<Load> dropped_;  // of a closed list: told to stop, ended or not
   bool wait_for_thumbnails_ = false;
   Renderer* renderer_ = nullptr;  // the one its textures belong to
   TextureId white_ = 0;

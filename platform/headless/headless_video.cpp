@@ -26,7 +26,7 @@ HeadlessVideo::~HeadlessVideo() {
 
 std::unique_ptr<HeadlessVideo> HeadlessVideo::open(Vec2i size) {
   std::unique_ptr<HeadlessVideo> v(new HeadlessVideo());
-  v->s_->surface = SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_RGBA32);
+  v->s_->surface = SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!v->s_->surface) {
     spdlog::error("headless: cannot make a {}x{} frame surface: {}", size.x, size.y, SDL_GetError());
     return nullptr;

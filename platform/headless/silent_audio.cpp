@@ -70,7 +70,9 @@ VoiceId SilentAudio::play(ClipId clip, bool loop, float volume, bool muted) {
   if (clip < 1 || clip > static_cast<ClipId>(clips_.size())) return 0;
   const VoiceId id = next_voice_++;
   voices_[id] = Voice{clip, time_ + clips_[clip - 1].length, loop, muted};
+  if (plays_.size() >= kPlayHistory) plays_.erase(plays_.begin());
   plays_.push_back({clips_[clip - 1].name, time_, loop, volume, muted, id});
+  ++plays_total_;
   return id;
 }
 

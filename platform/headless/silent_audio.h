@@ -9,9 +9,11 @@
 //  [x] Voices live in game time: advance(dt) (called by the world each frame) moves the
 //      clock; a one-shot plays while less than its length has passed since it started, a
 //      loop until it is stopped.
-//  [x] Every play is recorded (clip name, game time, loop, volume, muted) oldest first.
+//  [x] The latest kPlayHistory plays are recorded (clip name, game time, loop, volume,
+//      muted) oldest first, and every play is counted: a long run keeps flat memory.
 //  [ ] No sound, no mixing, no channel limit.
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -37,6 +39,7 @@ std::optional<float> wav_length(const std::filesystem::path& file);
 class SilentAudio final : public AudioService {
  public:
   static constexpr float kDefaultLength = 0.5f;
+  static constexpr size_t kPlayHistory = 1000;
   explicit SilentAudio(std::filesystem::path assets_dir = {});
 
   ClipId load_clip(std::string_view name) override;  // never 0 for a non-empty name
@@ -49,7 +52,9 @@ class SilentAudio final : public AudioService {
   void advance(double dt) override;
 
   // ---- queries for tests and scripts ------------------------------------------------------
+  // The latest plays (at most kPlayHistory), oldest first; plays_total() counts them all.
   const std::vector<PlayRecord>& plays() const { return plays_; }
+  uint64_t plays_total() const { return plays_total_; }
   std::vector<VoiceId> playing_voices() const;  // oldest first
   bool is_muted(VoiceId voice) const;           // false for a voice that is not playing
   double time() const { return time_; }
@@ -71,6 +76,7 @@ class SilentAudio final : public AudioService {
   std::vector<ClipInfo> clips_;  // ClipId = index + 1
   std::map<VoiceId, Voice> voices_;
   std::vector<PlayRecord> plays_;
+  uint64_t plays_total_ = 0;
   VoiceId next_voice_ = 1;
   double time_ = 0;
 };

@@ -65,7 +65,36 @@ struct Texture {
   int w = 0, h = 0;
   bool streaming = false;
   bool opaque = false;  // no alpha channel: drawn without blending unless faded
+  bool solid = false;   // every texel is solid_color: drawn as a filled shape, no texture
+  SDL_Color solid_color{};
 };
+
+// What a quad is drawn with: the texture and what is known of its texels.
+struct QuadSource {
+  SDL_Texture* texture = nullptr;
+  int w = 0, h = 0;
+  bool opaque = false;
+  bool solid = false;
+  SDL_Color solid_color{};
+};
+
+QuadSource source_of(const Texture& t) { return {t.texture, t.w, t.h, t.opaque, t.solid, t.solid_color}; }
+
+// Whether the w x h RGBA texels (rows pitch bytes apart) are all the same; the colour in out.
+bool uniform_rgba(const uint8_t* px, int w, int h, int pitch, SDL_Color& out) {
+  if (w <= 0 || h <= 0) return false;
+  uint32_t first;
+  std::memcpy(&first, px, 4);
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = px + static_cast<size_t>(y) * pitch;
+    for (int x = 0; x < w; ++x)
+      if (std::memcmp(row + x * 4, &first, 4) != 0) return false;
+  }
+  out = {px[0], px[1], px[2], px[3]};
+  return true;
+}
+
+constexpr int kSolidCheckTexels = 64 * 64;  // pictures up to this size are checked for one colour
 
 Uint8 to_byte(float c) { return static_cast<Uint8>(std::lround(clamp01(c) * 255.0f)); }
 
@@ -99,11 +128,11 @@ struct SdlRenderer::State {
   unsigned long long frame = 1;
   int text_renders = 0;
   bool own_ttf = false, own_img = false;
+  SDL_Surface* direct = nullptr;  // filled straight into by fill(), when set
 
   // Deferred: the frame as recorded, drawn once when it is read.
   struct Command {
-    SDL_Texture* texture;
-    bool opaque;
+    QuadSource source;
     Vec2 corners[4];
     Vec2 uv[4];
     Color color;
@@ -115,9 +144,13 @@ struct SdlRenderer::State {
   void layout();
   void clear_frame(Color clear);
   // Draws now, or records the quad when deferred.
-  void submit(SDL_Texture* tex, bool opaque, const Vec2 corners[4], const Vec2 uv[4], Color color);
+  void submit(const QuadSource& src, const Vec2 corners[4], const Vec2 uv[4], Color color);
   void flush();  // Deferred: draws the recorded frame if it has not been drawn
-  void draw_geometry(SDL_Texture* tex, bool opaque, const Vec2 corners[4], const Vec2 uv[4], Color color);
+  void draw_geometry(const QuadSource& src, const Vec2 corners[4], const Vec2 uv[4], Color color);
+  // The part of the drawn surface that shows the logical screen, in drawn pixels.
+  SDL_FRect area() const;
+  // Blends colour c over rect of the direct surface, as SDL's blended fill would.
+  void fill(const SDL_Rect& rect, SDL_Color c);
   TTF_Font* font(int px, bool bold);
   const TextEntry& text(const TextDraw& d, int px, int wrap, int align);
 };
@@ -158,16 +191,36 @@ SdlRenderer::~SdlRenderer() {
 
 // ---- layout: letterbox the logical size into the output ------------------------------------
 
-void SdlRenderer::State::layout() {
-  Vec2i out{};
-  SDL_GetRendererOutputSize(r, &out.x, &out.y);  // the window's or surface's, whatever the target
-  if (out == output && (target || target_kind != Target::Offscreen)) return;
-  output = out;
+namespace {
+// The largest area of the output that keeps the logical shape, centred, with bands elsewhere.
+void letterbox(Vec2i out, Vec2i logical, SDL_Rect& viewport, float& scale) {
   const float fit = std::min(out.x / static_cast<float>(logical.x), out.y / static_cast<float>(logical.y));
   const int w = std::max(1, static_cast<int>(std::lround(logical.x * fit)));
   const int h = std::max(1, static_cast<int>(std::lround(logical.y * fit)));
   viewport = {(out.x - w) / 2, (out.y - h) / 2, w, h};
   scale = h / static_cast<float>(logical.y);
+}
+}  // namespace
+
+Vec2i SdlRenderer::output_size(SDL_Renderer* r) {
+  // With a render target set, SDL reports the target's size as the output: ask the window.
+  Vec2i out{};
+  if (SDL_Window* window = SDL_RenderGetWindow(r)) {
+    SDL_GetWindowSizeInPixels(window, &out.x, &out.y);
+  } else {
+    SDL_GetRendererOutputSize(r, &out.x, &out.y);
+  }
+  return out;
+}
+
+Vec2i SdlRenderer::output_size() const { return output_size(s_->r); }
+
+void SdlRenderer::State::layout() {
+  const Vec2i out = output_size(r);
+  if (out == output && (target || target_kind != Target::Offscreen)) return;
+  output = out;
+  letterbox(out, logical, viewport, scale);
+  const int w = viewport.w, h = viewport.h;
   if (target_kind != Target::Offscreen) {
     origin_x = static_cast<float>(viewport.x);
     origin_y = static_cast<float>(viewport.y);
@@ -191,8 +244,14 @@ void SdlRenderer::State::layout() {
 Vec2i SdlRenderer::screen_size() { return s_->logical; }
 
 Vec2 SdlRenderer::output_to_screen(Vec2 p) const {
-  const float x = (p.x - s_->viewport.x) / s_->scale;
-  const float y = (p.y - s_->viewport.y) / s_->scale;
+  // The letterbox of the output as it is now: a pointer event may arrive after a resize and
+  // before the next frame lays the picture out again.
+  const Vec2i out = output_size();
+  SDL_Rect viewport = s_->viewport;
+  float scale = s_->scale;
+  if (out != s_->output) letterbox(out, s_->logical, viewport, scale);
+  const float x = (p.x - viewport.x) / scale;
+  const float y = (p.y - viewport.y) / scale;
   return {x, s_->logical.y - y};
 }
 
@@ -213,6 +272,17 @@ TextureId SdlRenderer::load_texture(std::string_view sprite_name) {
   SDL_Texture* tex = SDL_CreateTextureFromSurface(s_->r, surface);
   const int w = surface->w, h = surface->h;
   const bool opaque = surface->format->Amask == 0 && SDL_HasColorKey(surface) == SDL_FALSE;
+  // A small picture of one colour (a dim, a plain panel) is drawn as a filled shape.
+  bool solid = false;
+  SDL_Color solid_color{};
+  if (w * h <= kSolidCheckTexels)
+    if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0)) {
+      if (SDL_LockSurface(rgba) == 0) {
+        solid = uniform_rgba(static_cast<const uint8_t*>(rgba->pixels), w, h, rgba->pitch, solid_color);
+        SDL_UnlockSurface(rgba);
+      }
+      SDL_FreeSurface(rgba);
+    }
   SDL_FreeSurface(surface);
   if (!tex) {
     spdlog::error("renderer: sprite \"{}\": no texture: {}", sprite_name, SDL_GetError());
@@ -220,7 +290,7 @@ TextureId SdlRenderer::load_texture(std::string_view sprite_name) {
   }
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   const TextureId id = s_->next_id++;
-  s_->textures[id] = {tex, w, h, false, opaque};
+  s_->textures[id] = {tex, w, h, false, opaque, solid, solid_color};
   return id;
 }
 
@@ -240,19 +310,30 @@ TextureId SdlRenderer::create_texture(int width, int height) {
     SDL_UnlockTexture(tex);
   }
   const TextureId id = s_->next_id++;
-  s_->textures[id] = {tex, width, height, true, false};
+  s_->textures[id] = {tex, width, height, true, false, true, SDL_Color{0, 0, 0, 0}};  // cleared above
   return id;
 }
 
 void SdlRenderer::update_texture(TextureId id, RectI region, const uint8_t* rgba, int pitch_bytes) {
   auto it = s_->textures.find(id);
   if (it == s_->textures.end() || !rgba) return;
-  const Texture& t = it->second;
+  Texture& t = it->second;
   const int x0 = std::max(region.x, 0), y0 = std::max(region.y, 0);
   const int x1 = std::min(region.x + region.w, t.w), y1 = std::min(region.y + region.h, t.h);
   if (x1 <= x0 || y1 <= y0) return;
   const uint8_t* src = rgba + (y0 - region.y) * pitch_bytes + (x0 - region.x) * 4;
   const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+  // Still one colour? A whole new picture is checked when small; a part must match the rest.
+  const bool whole = x0 == 0 && y0 == 0 && x1 == t.w && y1 == t.h;
+  if (whole || t.solid) {
+    SDL_Color c{};
+    const bool one = (whole ? t.w * t.h <= kSolidCheckTexels : true) &&
+                     uniform_rgba(src, rect.w, rect.h, pitch_bytes, c);
+    const bool same = c.r == t.solid_color.r && c.g == t.solid_color.g && c.b == t.solid_color.b &&
+                      c.a == t.solid_color.a;
+    t.solid = one && (whole || same);
+    if (t.solid) t.solid_color = c;
+  }
   if (!t.streaming) {
     SDL_UpdateTexture(t.texture, &rect, src, pitch_bytes);
     return;
@@ -269,7 +350,8 @@ void SdlRenderer::destroy_texture(TextureId id) {
   auto it = s_->textures.find(id);
   if (it == s_->textures.end()) return;
   SDL_Texture* tex = it->second.texture;
-  if (std::any_of(s_->pending.begin(), s_->pending.end(), [tex](const State::Command& c) { return c.texture == tex; }))
+  if (std::any_of(s_->pending.begin(), s_->pending.end(),
+                  [tex](const State::Command& c) { return c.source.texture == tex; }))
     s_->flush();  // the recorded frame still shows it
   SDL_DestroyTexture(tex);
   s_->textures.erase(it);
@@ -306,14 +388,13 @@ void SdlRenderer::State::clear_frame(Color clear) {
   else SDL_RenderClear(r);
 }
 
-void SdlRenderer::State::submit(SDL_Texture* tex, bool opaque, const Vec2 corners[4], const Vec2 uv[4], Color color) {
+void SdlRenderer::State::submit(const QuadSource& src, const Vec2 corners[4], const Vec2 uv[4], Color color) {
   if (target_kind != Target::Deferred) {
-    draw_geometry(tex, opaque, corners, uv, color);
+    draw_geometry(src, corners, uv, color);
     return;
   }
   Command& c = pending.emplace_back();
-  c.texture = tex;
-  c.opaque = opaque;
+  c.source = src;
   std::copy(corners, corners + 4, c.corners);
   std::copy(uv, uv + 4, c.uv);
   c.color = color;
@@ -324,7 +405,7 @@ void SdlRenderer::State::flush() {
   pending_drawn = true;
   layout();
   clear_frame(pending_clear);
-  for (const Command& c : pending) draw_geometry(c.texture, c.opaque, c.corners, c.uv, c.color);
+  for (const Command& c : pending) draw_geometry(c.source, c.corners, c.uv, c.color);
 }
 
 void SdlRenderer::end_frame() {}
@@ -366,21 +447,112 @@ bool upright(const Vec2 c[4], const Vec2 uv[4]) {
          c[1].x > c[0].x && c[3].y > c[0].y && near(uv[0].x, uv[3].x) && near(uv[1].x, uv[2].x) &&
          near(uv[0].y, uv[1].y) && near(uv[2].y, uv[3].y) && uv[1].x > uv[0].x && uv[0].y > uv[3].y;
 }
+
+// An axis-aligned rectangle, whichever corner comes first and whatever the texture mapping.
+bool axis_aligned(const Vec2 c[4]) {
+  return (near(c[0].y, c[1].y) && near(c[1].x, c[2].x) && near(c[2].y, c[3].y) && near(c[3].x, c[0].x)) ||
+         (near(c[0].x, c[1].x) && near(c[1].y, c[2].y) && near(c[2].x, c[3].x) && near(c[3].y, c[0].y));
+}
+
+Uint8 mul_byte(Uint8 a, Uint8 b) { return static_cast<Uint8>((a * b + 127) / 255); }
 }  // namespace
 
-void SdlRenderer::State::draw_geometry(SDL_Texture* tex, bool opaque, const Vec2 corners[4], const Vec2 uv[4],
-                                       Color color) {
+void SdlRenderer::fill_directly_into(SDL_Surface* surface) {
+  if (!surface || surface->format->format != SDL_PIXELFORMAT_ARGB8888 || s_->target_kind == Target::Offscreen) return;
+  s_->direct = surface;
+}
+
+// Two channels of each 0xAARRGGBB word at once: (red, blue) and (alpha, green), each lane
+// 16 bits wide. Per lane, d * (256 - w) + s * w stays below 65536 because the weights sum
+// to 256.
+void SdlRenderer::State::fill(const SDL_Rect& rect, SDL_Color c) {
+  SDL_Rect cut;
+  const SDL_Rect whole{0, 0, direct->w, direct->h};
+  if (!SDL_IntersectRect(&rect, &whole, &cut)) return;
+  SDL_RenderFlush(r);  // what SDL has queued lies under this
+  const uint32_t w = c.a + (c.a >> 7), iw = 256 - w;  // 0..256
+  const uint32_t src_rb = ((static_cast<uint32_t>(c.r) << 16) | c.b) * w;
+  const uint32_t src_ag = ((255u << 16) | c.g) * w;
+  for (int y = cut.y; y < cut.y + cut.h; ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(direct->pixels) + static_cast<size_t>(y) * direct->pitch);
+    for (int x = cut.x; x < cut.x + cut.w; ++x) {
+      const uint32_t d = row[x];
+      const uint32_t rb = (((d & 0x00ff00ffu) * iw + src_rb) >> 8) & 0x00ff00ffu;
+      const uint32_t ag = ((((d >> 8) & 0x00ff00ffu) * iw + src_ag) >> 8) & 0x00ff00ffu;
+      row[x] = rb | (ag << 8);
+    }
+  }
+}
+
+SDL_FRect SdlRenderer::State::area() const {
+  if (target) return {0, 0, static_cast<float>(viewport.w), static_cast<float>(viewport.h)};
+  return {static_cast<float>(viewport.x), static_cast<float>(viewport.y), static_cast<float>(viewport.w),
+          static_cast<float>(viewport.h)};
+}
+
+// Every quad is cut to the drawn area first: nothing off screen is drawn, a copy is made only
+// of the texels that show, and a stretched picture never makes the software renderer scale it
+// to its whole size (a dim over 4000 x 4000 pixels). A picture of one colour is a filled shape.
+void SdlRenderer::State::draw_geometry(const QuadSource& q, const Vec2 corners[4], const Vec2 uv[4], Color color) {
   const SDL_Color c{to_byte(color.r), to_byte(color.g), to_byte(color.b), to_byte(color.a)};
-  SDL_SetTextureBlendMode(tex, opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_FPoint p[4];
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (int i = 0; i < 4; ++i) {
+    p[i] = {origin_x + corners[i].x * scale, origin_y + (logical.y - corners[i].y) * scale};
+    x0 = std::min(x0, p[i].x), x1 = std::max(x1, p[i].x), y0 = std::min(y0, p[i].y), y1 = std::max(y1, p[i].y);
+  }
+  const SDL_FRect a = area();
+  const float cx0 = std::max(x0, a.x), cy0 = std::max(y0, a.y);
+  const float cx1 = std::min(x1, a.x + a.w), cy1 = std::min(y1, a.y + a.h);
+  if (!(cx1 > cx0 && cy1 > cy0)) return;  // off screen, or of no size
+
+  if (q.solid) {
+    const SDL_Color f{mul_byte(c.r, q.solid_color.r), mul_byte(c.g, q.solid_color.g), mul_byte(c.b, q.solid_color.b),
+                      mul_byte(c.a, q.solid_color.a)};
+    if (f.a == 0) return;
+    SDL_SetRenderDrawBlendMode(r, f.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, f.r, f.g, f.b, f.a);
+    if (axis_aligned(corners)) {
+      const SDL_FRect rect{cx0, cy0, cx1 - cx0, cy1 - cy0};
+      if (direct && f.a != 255) {
+        // The pixels SDL's fill would cover: its corner and size cut to whole pixels.
+        fill({static_cast<int>(rect.x), static_cast<int>(rect.y), std::max(static_cast<int>(rect.w), 1),
+              std::max(static_cast<int>(rect.h), 1)},
+             f);
+      } else {
+        SDL_RenderFillRectF(r, &rect);
+      }
+    } else {
+      SDL_Vertex v[4];
+      for (int i = 0; i < 4; ++i) v[i] = {p[i], f, {0, 0}};
+      static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+      SDL_RenderGeometry(r, nullptr, v, 4, kIndices, 6);
+    }
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    return;
+  }
+
+  SDL_Texture* tex = q.texture;
+  SDL_SetTextureBlendMode(tex, q.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   if (upright(corners, uv)) {
-    int tw = 0, th = 0;
-    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-    const SDL_Rect src{static_cast<int>(std::lround(uv[0].x * tw)), static_cast<int>(std::lround(uv[3].y * th)),
-                       static_cast<int>(std::lround((uv[1].x - uv[0].x) * tw)),
-                       static_cast<int>(std::lround((uv[0].y - uv[3].y) * th))};
-    const SDL_FRect dst{origin_x + corners[0].x * scale, origin_y + (logical.y - corners[3].y) * scale,
-                        (corners[1].x - corners[0].x) * scale, (corners[3].y - corners[0].y) * scale};
+    int tw = q.w, th = q.h;
+    if (tw <= 0 || th <= 0) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    SDL_Rect src{static_cast<int>(std::lround(uv[0].x * tw)), static_cast<int>(std::lround(uv[3].y * th)),
+                 static_cast<int>(std::lround((uv[1].x - uv[0].x) * tw)),
+                 static_cast<int>(std::lround((uv[0].y - uv[3].y) * th))};
+    SDL_FRect dst{p[3].x, p[3].y, p[1].x - p[3].x, p[1].y - p[3].y};
     if (src.w <= 0 || src.h <= 0) return;
+    if (dst.x < cx0 || dst.y < cy0 || dst.x + dst.w > cx1 || dst.y + dst.h > cy1) {
+      // Keep the texels that show, widened to whole texels so the mapping stays exact.
+      const float kx = src.w / dst.w, ky = src.h / dst.h;  // texels per drawn pixel
+      const int sx0 = std::max(src.x, static_cast<int>(std::floor(src.x + (cx0 - dst.x) * kx)));
+      const int sx1 = std::min(src.x + src.w, static_cast<int>(std::ceil(src.x + (cx1 - dst.x) * kx)));
+      const int sy0 = std::max(src.y, static_cast<int>(std::floor(src.y + (cy0 - dst.y) * ky)));
+      const int sy1 = std::min(src.y + src.h, static_cast<int>(std::ceil(src.y + (cy1 - dst.y) * ky)));
+      if (sx1 <= sx0 || sy1 <= sy0) return;
+      dst = {dst.x + (sx0 - src.x) / kx, dst.y + (sy0 - src.y) / ky, (sx1 - sx0) / kx, (sy1 - sy0) / ky};
+      src = {sx0, sy0, sx1 - sx0, sy1 - sy0};
+    }
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
     SDL_RenderCopyF(r, tex, &src, &dst);
@@ -390,7 +562,7 @@ void SdlRenderer::State::draw_geometry(SDL_Texture* tex, bool opaque, const Vec2
   SDL_SetTextureAlphaMod(tex, 255);
   SDL_Vertex v[4];
   for (int i = 0; i < 4; ++i) {
-    v[i].position = {origin_x + corners[i].x * scale, origin_y + (logical.y - corners[i].y) * scale};
+    v[i].position = p[i];
     v[i].color = c;
     v[i].tex_coord = {uv[i].x, uv[i].y};
   }
@@ -401,7 +573,7 @@ void SdlRenderer::State::draw_geometry(SDL_Texture* tex, bool opaque, const Vec2
 void SdlRenderer::draw_quad(TextureId id, const Vec2 corners[4], const Vec2 uv[4], Color color) {
   auto it = s_->textures.find(id);
   if (it == s_->textures.end() || color.a <= 0) return;
-  s_->submit(it->second.texture, it->second.opaque, corners, uv, color);
+  s_->submit(source_of(it->second), corners, uv, color);
 }
 
 // ---- text -----------------------------------------------------------------------------------
@@ -499,7 +671,7 @@ void SdlRenderer::draw_text(const TextDraw& d) {
   auto at = [&](float u, float v) { return bl + ex * u + ey * v; };
   const Vec2 corners[4] = {at(x, top - th), at(x + tw, top - th), at(x + tw, top), at(x, top)};
   static const Vec2 kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-  s_->submit(e.texture, false, corners, kUv, d.color);
+  s_->submit(QuadSource{e.texture, e.w, e.h, false, false, {}}, corners, kUv, d.color);
 }
 
 int SdlRenderer::cached_texts() const { return static_cast<int>(s_->texts.size()); }

@@ -76,6 +76,17 @@ class SdlRenderer final : public Renderer {
   // Output pixels (window events scaled to the output) to logical screen pixels, origin
   // bottom-left. Points in the letterbox bars fall outside 0..size.
   Vec2 output_to_screen(Vec2 output_px) const;
+  // The window's size in drawable pixels (the surface's when there is no window), whatever
+  // render target is set. The letterbox follows it every frame, so a resized or maximised
+  // window shows the whole picture at the largest size that keeps the logical shape.
+  Vec2i output_size() const;
+  static Vec2i output_size(SDL_Renderer* renderer);
+
+  // The software renderer's own surface (headless, ARGB8888): filled rectangles (dims,
+  // plain panels) are then blended straight into it, several times faster than the
+  // software renderer's own blended fill. Any other surface, or an offscreen target, keeps
+  // SDL's fill.
+  void fill_directly_into(SDL_Surface* surface);
 
   // For tests: how many text textures are cached, and how many were ever rendered.
   int cached_texts() const;

@@ -121,16 +121,15 @@ bool SdlWindow::take_redraw() {
 // ---- coordinates ----------------------------------------------------------------------------
 
 Vec2 SdlWindow::State::window_to_screen(const SdlRenderer& mapping, float x, float y) const {
-  int ww = 1, wh = 1, ow = 1, oh = 1;
+  int ww = 1, wh = 1;
   SDL_GetWindowSize(window, &ww, &wh);
-  SDL_GetRendererOutputSize(renderer, &ow, &oh);
-  return mapping.output_to_screen({x * ow / std::max(ww, 1), y * oh / std::max(wh, 1)});
+  const Vec2i o = mapping.output_size();  // drawable pixels, not the frame texture's
+  return mapping.output_to_screen({x * o.x / std::max(ww, 1), y * o.y / std::max(wh, 1)});
 }
 
 Vec2 SdlWindow::State::finger_to_screen(const SdlRenderer& mapping, float nx, float ny) const {
-  int ow = 1, oh = 1;
-  SDL_GetRendererOutputSize(renderer, &ow, &oh);
-  return mapping.output_to_screen({nx * ow, ny * oh});
+  const Vec2i o = mapping.output_size();
+  return mapping.output_to_screen({nx * o.x, ny * o.y});
 }
 
 int SdlWindow::State::free_finger_id() const {

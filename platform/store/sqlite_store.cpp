@@ -7,8 +7,11 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <ctime>
+#include <cstdlib>
 #include <system_error>
+#include <utility>
 
 #include <fmt/chrono.h>
 #include <fmt/format.h>
@@ -188,31 +191,81 @@ bool taken(const fs::path& candidate) {
   return false;
 }
 
-// "<name>.damaged-YYYYMMDD-HHMMSS", with "-2", "-3"... when that second is taken.
-fs::path aside_name(const fs::path& file) {
-  const std::string stamp = fmt::format(".damaged-{:%Y%m%d-%H%M%S}", fmt::localtime(std::time(nullptr)));
+// "<name>.<why>-YYYYMMDD-HHMMSS", with "-2", "-3"... when that second is taken.
+fs::path aside_name(const fs::path& file, std::string_view why) {
+  const std::string stamp = fmt::format(".{}-{:%Y%m%d-%H%M%S}", why, fmt::localtime(std::time(nullptr)));
   fs::path candidate = with_suffix(file, stamp);
   for (int n = 2; taken(candidate); ++n) candidate = with_suffix(file, fmt::format("{}-{}", stamp, n));
   return candidate;
 }
 
-// Renames the file and its companions; returns where it went, or empty (with `error`).
+// Renames the companions, then the file; returns where it went, or empty (with `error`).
+// Companions first: a crash in between leaves the file's latest commits set aside rather
+// than beside a file that no longer holds them. A file that will not move takes its
+// companions back.
 fs::path move_aside(const fs::path& file, std::string& error) {
-  const fs::path aside = aside_name(file);
+  const fs::path aside = aside_name(file, "damaged");
   std::error_code ec;
+  std::vector<std::pair<fs::path, fs::path>> moved;
+  for (const char* companion : kCompanions) {
+    const fs::path from = with_suffix(file, companion), to = with_suffix(aside, companion);
+    if (!fs::exists(from, ec)) continue;
+    fs::rename(from, to, ec);
+    if (ec) {
+      error = fmt::format("cannot move {}: {}", from.string(), ec.message());
+      for (auto& [back, there] : moved) fs::rename(there, back, ec);
+      return {};
+    }
+    moved.emplace_back(from, to);
+  }
   fs::rename(file, aside, ec);
   if (ec) {
     error = ec.message();
+    std::error_code back_ec;
+    for (auto& [back, there] : moved) fs::rename(there, back, back_ec);
     return {};
   }
+  fs::remove(with_suffix(file, "-shm"), ec);
+  return aside;
+}
+
+// A -wal or -journal without its file holds commits that SQLite would drop when it makes a
+// new file there: set them aside under one name. Returns that name, or empty.
+fs::path set_orphans_aside(const fs::path& file) {
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(file, ec))) return {};
+  bool any = false;
+  for (const char* companion : kCompanions) any = any || fs::exists(with_suffix(file, companion), ec);
+  if (!any) return {};
+  const fs::path aside = aside_name(file, "orphan");
+  bool moved = false;
   for (const char* companion : kCompanions) {
     const fs::path from = with_suffix(file, companion);
     if (!fs::exists(from, ec)) continue;
     fs::rename(from, with_suffix(aside, companion), ec);
-    if (ec) spdlog::error("progress store {}: could not move {} aside: {}", file.string(), from.string(), ec.message());
+    if (ec) {
+      spdlog::error("progress store {}: {} has no file beside it and cannot be moved aside: {}", file.string(),
+                    from.string(), ec.message());
+    } else {
+      spdlog::error("progress store {}: found {} without the file itself; moved it aside to {} (nothing is "
+                    "discarded)",
+                    file.string(), from.string(), with_suffix(aside, companion).string());
+      moved = true;
+    }
   }
   fs::remove(with_suffix(file, "-shm"), ec);
-  return aside;
+  return moved ? aside : fs::path();
+}
+
+// A path as an SQLite URI ("file:" and every byte but unreserved ones and '/' escaped).
+std::string file_uri(const fs::path& file, std::string_view query) {
+  std::string out = "file:";
+  for (const unsigned char c : file.native()) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') out += static_cast<char>(c);
+    else out += fmt::format("%{:02X}", c);
+  }
+  if (!query.empty()) out += fmt::format("?{}", query);
+  return out;
 }
 
 }  // namespace
@@ -221,23 +274,41 @@ fs::path move_aside(const fs::path& file, std::string& error) {
 
 struct SqliteStore::State {
   fs::path file;
-  fs::path set_aside;
+  fs::path set_aside, orphans;
+  Sync sync = Sync::full;
   bool persistent = false;
+  bool read_only_copy = false;
+  bool wal = false;
+  // Transactions: how deep the scopes are; whether the action will end undone (an inner
+  // scope rolled back, or a write failed); whether a write failed (later ones are refused,
+  // since SQLite may have ended the transaction itself).
+  int depth = 0;
+  bool doomed = false;
+  bool failed = false;
   // Declared before the statements, so it is closed after they are finalized.
   Db db;
   Stmt get, put, remove, keys;
-  int depth = 0;        // open transaction scopes
-  bool doomed = false;  // an inner scope rolled back: the outermost one ends in a rollback
 
-  Failure attach(const std::string& target, bool in_memory);
+  // copy_from: a database whose content the new (memory) one starts with.
+  Failure attach(const std::string& target, bool in_memory, sqlite3* copy_from = nullptr);
   Failure configure();
   Failure prepare();
+  Failure copy_into_memory();
   void detach();
   void open();
 
   bool ready() const { return db != nullptr; }
+  bool in_transaction() const { return db && sqlite3_get_autocommit(db.get()) == 0; }
   void log_failure(std::string_view what) const {
     spdlog::error("progress store {}: could not {}: {}", file.string(), what, sqlite3_errmsg(db.get()));
+  }
+  int exec(const char* sql) { return sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr); }
+  // Starts the outermost transaction; a failure dooms the action.
+  void begin_now() {
+    if (exec("BEGIN IMMEDIATE") != SQLITE_OK) {
+      log_failure("start a transaction; the writes of this action will not be saved");
+      doomed = failed = true;
+    }
   }
 
   // Looks `key` up; `read` turns the value column into the result when there is a row.
@@ -256,15 +327,36 @@ struct SqliteStore::State {
   template <class Bind>
   void change(Stmt& stmt, std::string_view doing, std::string_view key, Bind bind) {
     if (!ready()) return;
+    if (depth > 0 && failed) {
+      spdlog::error("progress store {}: did not {} {:?}: an earlier step of this action failed", file.string(), doing,
+                    key);
+      return;
+    }
     StmtUse use(stmt.get());
     bind_text(stmt.get(), 1, key);
     bind(stmt.get());
-    if (sqlite3_step(stmt.get()) != SQLITE_DONE) log_failure(fmt::format("{} {:?}", doing, key));
+    if (sqlite3_step(stmt.get()) != SQLITE_DONE) {
+      log_failure(fmt::format("{} {:?}", doing, key));
+      if (depth > 0) doomed = failed = true;  // half an action must not be committed
+    } else if (depth > 0 && !in_transaction()) {
+      doomed = failed = true;  // SQLite gave the transaction up on its own
+    }
   }
 };
 
+namespace {
+// Folds the journal into the file once it passes this many pages (about 16 MB), so a long
+// session without a scene change cannot grow it without end. Writes pay for it only then.
+constexpr int kJournalPagesLimit = 4000;
+
+int journal_grew(void* /*state*/, sqlite3* db, const char* name, int pages) {
+  if (pages >= kJournalPagesLimit) sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  return SQLITE_OK;
+}
+}  // namespace
+
 // Opens `target` and makes it ready for use, or closes it again and says why not.
-Failure SqliteStore::State::attach(const std::string& target, bool in_memory) {
+Failure SqliteStore::State::attach(const std::string& target, bool in_memory, sqlite3* copy_from) {
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(target.c_str(), &raw,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE, nullptr);
@@ -280,6 +372,13 @@ Failure SqliteStore::State::attach(const std::string& target, bool in_memory) {
 
   Content content = Content::blank;
   Failure failure = in_memory ? Failure{} : inspect(db.get(), content);
+  if (copy_from && failure.verdict == Verdict::ok) {
+    sqlite3_backup* backup = sqlite3_backup_init(db.get(), "main", copy_from, "main");
+    int rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(db.get());
+    if (backup) rc = rc == SQLITE_DONE ? sqlite3_backup_finish(backup) : (sqlite3_backup_finish(backup), rc);
+    if (rc != SQLITE_OK) failure = failure_from(rc, db.get(), "copying it into memory");
+    content = Content::ours;
+  }
   if (failure.verdict == Verdict::ok) failure = configure();
   if (failure.verdict == Verdict::ok && content == Content::blank) {
     const std::string create = fmt::format(kCreateSchema, kApplicationId, kSchemaVersion);
@@ -297,19 +396,23 @@ Failure SqliteStore::State::attach(const std::string& target, bool in_memory) {
   return {};
 }
 
-// WAL + synchronous=NORMAL: see the header for why this survives a crash of the process.
+// WAL + synchronous=FULL, checkpoints only when asked: see the header for what survives.
 Failure SqliteStore::State::configure() {
   std::string mode;
   if (int rc = query_text(db.get(), "PRAGMA journal_mode = WAL", mode); rc != SQLITE_OK)
     return failure_from(rc, db.get(), "choosing its journal");
-  const bool wal = mode == "wal" || mode == "memory";
-  if (!wal) {
+  wal = mode == "wal";
+  if (!wal && mode != "memory") {
     spdlog::warn("progress store {}: the file system gives no WAL journal ({}); every write will be synced",
                  file.string(), mode);
   }
-  const char* sync = wal ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL";
-  if (int rc = sqlite3_exec(db.get(), sync, nullptr, nullptr, nullptr); rc != SQLITE_OK)
-    return failure_from(rc, db.get(), "choosing its sync mode");
+  const char* level = sync == Sync::normal && wal ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL";
+  if (int rc = exec(level); rc != SQLITE_OK) return failure_from(rc, db.get(), "choosing its sync mode");
+  // No checkpoint inside a write: checkpoint() at scene changes, or the journal_grew net.
+  // The journal file is kept and written again from its start after each checkpoint (a sync
+  // of a file that does not grow is far cheaper), cut back to 4 MB if it grew past that.
+  sqlite3_wal_hook(db.get(), journal_grew, nullptr);
+  exec("PRAGMA journal_size_limit = 4194304");
   return {};
 }
 
@@ -331,11 +434,54 @@ Failure SqliteStore::State::prepare() {
 }
 
 void SqliteStore::State::detach() {
+  depth = 0;
+  doomed = failed = false;
   get.reset();
   put.reset();
   remove.reset();
   keys.reset();
   db.reset();
+}
+
+// For a file that can be read but not written: a copy of its progress in memory. A file
+// without journal content is read as it stands (immutable: no lock or index file needed in a
+// read-only folder); one with a -wal is copied with it to a temporary folder first, so that
+// its latest commits are read too. The file itself is never changed.
+Failure SqliteStore::State::copy_into_memory() {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return {Verdict::unusable, "there is no file to read"};
+  const fs::path wal_file = with_suffix(file, "-wal");
+  const bool journal = fs::exists(wal_file, ec) && fs::file_size(wal_file, ec) > 0;
+  fs::path scratch;
+  std::string source;
+  if (!journal) {
+    source = file_uri(file, "immutable=1");
+  } else {
+    std::string pattern = (fs::temp_directory_path(ec) / "salon-store-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return {Verdict::unusable, "no temporary folder to read its journal in"};
+    scratch = pattern;
+    fs::copy_file(file, scratch / "progress.db", ec);
+    if (!ec) fs::copy_file(wal_file, scratch / "progress.db-wal", ec);
+    if (ec) {
+      fs::remove_all(scratch, ec);
+      return {Verdict::unusable, fmt::format("cannot copy it to read its journal: {}", ec.message())};
+    }
+    source = file_uri(scratch / "progress.db", "");
+  }
+  sqlite3* raw = nullptr;
+  const int flags = (journal ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_URI | SQLITE_OPEN_EXRESCODE;
+  int rc = sqlite3_open_v2(source.c_str(), &raw, flags, nullptr);
+  Db from(raw);
+  Failure failure;
+  Content content = Content::blank;
+  if (rc != SQLITE_OK) failure = failure_from(rc, from.get(), "reading it");
+  else failure = inspect(from.get(), content);
+  if (failure.verdict == Verdict::ok && content != Content::ours)
+    failure = {Verdict::unusable, "it holds no progress yet"};
+  if (failure.verdict == Verdict::ok) failure = attach(":memory:", true, from.get());
+  from.reset();
+  if (!scratch.empty()) fs::remove_all(scratch, ec);
+  return failure;
 }
 
 void SqliteStore::State::open() {
@@ -346,6 +492,7 @@ void SqliteStore::State::open() {
   if (ec) {
     failure = {Verdict::unusable, fmt::format("cannot make its folder: {}", ec.message())};
   } else {
+    orphans = set_orphans_aside(file);
     failure = attach(where, false);
   }
 
@@ -367,14 +514,24 @@ void SqliteStore::State::open() {
     persistent = true;
     return;
   }
+  if (set_aside.empty()) {
+    if (Failure copy = copy_into_memory(); copy.verdict == Verdict::ok) {
+      read_only_copy = true;
+      spdlog::error("progress store {}: it cannot be written ({}); playing on a copy of its saved progress in "
+                    "memory: changes will not be kept",
+                    where, failure.reason);
+      return;
+    }
+  }
   spdlog::error("progress store {}: {}; this session's progress is kept in memory only and will not be saved",
                 where, failure.reason);
   if (Failure memory = attach(":memory:", true); memory.verdict != Verdict::ok)
     spdlog::error("progress store {}: no store in memory either: {}; progress is not kept", where, memory.reason);
 }
 
-SqliteStore::SqliteStore(fs::path file) : state_(std::make_unique<State>()) {
+SqliteStore::SqliteStore(fs::path file, Sync sync) : state_(std::make_unique<State>()) {
   state_->file = std::move(file);
+  state_->sync = sync;
   state_->open();
 }
 
@@ -418,39 +575,66 @@ std::vector<std::string> SqliteStore::keys() {
   return out;
 }
 
+const fs::path& SqliteStore::path() const { return state_->file; }
+bool SqliteStore::persistent() const { return state_->persistent; }
+const fs::path& SqliteStore::set_aside_path() const { return state_->set_aside; }
+const fs::path& SqliteStore::orphans_path() const { return state_->orphans; }
+bool SqliteStore::read_only_copy() const { return state_->read_only_copy; }
+
+// ---- transactions and checkpoints ----------------------------------------------------------
+
 void SqliteStore::begin_transaction() {
-  if (state_->depth++ > 0 || !state_->ready()) return;
-  state_->doomed = false;
-  if (sqlite3_exec(state_->db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-    state_->log_failure("begin a transaction");
+  State& s = *state_;
+  if (s.depth++ > 0) return;  // an inner scope joins the action
+  s.doomed = s.failed = false;
+  if (s.ready()) s.begin_now();
 }
 
 bool SqliteStore::commit_transaction() {
-  if (state_->depth == 0) return true;
-  if (--state_->depth > 0 || !state_->ready()) return !state_->doomed;
-  if (state_->doomed) {
-    sqlite3_exec(state_->db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+  State& s = *state_;
+  if (s.depth == 0) {
+    spdlog::error("progress store {}: a commit without a transaction", s.file.string());
     return false;
   }
-  if (sqlite3_get_autocommit(state_->db.get())) return true;  // the BEGIN failed; each write stood alone
-  if (sqlite3_exec(state_->db.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    state_->log_failure("keep the writes of one action (they are undone)");
-    sqlite3_exec(state_->db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+  if (--s.depth > 0) return !s.doomed;  // the outermost commit writes
+  if (!s.ready()) return !std::exchange(s.doomed, false);
+  if (s.doomed) {
+    if (s.in_transaction()) s.exec("ROLLBACK");
+    spdlog::error("progress store {}: {}; nothing of the action was saved", s.file.string(),
+                  s.failed ? "a write of it failed" : "a part of it was rolled back");
+    s.doomed = s.failed = false;
+    return false;
+  }
+  if (s.exec("COMMIT") != SQLITE_OK) {
+    s.log_failure("save an action; nothing of it was saved");
+    if (s.in_transaction()) s.exec("ROLLBACK");
     return false;
   }
   return true;
 }
 
 void SqliteStore::rollback_transaction() {
-  if (state_->depth == 0) return;
-  state_->doomed = true;
-  if (--state_->depth > 0 || !state_->ready()) return;
-  if (!sqlite3_get_autocommit(state_->db.get())) sqlite3_exec(state_->db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-  state_->doomed = false;
+  State& s = *state_;
+  if (s.depth == 0) return;
+  --s.depth;
+  if (!s.ready()) return;
+  if (s.in_transaction()) s.exec("ROLLBACK");
+  if (s.depth > 0) {
+    // An inner scope gave up: what the action wrote is undone now, and the outer scopes end
+    // undone too. Their later writes go into a fresh transaction that their end rolls back.
+    s.doomed = true;
+    if (!s.failed) s.begin_now();
+  } else {
+    s.doomed = s.failed = false;
+  }
 }
 
-const fs::path& SqliteStore::path() const { return state_->file; }
-bool SqliteStore::persistent() const { return state_->persistent; }
-const fs::path& SqliteStore::set_aside_path() const { return state_->set_aside; }
+void SqliteStore::checkpoint() {
+  State& s = *state_;
+  if (!s.ready() || !s.wal || s.depth > 0) return;
+  int journal = 0, folded = 0;
+  const int rc = sqlite3_wal_checkpoint_v2(s.db.get(), nullptr, SQLITE_CHECKPOINT_RESTART, &journal, &folded);
+  if (rc != SQLITE_OK && rc != SQLITE_BUSY) s.log_failure("fold its journal into the file");
+}
 
 }  // namespace eng

@@ -66,7 +66,7 @@ TEST_P(SceneErrors, NameFileLocationAndReasonAndBuildNothing) {
     EXPECT_EQ(e.file, "bad.json");
     if (e.pointer == c.pointer && e.reason.find(c.reason) != std::string::npos) found = true;
   }
-  EXPECT_TRUE(found) << errors[0].to_string();
+  EXPECT_TRUE(found) << errors[0].to_string() << " (" << errors.size() << " errors)";
   EXPECT_EQ(ew.w().scene_root().child_count(), before);
 }
 
@@ -99,7 +99,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"int_out_of_range", R"({"nodes": [{"name": "A", "components": [{"type": "Probe", "counter": 9999999999}]}]})",
                  "/nodes/0/components/0/counter", "out of range"},
         BadScene{"missing_prefab", R"({"nodes": [{"prefab": "NoSuchPrefab"}]})", "/nodes/0/prefab", "no prefab"},
-        BadScene{"escaping_prefab", R"({"nodes": [{"prefab": "../scenes/Other"}]})", "/nodes/0/prefab", "bad prefab name"}),
+        BadScene{"escaping_prefab", R"({"nodes": [{"prefab": "../scenes/Other"}]})", "/nodes/0/prefab", "bad prefab name"},
+        BadScene{"number_too_large_for_a_double",
+                 "{\"nodes\": [{\"name\": \"C\",\n  \"components\": [{\"type\": \"Camera\", \"orthographic_size\": 1e400}]}]}",
+                 "line 2, column 58", "a number too large for a double"},
+        BadScene{"number_too_large_for_a_float",
+                 R"({"nodes": [{"name": "C", "components": [{"type": "Camera", "orthographic_size": 1e300}]}]})",
+                 "/nodes/0/components/0/orthographic_size", "out of range"},
+        BadScene{"scale_too_large_for_a_float", R"({"nodes": [{"name": "A", "scale": -1e39}]})", "/nodes/0/scale",
+                 "out of range"},
+        BadScene{"binding_arg_too_large",
+                 R"({"nodes": [{"name": "A", "components": [{"type": "Button", "on_click": [{"node": "/A", "type": "Probe", "method": "Add", "arg": 1e200}]}]}]})",
+                 "/nodes/0/components/0/on_click/0", "out of range"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SceneFile, APrefabThatContainsItselfIsRefused) {
@@ -107,6 +118,81 @@ TEST(SceneFile, APrefabThatContainsItselfIsRefused) {
   auto errors = ew.w().scenes().build_text(ew.w(), "loop.json", R"({"nodes": [{"prefab": "Loop"}]})", ew.w().scene_root());
   ASSERT_FALSE(errors.empty());
   EXPECT_NE(errors.back().reason.find("nested too deeply"), std::string::npos);
+}
+
+// Deep files: each is refused with a clear error at the place it goes too deep, in memory
+// that grows with the file, not with the square of its depth, and without deep recursion.
+struct DeepScene {
+  const char* name;
+  int levels;          // of nested nodes, or of bare arrays when nodes is false
+  bool nodes;
+  const char* reason;  // a part of the reason
+};
+
+class DeepScenes : public ::testing::TestWithParam<DeepScene> {};
+
+TEST_P(DeepScenes, AreRefusedWithAClearError) {
+  const DeepScene& c = GetParam();
+  std::string text = R"({"nodes": [)";
+  for (int i = 0; i < c.levels; ++i) text += c.nodes ? R"({"name": "n", "children": [)" : "[";
+  for (int i = 0; i < c.levels; ++i) text += c.nodes ? "]}" : "]";
+  text += "]}";
+  EngineWorld ew({}, data_config());
+  auto errors = ew.w().scenes().build_text(ew.w(), "deep.json", text, ew.w().scene_root());
+  if (!c.reason) {
+    EXPECT_TRUE(errors.empty()) << errors[0].to_string();
+    return;
+  }
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors[0].reason.find(c.reason), std::string::npos) << errors[0].to_string();
+  EXPECT_FALSE(errors[0].pointer.empty());
+  EXPECT_EQ(ew.w().scene_root().child_count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DeepScenes,
+    ::testing::Values(DeepScene{"deepest_allowed_tree", eng::kMaxTreeDepth, true, nullptr},
+                      DeepScene{"one_level_too_many", eng::kMaxTreeDepth + 1, true, "nodes nested more than 64 levels"},
+                      DeepScene{"twenty_thousand_levels", 20000, true, "nested more than"},
+                      DeepScene{"bare_arrays", 100000, false, "nested more than"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SceneFile, ADeepTreeErrorPointsAtTheNodeThatIsTooDeep) {
+  std::string text = R"({"nodes": [)";
+  std::string expected = "/nodes/0";
+  for (int i = 0; i < eng::kMaxTreeDepth + 1; ++i) text += R"({"name": "n", "children": [)";
+  for (int i = 0; i < eng::kMaxTreeDepth; ++i) expected += "/children/0";
+  for (int i = 0; i < eng::kMaxTreeDepth + 1; ++i) text += "]}";
+  text += "]}";
+  EngineWorld ew({}, data_config());
+  auto errors = ew.w().scenes().build_text(ew.w(), "deep.json", text, ew.w().scene_root());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].pointer, expected);
+}
+
+// The progress store folds its journal at each scene change, after the old scene is gone
+// (its last writes are in) and before the new one starts; never on a failed load.
+TEST(SceneFile, EachSceneChangeCheckpointsTheStoreOnce) {
+  struct CountingStore final : eng::ProgressStore {
+    int checkpoints = 0;
+    int32_t get_int(std::string_view) override { return 0; }
+    void set_int(std::string_view, int32_t) override {}
+    std::string get_string(std::string_view) override { return {}; }
+    void set_string(std::string_view, std::string_view) override {}
+    void remove(std::string_view) override {}
+    bool has(std::string_view) override { return false; }
+    std::vector<std::string> keys() override { return {}; }
+    void checkpoint() override { ++checkpoints; }
+  } store;
+  eng::Services services;
+  services.store = &store;
+  EngineWorld ew(services, data_config());
+  ASSERT_TRUE(ew.w().load_scene_now("Sample"));
+  EXPECT_EQ(store.checkpoints, 1);
+  ASSERT_TRUE(ew.w().load_scene_now("Sample"));
+  EXPECT_EQ(store.checkpoints, 2);
+  EXPECT_FALSE(ew.w().load_scene_now("NotInTheIndex"));
+  EXPECT_EQ(store.checkpoints, 2);
 }
 
 // ---- copying --------------------------------------------------------------------------------

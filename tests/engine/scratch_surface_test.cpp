@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -445,6 +446,206 @@ TEST(ScratchSurfaceDirty, ResetsDirtyAndRedrawTheWholeLayer) {
   s.reset_whole();
   EXPECT_EQ(s.take_dirty_rect(), (RectI{0, 0, 30, 20}));
   expect_output_follows_coverage(s, rgba);
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+// ---- swept strokes against stamps ----------------------------------------------------------
+
+// Dabs of the brush every `spacing` pixels along the path, as a stamping brush would lay them.
+void stamp_along(ScratchSurface& s, const std::vector<Vec2>& path, float spacing) {
+  s.stamp(path.front());
+  for (size_t i = 1; i < path.size(); ++i) {
+    const Vec2 a = path[i - 1], b = path[i];
+    const float len = std::hypot(b.x - a.x, b.y - a.y);
+    for (float d = spacing; d < len; d += spacing) s.stamp(a + (b - a) * (d / len));
+    s.stamp(b);
+  }
+}
+
+// Distance from the pixel centre (x, y) to the nearest segment of the path.
+float distance_to_path(const std::vector<Vec2>& path, int x, int y) {
+  const Vec2 p{x + 0.5f, y + 0.5f};
+  float best = std::numeric_limits<float>::max();
+  for (size_t i = 1; i < path.size(); ++i) {
+    const Vec2 a = path[i - 1], d = path[i] - a;
+    const float len2 = d.x * d.x + d.y * d.y;
+    const float t = len2 > 0 ? std::clamp(((p.x - a.x) * d.x + (p.y - a.y) * d.y) / len2, 0.0f, 1.0f) : 0;
+    const Vec2 q = a + d * t;
+    best = std::min(best, std::hypot(p.x - q.x, p.y - q.y));
+  }
+  return best;
+}
+
+struct SweepCase {
+  const char* name;
+  float radius;
+  std::vector<Vec2> path;
+};
+
+// A stroke covers what exact dabs laid closely (half a pixel apart) along the same path
+// cover: every pixel agrees on removed or not, except on the rim, where the stroke's own
+// dabs (half a radius apart at most, each centred on a pixel) leave shallow scallops. The
+// running count stays exact through both.
+TEST(ScratchSurfaceSweep, SweptCoverageEqualsStampedCoverageWithinTheRim) {
+  const SweepCase cases[] = {
+      {"straight across, small brush", 8, {{-10, 40}, {50, 40}, {110, 40}, {170, 40}}},
+      {"zig-zag, the game's brush", 30, {{40, 40}, {150, 120}, {40, 200}, {160, 220}}},
+      {"back over itself", 20, {{30, 100}, {170, 100}, {60, 110}, {120, 30}}},
+      {"short moves of a slow finger", 12, {{50, 50}, {51, 50.5f}, {52.5f, 51}, {54, 53}, {90, 140}}},
+      {"diagonal off the corner", 16, {{-30, -30}, {100, 100}, {230, 260}}},
+  };
+  constexpr int kW = 200, kH = 240;
+  for (const SweepCase& c : cases) {
+    for (ScratchMode mode : {ScratchMode::erase, ScratchMode::restore}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + mode_name(mode));
+      ScratchSurface swept(kW, kH, opaque(kW, kH), c.radius), stamped(kW, kH, opaque(kW, kH), c.radius);
+      start(swept, mode);
+      start(stamped, mode);
+      swept.begin_stroke();
+      for (Vec2 p : c.path) swept.stroke_to(p);
+      stamp_along(stamped, c.path, 0.5f);
+      ASSERT_EQ(swept.removed_pixels(), swept.full_recount());
+      ASSERT_EQ(stamped.removed_pixels(), stamped.full_recount());
+
+      const float r = swept.brush_radius();
+      constexpr float kSnap = 0.75f;  // a dab centred on its pixel: at most this far off
+      const float rim_in = 0.8f * r - kSnap, rim_out = 0.92f * r + kSnap;
+      int disagree_off_rim = 0, agree = 0;
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          const bool a = coverage_at(swept, x, y) < ScratchSurface::kRemovedBelow;
+          const bool b = coverage_at(stamped, x, y) < ScratchSurface::kRemovedBelow;
+          if (a == b) {
+            ++agree;
+            continue;
+          }
+          const float d = distance_to_path(c.path, x, y);
+          if (d < rim_in || d > rim_out) ++disagree_off_rim;
+        }
+      EXPECT_EQ(disagree_off_rim, 0) << "pixels differ away from the rim";
+      // Near the line both are fully brushed; beyond the brush both are untouched.
+      const uint8_t brushed = mode == ScratchMode::erase ? 0 : 255, untouched = 255 - brushed;
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          const float d = distance_to_path(c.path, x, y);
+          if (d < 0.6f * r) {
+            ASSERT_EQ(coverage_at(swept, x, y), brushed) << "stroke, near the line at " << x << "," << y;
+            ASSERT_EQ(coverage_at(stamped, x, y), brushed) << "dabs, near the line at " << x << "," << y;
+          } else if (d > r + kSnap) {
+            ASSERT_EQ(coverage_at(swept, x, y), untouched) << "stroke, beyond the brush at " << x << "," << y;
+            ASSERT_EQ(coverage_at(stamped, x, y), untouched) << "dabs, beyond the brush at " << x << "," << y;
+          }
+        }
+      EXPECT_GT(agree, kW * kH * 9 / 10);
+    }
+  }
+}
+
+// ---- what counts -----------------------------------------------------------------------------
+
+TEST(ScratchSurfaceVisible, HiddenPixelsDoNotCountAndTheLayerFinishesWithoutThem) {
+  constexpr int kW = 60, kH = 40;
+  ScratchSurface s(kW, kH, opaque(kW, kH), 6);
+  start(s, ScratchMode::restore);
+  ASSERT_EQ(s.counted_pixels(), kW * kH);
+  // The top quarter lies under another picture, the right column off the screen.
+  std::vector<uint8_t> visible(static_cast<size_t>(kW) * kH, 1);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      if (y < kH / 4 || x == kW - 1) visible[static_cast<size_t>(y) * kW + x] = 0;
+  s.set_visible(visible);
+  EXPECT_EQ(s.counted_pixels(), (kW - 1) * (kH - kH / 4));
+  EXPECT_FALSE(s.counts(5, 2));
+  EXPECT_FALSE(s.counts(kW - 1, 30));
+  EXPECT_TRUE(s.counts(5, 30));
+  EXPECT_EQ(s.progress(), 0.0f);
+
+  // Rubbing only the visible part finishes the layer; the hidden part stays untouched.
+  sweep(s, kH / 4 + 3, kH - 0.5f, 3, [](float) { return std::pair{0.5f, kW - 4.0f}; });
+  s.measure();
+  EXPECT_EQ(s.progress(), 1.0f);
+  EXPECT_EQ(coverage_at(s, 5, 0), 0);
+  EXPECT_EQ(s.removed_pixels(), s.full_recount());
+
+  // Visible again: the hidden pixels count once more and the work is not done.
+  s.set_visible({});
+  EXPECT_EQ(s.counted_pixels(), kW * kH);
+  EXPECT_LT(s.progress(), 1.0f);
+  EXPECT_EQ(s.removed_pixels(), s.full_recount());
+
+  // A visibility of the wrong size changes nothing.
+  s.set_visible(std::vector<uint8_t>(10, 0));
+  EXPECT_EQ(s.counted_pixels(), kW * kH);
+}
+
+TEST(ScratchSurfaceVisible, RemainingSpotsPointAtTheWorkLeft) {
+  constexpr int kW = 200, kH = 100;
+  ScratchSurface s(kW, kH, opaque(kW, kH), 8);
+  start(s, ScratchMode::restore);
+  // Everything painted back except a patch round (150, 30) and a smaller one round (30, 80).
+  sweep(s, 0.5f, kH - 0.5f, 4, [](float) { return std::pair{-10.0f, kW + 10.0f}; });
+  s.set_mode(ScratchMode::erase);
+  s.set_brush_scale(1.5f);
+  s.begin_stroke();
+  s.stroke_to({140, 30});
+  s.stroke_to({160, 30});
+  s.begin_stroke();
+  s.stroke_to({30, 80});
+  s.set_mode(ScratchMode::restore);
+
+  std::vector<Vec2> spots;
+  s.remaining_spots(spots, 4, 24);
+  ASSERT_GE(spots.size(), 2u);
+  auto near = [](Vec2 p, Vec2 q, float d) { return std::hypot(p.x - q.x, p.y - q.y) < d; };
+  EXPECT_TRUE(near(spots.front(), {150, 30}, 20)) << spots.front().x << "," << spots.front().y;
+  bool small_patch = false;
+  for (Vec2 p : spots) small_patch = small_patch || near(p, {30, 80}, 20);
+  EXPECT_TRUE(small_patch);
+
+  s.remaining_spots(spots, 1, 24);
+  EXPECT_EQ(spots.size(), 1u);
+  ScratchSurface done(kW, kH, opaque(kW, kH), 8);  // erase mode, nothing rubbed: all left
+  start(done, ScratchMode::restore);
+  done.reset_whole();
+  done.remaining_spots(spots, 4);
+  EXPECT_TRUE(spots.empty()) << "a finished layer has no spots left";
+}
+
+// ---- uploads in bands ----------------------------------------------------------------------
+
+TEST(ScratchSurfaceDirty, BandsHoldEveryChangedPixelAndLessThanTheBox) {
+  constexpr int kW = 300, kH = 300;
+  ScratchSurface s(kW, kH, opaque(kW, kH), 20);
+  std::vector<RectI> bands;
+  s.take_dirty_bands(bands);
+  ASSERT_EQ(bands.size(), static_cast<size_t>((kH + 7) / 8)) << "a new layer: every row";
+  s.begin_stroke();
+  s.stroke_to({40, 40});
+  s.take_dirty_bands(bands);
+  const std::vector<uint8_t> before(s.coverage().begin(), s.coverage().end());
+  s.stroke_to({260, 260});  // a diagonal: its box is almost the whole layer
+  s.take_dirty_bands(bands);
+  long area = 0;
+  for (const RectI& b : bands) {
+    EXPECT_LE(b.h, 8);
+    area += static_cast<long>(b.w) * b.h;
+  }
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const size_t i = static_cast<size_t>(y) * kW + x;
+      if (before[i] == s.coverage()[i]) continue;
+      bool inside = false;
+      for (const RectI& b : bands) inside = inside || (x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h);
+      ASSERT_TRUE(inside) << "changed pixel " << x << "," << y << " is in no band";
+    }
+  EXPECT_LT(area, 260L * 260 / 3) << "bands should follow the stroke, not its box";
+  s.take_dirty_bands(bands);
+  EXPECT_TRUE(bands.empty());
 }
 
 }  // namespace

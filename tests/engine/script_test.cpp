@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/core/utf8.h"
 #include "engine/input/work_point.h"
 #include "engine/physics/collider.h"
 #include "engine/script/gestures.h"
@@ -579,7 +580,15 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"clock advance 5x", "is not a duration"},
                       BadLine{"clock advance h", "is not a duration"},
                       BadLine{"ads ready maybe", "expected on or off"},
-                      BadLine{"net", "expected on or off"}));
+                      BadLine{"net", "expected on or off"},
+                      BadLine{"wait 1e300", "longer than the longest wait"},
+                      BadLine{"wait 86401", "longer than the longest wait"},
+                      BadLine{"hold /Canvas/Menu/Play 1e300", "longer than the longest wait"},
+                      BadLine{"drag /Canvas/Tool to /Canvas/Face seconds 1e300", "longer than the longest wait"},
+                      BadLine{"scrub /Canvas/Layer over /Canvas/Layer timeout 1e300", "longer than the longest wait"},
+                      BadLine{"clock advance 36526d", "longer than the longest step of the clock"},
+                      BadLine{"clock advance -36526d", "longer than the longest step of the clock"},
+                      BadLine{"clock advance 999999999d999999999d999999999d", "longer than the longest step"}));
 
 // With no pick waiting (the fake host's start).
 INSTANTIATE_TEST_SUITE_P(
@@ -682,6 +691,28 @@ TEST(Script, GalleryCommandsAnswerTheWaitingPickOnlyWithAListedPicture) {
 }
 
 // ---- dump ---------------------------------------------------------------------------------
+
+// Bytes that are not UTF-8: a script line holding them is refused as an error of the line
+// (reported in valid UTF-8), and a game text holding them is dumped with U+FFFD.
+TEST(Script, BytesThatAreNotUtf8AreALineErrorInAScriptAndReplacedInADump) {
+  ScriptWorld sw;
+  for (const char* line : {"call @Board.Open(\"\xff\xfe\")", "store set name \"\xc3\"", "get text \xed\xa0\x80"}) {
+    sw.err.str("");
+    EXPECT_FALSE(sw.run(line)) << line;
+    EXPECT_NE(sw.runner->last_error().find("not valid UTF-8"), std::string::npos) << sw.runner->last_error();
+    EXPECT_TRUE(eng::is_valid_utf8(sw.err.str())) << sw.err.str();
+  }
+  EXPECT_FALSE(sw.store.has("name"));
+
+  sw.get<eng::Text>("/Canvas/Menu/Play/Label").text = "Bad \xff\xfe name";
+  sw.out.str("");
+  ASSERT_TRUE(sw.run("dump /Canvas/Menu/Play"));
+  const nlohmann::json play = nlohmann::json::parse(sw.out.str());
+  EXPECT_EQ(play["children"][0]["components"][0]["fields"]["text"], "Bad \xEF\xBF\xBD\xEF\xBF\xBD name");
+  sw.out.str("");
+  ASSERT_TRUE(sw.run("dump"));
+  EXPECT_TRUE(nlohmann::json::accept(sw.out.str()));
+}
 
 TEST(Script, DumpWritesValidJsonWithComponentsAndFieldValues) {
   ScriptWorld sw;

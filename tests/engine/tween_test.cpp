@@ -339,6 +339,53 @@ TEST(TweenHandleTest, IsSafeAfterTheTweenEndsAndAfterItsManagerDies) {
   live.kill(true);
 }
 
+// Tweens live in reused slots: a handle names its tween, never the next one in that slot, and
+// the pool grows only to the most tweens alive at once.
+TEST(TweenHandleTest, NeverReachesTheNextTweenInItsSlot) {
+  Object owner;
+  TweenManager tweens;
+  float a = 0, b = 0;
+  const TweenHandle first = tweens.value(owner, 0, 1, 0.1f, [&](float x) { a = x; });
+  tweens.step(0.2);  // ends, its slot is free again
+  const TweenHandle second = tweens.value(owner, 0, 1, 1.0f, [&](float x) { b = x; }).set_ease(Ease::Linear);
+  EXPECT_FALSE(first.active());
+  EXPECT_EQ(first.get(), nullptr);
+  first.kill(true);  // must not reach the second tween
+  EXPECT_TRUE(second.active());
+  tweens.step(0.5);
+  EXPECT_FLOAT_EQ(b, 0.5f);
+  EXPECT_FLOAT_EQ(a, 1.0f);
+
+  const size_t pool = tweens.pool_size();
+  for (int round = 0; round < 50; ++round) {
+    for (int i = 0; i < 100; ++i) tweens.value(owner, 0, 1, 0.05f, [](float) {});
+    for (int i = 0; i < 4; ++i) tweens.step(1.0 / 60);
+  }
+  EXPECT_EQ(tweens.pool_size(), pool);  // 101 alive at most: the first block holds them
+}
+
+// A callback that kills a tween the step has already passed, and one that kills a tween still
+// ahead of it: both stop at once, neither runs its update again, and counts stay right.
+TEST(TweenHandleTest, KillsFromCallbacksInTheMiddleOfAStep) {
+  Object owner;
+  TweenManager tweens;
+  int early_updates = 0, late_updates = 0;
+  TweenHandle early, late;
+  early = tweens.value(owner, 0, 1, 1.0f, [](float) {}).on_update([&] { ++early_updates; });
+  tweens.value(owner, 0, 1, 1.0f, [](float) {}).on_update([&] {
+    early.kill();
+    late.kill();
+    EXPECT_EQ(tweens.active_count(), 1u);  // only this one
+  });
+  late = tweens.value(owner, 0, 1, 1.0f, [](float) {}).on_update([&] { ++late_updates; });
+  tweens.step(0.1);
+  EXPECT_EQ(early_updates, 1);
+  EXPECT_EQ(late_updates, 0);
+  tweens.step(0.1);
+  EXPECT_EQ(early_updates, 1);
+  EXPECT_EQ(tweens.active_count(), 1u);
+}
+
 // ---- node and graphic tweens in a world -----------------------------------------------------
 
 Registry engine_registry() {

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include <spdlog/spdlog.h>
+
 #include "engine/core/world.h"
 #include "engine/scene/scene_library.h"
 #include "game/register.h"
@@ -12,6 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static eng::Registry* registry = [] {
     auto* r = new eng::Registry();
+    spdlog::set_level(spdlog::level::off);  // millions of refused inputs, each logged, would be most of the time
     eng::register_engine_types(*r);
     salon::register_game_types(*r);
     return r;

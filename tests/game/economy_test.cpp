@@ -13,7 +13,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "game/audio/cues.h"
+#include "game/shell/cues.h"
 #include "game/audio/sound_manager.h"
 #include "game/economy/coin_manager.h"
 #include "game/economy/daily_reward.h"
@@ -669,3 +669,57 @@ TEST(CoinWallet, DamagedOrHugeBalanceIsKeptInRange) {
 }
 
 }  // namespace
+
+// ---- videos switched off by a grown-up: every video offer becomes a coin offer -------------
+
+TEST(VideosOff, AVideoItemShowsItsCoinPriceAndSellsForCoinsWithNoVideoAsked) {
+  test::GameWorld gw;
+  gw.store.set_int("AdsOn", 0);
+  gw.store.set_int("CoinCounter", 200);
+  ASSERT_TRUE(gw.load("ShopScene"));
+  gw.step();
+  auto* item = gw.get<salon::PurchaseItem>("/Canvas/Item103");
+  ASSERT_NE(item, nullptr);
+  ASSERT_FALSE(item->_coin);
+  EXPECT_FALSE(gw.node("/Canvas/Item103/Lock/Video")->active_self());
+  EXPECT_TRUE(gw.node("/Canvas/Item103/Lock/CoinOffer")->active_self());
+  EXPECT_EQ(text_of(gw, "/Canvas/Item103/Lock/CoinOffer/Text"), std::to_string(item->videoCoinPrice));
+  const int asked = gw.ads.rewarded_requested();
+  gw.tap(item->node());
+  EXPECT_EQ(gw.ads.rewarded_requested(), asked) << "no video is asked for";
+  EXPECT_EQ(gw.store.get_int("Unlock_Item103"), 1);
+  EXPECT_EQ(gw.store.get_int("CoinCounter"), 200 - item->videoCoinPrice);
+  EXPECT_FALSE(gw.node("/Canvas/Item103/Lock")->active_self());
+}
+
+TEST(VideosOff, TooFewCoinsForAVideoItemOpensTheNotEnoughCoinsPopupAndVideosOnShowTheVideoAgain) {
+  test::GameWorld gw;
+  gw.store.set_int("AdsOn", 0);
+  ASSERT_TRUE(gw.load("ShopScene"));
+  gw.step();
+  gw.tap(*gw.node("/Canvas/Item103"));
+  EXPECT_EQ(gw.store.get_int("Unlock_Item103"), 0);
+  EXPECT_TRUE(gw.node("/GameManager/Popup2")->active_self());
+
+  test::GameWorld on;  // the default: videos on, the item shows its video mark
+  ASSERT_TRUE(on.load("ShopScene"));
+  on.step();
+  EXPECT_TRUE(on.node("/Canvas/Item103/Lock/Video")->active_self());
+  EXPECT_FALSE(on.node("/Canvas/Item103/Lock/CoinOffer")->active_self());
+}
+
+TEST(VideosOff, TheVideoSpinCostsCoinsAndSpinsAtOnce) {
+  Wheel w;
+  w.m.gw.store.set_int("AdsOn", 0);
+  w.m.gw.store.set_int("CoinCounter", 300);
+  w.m.gw.step();
+  ASSERT_GT(w.controller->videoSpinPrice, 0);
+  EXPECT_TRUE(w.m.gw.node("/GameManager/Popup0/Panel/VideoSpin/CoinOffer")->active_self());
+  EXPECT_EQ(text_of(w.m.gw, "/GameManager/Popup0/Panel/VideoSpin/CoinOffer/Price/Text"),
+            std::to_string(w.controller->videoSpinPrice));
+  const int asked = w.m.gw.ads.rewarded_requested();
+  w.m.gw.tap(*w.m.gw.node("/GameManager/Popup0/Panel/VideoSpin"));
+  EXPECT_TRUE(w.wheel->IsSpinning());
+  EXPECT_EQ(w.m.gw.ads.rewarded_requested(), asked);
+  EXPECT_EQ(w.m.stored("CoinCounter"), 300 - w.controller->videoSpinPrice);
+}

@@ -6,6 +6,7 @@
 
 #include "engine/services/std_random.h"
 #include "engine/ui/text.h"
+#include "game/grownups/grown_ups_corner.h"
 #include "game/shell/game_manager.h"
 #include "game/shell/grown_ups.h"
 #include "game/shell/parental_gate.h"

@@ -3,6 +3,7 @@
 // across scenes, and the panel's gear lock.
 #include <gtest/gtest.h>
 
+#include "engine/services/memory_store.h"
 #include "engine/tween/named_tweens.h"
 #include "engine/ui/image.h"
 #include "game/audio/sound_manager.h"
@@ -80,14 +81,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, CompPlay,
                                   (info.param.second ? "Comp" : "Plain");
                          });
 
+// The cue history for scripts is the latest cues, so hours of play keep flat memory.
+TEST(SingleCues, TheHistoryKeepsTheLatestCuesAndCountsThemAll) {
+  Menu m;
+  const size_t total = SoundManager::kCueHistory + 500;
+  for (size_t i = 0; i < total; ++i) m.sm->PlaySingleSound(i + 1 == total ? 2 : 1, false);
+  EXPECT_EQ(m.sm->cues_played().size(), SoundManager::kCueHistory);
+  EXPECT_EQ(m.sm->cues_total(), total);
+  EXPECT_EQ(m.sm->cues_played().back(), 2);
+  EXPECT_LE(m.gw.audio.plays().size(), eng::SilentAudio::kPlayHistory);
+}
+
 TEST(SingleCues, EachCueNumberPlaysItsClip) {
   Menu m;
-  const std::vector<std::string> clips = {"click", "coin", "tick", "wipe", "popup", "step_done", "shutter", "sparkle"};
+  const std::vector<std::string> clips = {"click", "coin", "tick", "wipe", "popup", "step_done", "shutter", "sparkle", "wrong", "jingle"};
   for (int i = 0; i < static_cast<int>(clips.size()); ++i) {
     m.sm->PlaySingleSound(i, false);
     EXPECT_EQ(m.gw.audio.plays().back().clip, clips[i]) << "cue " << i;
   }
-  m.sm->PlaySingleSound(8, false);  // past the table: a log line, nothing played
+  m.sm->PlaySingleSound(10, false);  // past the table: a log line, nothing played
   EXPECT_EQ(m.sm->cues_played().size(), clips.size());
 }
 
@@ -154,6 +166,59 @@ TEST(SoundSwitch, OffClicksOnceAndSilencesOnComesBackQuietly) {
   EXPECT_EQ(m.gw.store.get_int("Sound"), 0);
   EXPECT_EQ(m.sm->cues_played().size(), before + 1) << "switching on plays nothing";
   EXPECT_EQ(m.sprite("/Canvas/Settings/SoundBtn"), "icon_sound_on");
+}
+
+// A store that keeps reads but refuses writes while `full` is set, like a full disk.
+class FullDiskStore final : public eng::ProgressStore {
+ public:
+  bool full = false;
+  int32_t get_int(std::string_view key) override { return inner_.get_int(key); }
+  void set_int(std::string_view key, int32_t value) override {
+    if (!full) inner_.set_int(key, value);
+  }
+  std::string get_string(std::string_view key) override { return inner_.get_string(key); }
+  void set_string(std::string_view key, std::string_view value) override {
+    if (!full) inner_.set_string(key, value);
+  }
+  void remove(std::string_view key) override {
+    if (!full) inner_.remove(key);
+  }
+  bool has(std::string_view key) override { return inner_.has(key); }
+  std::vector<std::string> keys() override { return inner_.keys(); }
+
+ private:
+  eng::MemoryStore inner_;
+};
+
+// A switch whose write is refused stays as stored, on screen and in the panel, and says so.
+TEST(SoundSwitch, AWriteTheStoreRefusesLeavesTheSwitchAsStored) {
+  struct Case {
+    const char* button;
+    const char* key;
+    const char* on_sprite;
+  };
+  for (const Case& c : {Case{"SoundBtn", "Sound", "icon_sound_on"}, Case{"MusicBtn", "Music", "icon_music_on"}}) {
+    SCOPED_TRACE(c.button);
+    test::GameWorld gw;
+    FullDiskStore store;
+    // Today's streak reward is claimed, so its panel does not open over the menu.
+    store.set_string("lastClaimTime", gw.culture.format_general(gw.clock.utc_now()));
+    gw.w().services().store = &store;
+    ASSERT_TRUE(gw.load("MainMenu"));
+    gw.step();
+    gw.tap(*gw.node("/Canvas/Settings/Gear"));
+    gw.run(0.5);
+    store.full = true;
+    gw.tap(*gw.node(std::string("/Canvas/Settings/") + c.button));
+    auto* panel = gw.get<SounOnOff>("/Canvas/Settings");
+    EXPECT_EQ(store.get_int(c.key), 0) << "still on in the store";
+    EXPECT_TRUE(std::string_view(c.key) == "Sound" ? panel->s_val : panel->m_val);
+    EXPECT_EQ(gw.get<eng::Image>(std::string("/Canvas/Settings/") + c.button)->sprite.name, c.on_sprite);
+    EXPECT_TRUE(gw.w().log().contains(std::string("the ") + c.key + " switch could not be saved"));
+    store.full = false;  // room again: the next tap switches
+    gw.tap(*gw.node(std::string("/Canvas/Settings/") + c.button));
+    EXPECT_EQ(store.get_int(c.key), 1);
+  }
 }
 
 TEST(SoundSwitch, TheStoredSwitchIsReadWhenThePanelStarts) {

@@ -251,7 +251,9 @@ TEST(SpaTools, SetUpClearsARestoreLayerAndTheShowerMakesItWholeAfterTheDelay) {
   EXPECT_EQ(spa.tool(4).ScratchMask->progress(), 0.0f);
 }
 
-TEST(SpaTools, ShinnerLogsItsFillEveryFrameFromItsFirstDrag) {
+// The Shinner logs its fill as it passes each tenth, from its first drag: one line for the
+// start, none while it rests, more when a stroke moves it on, never one a frame.
+TEST(SpaTools, ShinnerLogsItsFillAsItPassesEachTenthNotEveryFrame) {
   Spa spa(8);
   const auto lines = [&] {
     int n = 0;
@@ -263,8 +265,16 @@ TEST(SpaTools, ShinnerLogsItsFillEveryFrameFromItsFirstDrag) {
   spa.gw.press(start);
   spa.gw.move(start + eng::Vec2{0, 40});
   spa.gw.release(start + eng::Vec2{0, 40});
-  const int after_drag = lines();
-  spa.gw.step(30);
-  EXPECT_EQ(lines(), after_drag + 30);
   EXPECT_TRUE(spa.gw.logged("Shinner Enter 0"));
+  const int after_drag = lines();
+  EXPECT_GE(after_drag, 1);
+  spa.gw.step(30);
+  EXPECT_EQ(lines(), after_drag) << "a resting fill writes nothing";
+  const eng::Vec2 face = spa.gw.screen_of(*spa.bar->Shinner);
+  spa.gw.press(start);
+  for (int i = 0; i < 20; ++i) spa.gw.move(face + eng::Vec2{static_cast<float>(i * 12 - 120), 0});
+  spa.gw.release(face);
+  spa.gw.step(2);
+  EXPECT_GT(lines(), after_drag) << "a stroke that moves the fill writes a line";
+  EXPECT_LE(lines(), 11) << "at most a line a tenth";
 }

@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <future>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "tests/support/files.h"
 
@@ -224,6 +229,75 @@ TEST_F(GalleryTest, LoadScalesDownToFitAndKeepsTheAspect) {
   }
 }
 
+// Writes pic as an 8-bit RGBA PNG, interlaced (Adam7) or not, with libpng itself.
+void write_rgba_png(const fs::path& file, const Picture& pic, bool interlaced) {
+  FILE* out = std::fopen(file.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  ASSERT_EQ(setjmp(png_jmpbuf(png)), 0);
+  png_init_io(png, out);
+  png_set_IHDR(png, info, pic.width, pic.height, 8, PNG_COLOR_TYPE_RGBA,
+               interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  std::vector<png_bytep> rows(static_cast<size_t>(pic.height));
+  for (int y = 0; y < pic.height; ++y)
+    rows[static_cast<size_t>(y)] = const_cast<png_bytep>(&pic.rgba[static_cast<size_t>(y) * pic.width * 4]);
+  png_set_rows(png, info, rows.data());
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(out);
+}
+
+// Decoding a row at a time to the size asked gives the very pixels of decoding the whole
+// picture and scaling it, for any shape, with alpha, interlaced or not.
+TEST_F(GalleryTest, DecodingToTheSizeShownGivesThePixelsOfScalingTheWholePicture) {
+  struct Case {
+    int width, height, max_size;
+    bool interlaced;
+  };
+  const Case kCases[] = {{640, 480, 200, false}, {333, 1001, 200, false}, {640, 480, 200, true},
+                         {97, 13, 1024, false},  {1500, 20, 7, true},      {300, 300, 0, false}};
+  std::mt19937 engine(3);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(fmt::format("{} x {} to {}{}", c.width, c.height, c.max_size, c.interlaced ? ", interlaced" : ""));
+    Picture pic{c.width, c.height, std::vector<uint8_t>(static_cast<size_t>(c.width) * c.height * 4)};
+    for (auto& byte : pic.rgba) byte = static_cast<uint8_t>(engine());
+    const fs::path file = dir.path() / "pic.png";
+    write_rgba_png(file, pic, c.interlaced);
+    const auto loaded = gallery.load_picture(file.string(), c.max_size);
+    ASSERT_TRUE(loaded.has_value());
+    const Vec2i size = fitted_size(c.width, c.height, c.max_size);
+    const Picture expected = size.x == c.width && size.y == c.height ? pic : scale_picture(pic, size.x, size.y);
+    EXPECT_EQ(loaded->width, expected.width);
+    EXPECT_EQ(loaded->height, expected.height);
+    EXPECT_TRUE(loaded->rgba == expected.rgba);
+  }
+  EXPECT_EQ(gallery.decode_budget().in_use(), 0u) << "a decode kept its share of the budget";
+}
+
+// A decode told to stop ends early with nothing, and one that cannot get memory waits for it.
+TEST_F(GalleryTest, ADecodeStopsWhenCancelledAndWaitsForItsShareOfMemory) {
+  const std::string path = gallery.save_png("A", "wide", halves(400, 200));
+  std::atomic<bool> cancel{true};
+  {
+    test::LogCapture log;
+    EXPECT_FALSE(gallery.load_picture(path, 100, &cancel).has_value());
+    EXPECT_TRUE(log.contains("cancelled")) << log.text();
+  }
+  // The whole budget taken elsewhere: the load waits, and stops when it is cancelled.
+  ASSERT_TRUE(gallery.decode_budget().acquire(DesktopGallery::kDecodeBudget, nullptr));
+  cancel = false;
+  auto waiting = std::async(std::launch::async, [&] { return gallery.load_picture(path, 100, &cancel); });
+  EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+  cancel = true;
+  EXPECT_FALSE(waiting.get().has_value());
+  gallery.decode_budget().release(DesktopGallery::kDecodeBudget);
+  cancel = false;
+  EXPECT_TRUE(gallery.load_picture(path, 100, &cancel).has_value());
+  EXPECT_EQ(gallery.decode_budget().peak(), DesktopGallery::kDecodeBudget);
+}
+
 TEST(ScalePicture, AveragesBoxesWeightedByAlpha) {
   // Opaque red beside fully transparent green: one pixel of half-covered red, no green tint.
   const Picture two{2, 1, {255, 0, 0, 255, 0, 255, 0, 0}};
@@ -305,6 +379,38 @@ TEST_F(GalleryTest, ListsPicturesOfTheBaseAndItsAlbumsNewestFirst) {
   EXPECT_EQ(gallery.list_pictures(),
             (std::vector<std::string>{newest, middle, other_album, old_loose}));
   EXPECT_TRUE(DesktopGallery(dir.path() / "missing").list_pictures().empty());
+}
+
+// A hostile folder: links lead out of the gallery, back into it, or to files that are not
+// pictures at all; only plain files and folders inside the gallery count.
+TEST_F(GalleryTest, ListsAndLoadsOnlyPlainFilesAndFoldersInsideTheGallery) {
+  test::TempDir outside{"salon-outside"};
+  const std::string secret = DesktopGallery(outside.path()).save_png("Private", "secret", solid(4, 4, 1, 2, 3));
+  ASSERT_FALSE(secret.empty());
+  const std::string own = gallery.save_png("Salon", "own", solid(4, 4, 9, 9, 9));
+  ASSERT_FALSE(own.empty());
+  fs::create_directory_symlink(outside.path(), dir.path() / "Elsewhere");
+  fs::create_directory_symlink(dir.path(), dir.path() / "Again");
+  fs::create_directory_symlink(".", dir.path() / "Salon" / "dot");
+  fs::create_symlink(secret, dir.path() / "linked.png");
+  fs::create_symlink("/proc/self/mem", dir.path() / "mem.png");
+  fs::create_symlink(dir.path() / "nowhere.png", dir.path() / "dangling.png");
+  ASSERT_EQ(mkfifo((dir.path() / "pipe.png").c_str(), 0600), 0);
+  EXPECT_EQ(gallery.list_pictures(), (std::vector<std::string>{own}));
+  for (const char* link : {"linked.png", "mem.png", "pipe.png"}) {
+    test::LogCapture log;
+    EXPECT_FALSE(gallery.load_picture((dir.path() / link).string(), 100).has_value()) << link;
+    EXPECT_TRUE(log.contains("not a plain file")) << link << ": " << log.text();
+  }
+}
+
+TEST_F(GalleryTest, FileNamesInTheLogCannotBreakTheLine) {
+  const fs::path odd = dir.path() / "line\nbreak\x1b[31m.png";
+  test::write_bytes(odd, "not a picture");
+  test::LogCapture log;
+  EXPECT_FALSE(gallery.load_picture(odd.string(), 100).has_value());
+  EXPECT_TRUE(log.contains("line\\x0abreak\\x1b[31m.png")) << log.text();
+  EXPECT_FALSE(log.contains("line\nbreak"));
 }
 
 TEST_F(GalleryTest, PickWaitsForItsAnswerAndAnswersOnce) {

@@ -380,7 +380,7 @@ TEST_F(PickerTest, InTheBackgroundAFewLoadAtOnceAndEachShowsOnce) {
   EXPECT_EQ(renderer.made, 4);  // the white one and three thumbnails
 }
 
-TEST_F(PickerTest, ClosingWhileThumbnailsLoadWaitsForThemAndLeavesNoTexture) {
+TEST_F(PickerTest, ClosingWhileThumbnailsLoadLeavesNoTexture) {
   picker.set_wait_for_thumbnails(false);
   for (int round = 0; round < 3; ++round) {
     start_pick();
@@ -391,6 +391,24 @@ TEST_F(PickerTest, ClosingWhileThumbnailsLoadWaitsForThemAndLeavesNoTexture) {
     EXPECT_TRUE(renderer.live.empty());
   }
   EXPECT_EQ(answers, (std::vector<std::string>{"", "", ""}));
+}
+
+// Cancel answers at once even while every load is stuck (here waiting for memory that the
+// test holds): the loads are told to stop, end on their own, and are dropped unseen.
+TEST_F(PickerTest, CancelDoesNotWaitForTheLoadsStillRunning) {
+  picker.set_wait_for_thumbnails(false);
+  ASSERT_TRUE(gallery.decode_budget().acquire(DesktopGallery::kDecodeBudget, nullptr));
+  start_pick();
+  draw(1);  // the loads start and wait for memory
+  EXPECT_TRUE(picker.cancel());  // would never return if it waited for them
+  EXPECT_EQ(answers, (std::vector<std::string>{""}));
+  EXPECT_FALSE(picker.showing());
+  gallery.decode_budget().release(DesktopGallery::kDecodeBudget);
+  start_pick();
+  picker.set_wait_for_thumbnails(true);
+  draw(1);
+  EXPECT_FALSE(renderer.live.empty()) << "a fresh list loads again";
+  EXPECT_EQ(gallery.decode_budget().in_use(), 0u);
 }
 
 TEST_F(PickerTest, GivesItsTexturesBackWhenItCloses) {

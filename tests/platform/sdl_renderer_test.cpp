@@ -355,6 +355,63 @@ TEST_F(SdlRendererTest, DeferredFrameIsDrawnWhenReadAndMatchesTheDirectOne) {
   EXPECT_TRUE(near(at(deferred, 30, 34), {15, 8, 201}));  // the destroyed texture, blue at 0.7
 }
 
+// A picture of one colour is drawn as a filled rectangle, and with the frame's surface given
+// to the renderer, blended into it by the renderer itself: both look the same, and as the
+// stretched texture drawn as a picture does, on screen and cut at its edges, opaque and
+// faded, in each target.
+TEST_F(SdlRendererTest, FilledPicturesLookTheSameWhoeverFillsThem) {
+  auto scene = [&](TextureId white, TextureId stripes) {
+    return frame({0.2f, 0.4f, 0.6f, 1}, [&] {
+      Vec2 c[4];
+      rect(c, 4, 4, 60, 30);
+      renderer_->draw_quad(stripes, c, kFullUv, {1, 1, 1, 1});
+      rect(c, -100, -100, 40, 40);  // a dim hanging over two edges
+      renderer_->draw_quad(white, c, kFullUv, {0.1f, 0.05f, 0.2f, 0.7f});
+      rect(c, 30.5f, 20.25f, 90, 50.75f);  // half a pixel in, past the right edge
+      renderer_->draw_quad(white, c, kFullUv, {1, 0.8f, 0, 0.35f});
+      rect(c, 10, 44, 20, 54);
+      renderer_->draw_quad(white, c, kFullUv, {0, 1, 0, 1});  // opaque
+    });
+  };
+  auto textures = [&] {
+    const TextureId stripes = renderer_->create_texture(8, 8);
+    std::vector<uint8_t> px(8 * 8 * 4);
+    for (int i = 0; i < 64; ++i) {
+      const uint8_t v = (i % 8) < 4 ? 240 : 30;
+      px[i * 4] = v, px[i * 4 + 1] = 255 - v, px[i * 4 + 2] = 90, px[i * 4 + 3] = 255;
+    }
+    renderer_->update_texture(stripes, {0, 0, 8, 8}, px.data(), 32);
+    return std::make_pair(white(), stripes);
+  };
+  for (auto target : {SdlRenderer::Target::Output, SdlRenderer::Target::Deferred}) {
+    SCOPED_TRACE(target == SdlRenderer::Target::Output ? "output" : "deferred");
+    open({64, 64}, {64, 64}, target);
+    auto [w1, s1] = textures();
+    const Picture by_sdl = scene(w1, s1);
+    open({64, 64}, {64, 64}, target);
+    renderer_->fill_directly_into(video_->surface());
+    auto [w2, s2] = textures();
+    const Picture direct = scene(w2, s2);
+    // The same white, written in two halves so that it is drawn as a picture, not a fill.
+    open({64, 64}, {64, 64}, target);
+    auto [w3, s3] = textures();
+    const TextureId halves = renderer_->create_texture(4, 4);
+    const std::vector<uint8_t> white_px(4 * 2 * 4, 255);
+    renderer_->update_texture(halves, {0, 0, 4, 2}, white_px.data(), 16);
+    renderer_->update_texture(halves, {0, 2, 4, 2}, white_px.data(), 16);
+    const Picture as_picture = scene(halves, s3);
+    for (Vec2 q : {Vec2{20, 20}, Vec2{35, 25}, Vec2{50, 40}, Vec2{15, 49}, Vec2{2, 2}, Vec2{50, 60}})
+      EXPECT_TRUE(near(at(direct, int(q.x), int(q.y)), at(as_picture, int(q.x), int(q.y)))) << q.x << "," << q.y;
+    ASSERT_EQ(direct.rgba.size(), by_sdl.rgba.size());
+    int worst = 0;
+    for (size_t i = 0; i < direct.rgba.size(); ++i) worst = std::max(worst, std::abs(direct.rgba[i] - by_sdl.rgba[i]));
+    EXPECT_LE(worst, 2);
+    EXPECT_TRUE(near(at(direct, 15, 49), {0, 255, 0}));
+    EXPECT_TRUE(near(at(direct, 50, 60), {51, 102, 153}));  // untouched background
+    EXPECT_FALSE(near(at(direct, 20, 20), at(by_sdl, 50, 60), 10));  // the dim darkened this
+  }
+}
+
 // ---- letterbox ------------------------------------------------------------------------------
 
 TEST_F(SdlRendererTest, LogicalScreenIsLetterboxedIntoAWiderOutput) {

@@ -121,6 +121,23 @@ TEST_F(SilentAudioTest, LoopsPlayUntilStoppedAndOneShotsOverlap) {
   EXPECT_EQ(audio.play(0, false, 1, false), 0);
 }
 
+// A long run (a child switching sound on and off for hours) keeps flat memory: the history
+// holds the latest plays, the count holds them all, and ended voices are let go.
+TEST_F(SilentAudioTest, TheHistoryKeepsTheLatestPlaysAndCountsThemAll) {
+  SilentAudio audio;
+  const eng::ClipId coin = audio.load_clip("coin"), tick = audio.load_clip("tick");
+  const size_t total = SilentAudio::kPlayHistory * 3 + 7;
+  for (size_t i = 0; i < total; ++i) {
+    audio.play(i + 1 == total ? tick : coin, false, 1, false);
+    audio.advance(1.0);
+  }
+  EXPECT_EQ(audio.plays().size(), SilentAudio::kPlayHistory);
+  EXPECT_EQ(audio.plays_total(), total);
+  EXPECT_EQ(audio.plays().back().clip, "tick");
+  EXPECT_DOUBLE_EQ(audio.plays().front().time, static_cast<double>(total - SilentAudio::kPlayHistory));
+  EXPECT_TRUE(audio.playing_voices().empty());
+}
+
 TEST_F(SilentAudioTest, EveryPlayIsRecordedOldestFirst) {
   SilentAudio audio;
   const eng::ClipId coin = audio.load_clip("coin"), music = audio.load_clip("music");

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -116,7 +117,7 @@ class StoreHolder {
 };
 
 struct Op {
-  enum Kind { set_int, set_string, remove } kind;
+  enum Kind { set_int, set_string, remove, begin, commit, commit_refused, rollback, expect_int } kind;
   std::string key;
   int32_t number = 0;
   std::string text;
@@ -124,12 +125,24 @@ struct Op {
 Op SetInt(std::string key, int32_t value) { return {Op::set_int, std::move(key), value, {}}; }
 Op SetString(std::string key, std::string value) { return {Op::set_string, std::move(key), 0, std::move(value)}; }
 Op Remove(std::string key) { return {Op::remove, std::move(key)}; }
+// The transaction calls, as eng::StoreTransaction makes them.
+Op Begin() { return {Op::begin, {}}; }
+Op Commit() { return {Op::commit, {}}; }
+Op CommitRefused() { return {Op::commit_refused, {}}; }  // a commit that must return false
+Op Rollback() { return {Op::rollback, {}}; }
+// A read in the middle of the ops (inside a transaction, say).
+Op ExpectInt(std::string key, int32_t value) { return {Op::expect_int, std::move(key), value, {}}; }
 
 void apply(ProgressStore& store, const Op& op) {
   switch (op.kind) {
     case Op::set_int: store.set_int(op.key, op.number); break;
     case Op::set_string: store.set_string(op.key, op.text); break;
     case Op::remove: store.remove(op.key); break;
+    case Op::begin: store.begin_transaction(); break;
+    case Op::commit: EXPECT_TRUE(store.commit_transaction()); break;
+    case Op::commit_refused: EXPECT_FALSE(store.commit_transaction()); break;
+    case Op::rollback: store.rollback_transaction(); break;
+    case Op::expect_int: EXPECT_EQ(store.get_int(op.key), op.number) << "read of " << op.key << " in the middle"; break;
   }
 }
 
@@ -154,6 +167,27 @@ const std::string kLongKey(2000, 'k');
 
 const Case kCases[] = {
     {"absent_key_reads_zero_and_empty", {}, {{"coins", false, 0, ""}}},
+    {"transaction_commit_keeps_every_write",
+     {SetInt("coins", 5), Begin(), SetInt("coins", 3), SetString("bought", "crown"), ExpectInt("coins", 3), Commit()},
+     {{"coins", true, 3, ""}, {"bought", true, 0, "crown"}}},
+    {"transaction_rollback_keeps_none",
+     {SetInt("coins", 5), Begin(), SetInt("coins", 3), SetString("bought", "crown"), Remove("coins"), Rollback()},
+     {{"coins", true, 5, ""}, {"bought", false, 0, ""}}},
+    {"nested_scopes_write_only_at_the_outer_commit",
+     {Begin(), SetInt("a", 1), Begin(), SetInt("b", 2), Commit(), ExpectInt("b", 2), Rollback()},
+     {{"a", false, 0, ""}, {"b", false, 0, ""}}},
+    {"nested_scopes_commit_together",
+     {Begin(), SetInt("a", 1), Begin(), SetInt("b", 2), Commit(), SetInt("c", 3), Commit()},
+     {{"a", true, 1, ""}, {"b", true, 2, ""}, {"c", true, 3, ""}}},
+    {"inner_rollback_undoes_the_whole_action",
+     {SetInt("a", 9), Begin(), SetInt("a", 1), Begin(), SetInt("b", 2), Rollback(), ExpectInt("a", 9), SetInt("c", 3),
+      ExpectInt("c", 3), CommitRefused()},
+     {{"a", true, 9, ""}, {"b", false, 0, ""}, {"c", false, 0, ""}}},
+    {"an_action_after_an_undone_one_is_kept",
+     {Begin(), Begin(), SetInt("a", 1), Rollback(), CommitRefused(), Begin(), SetInt("b", 2), Commit()},
+     {{"a", false, 0, ""}, {"b", true, 2, ""}}},
+    {"writes_after_a_transaction_are_their_own",
+     {Begin(), SetInt("a", 1), Rollback(), SetInt("b", 2)}, {{"a", false, 0, ""}, {"b", true, 2, ""}}},
     {"int_round_trip", {SetInt("coins", 250)}, {{"coins", true, 250, ""}}},
     {"string_round_trip", {SetString("name", "Mia")}, {{"name", true, 0, "Mia"}}},
     {"int_replaced_by_int", {SetInt("coins", 1), SetInt("coins", 2)}, {{"coins", true, 2, ""}}},
@@ -367,7 +401,9 @@ TEST_F(SqliteStoreFile, EveryReportedWriteSurvivesAKilledProcess) {
 // A real store file of many pages, closed cleanly.
 void make_store_file(const fs::path& file) {
   eng::SqliteStore store(file);
+  eng::StoreTransaction tx(store);
   for (int i = 0; i < 3000; ++i) store.set_string(fmt::format("key{}", i), std::string(100, 'a' + i % 26));
+  EXPECT_TRUE(tx.commit());
 }
 
 std::string garbage(size_t size) {
@@ -381,7 +417,27 @@ struct DamageCase {
   const char* name;
   std::function<void(const fs::path&)> make;
   const char* reason;  // part of the log line saying why
+  // Set when make() leaves only this companion of the file (a move aside cut short): its
+  // bytes must be set aside as they are.
+  const char* orphan = nullptr;
 };
+
+// A store whose last commits are still only in its -wal, as when its program was killed.
+void make_store_with_journal(const fs::path& file) {
+  const fs::path source = file.parent_path() / "source.db";
+  make_store_file(source);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(source.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "PRAGMA wal_autocheckpoint = 0;"
+                         "INSERT INTO progress VALUES ('coins', 1234) ON CONFLICT (key) DO UPDATE SET value = 1234;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  fs::copy_file(source, file);
+  fs::copy_file(source.string() + "-wal", file.string() + "-wal");
+  sqlite3_close(db);
+  fs::remove(source);
+}
 void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 const DamageCase kDamage[] = {
@@ -432,6 +488,12 @@ const DamageCase kDamage[] = {
        run_sql(f, "ALTER TABLE progress RENAME TO something_else;");
      },
      "progress table"},
+    {"journal_without_its_file",
+     [](const fs::path& f) {
+       make_store_with_journal(f);
+       fs::remove(f);  // where a move aside that took the file first would stop
+     },
+     "without the file itself", "-wal"},
 };
 
 class DamagedFile : public testing::TestWithParam<DamageCase> {
@@ -442,18 +504,19 @@ class DamagedFile : public testing::TestWithParam<DamageCase> {
 
 TEST_P(DamagedFile, IsMovedAsideWithItsBytesAndTheStoreStartsEmpty) {
   GetParam().make(file);
-  const std::string original = read_bytes(file);
+  const std::string suffix = GetParam().orphan ? GetParam().orphan : "";
+  const std::string original = read_bytes(file.string() + suffix);
   ASSERT_FALSE(original.empty());
 
   fs::path aside;
   {
     LogCapture log;
     eng::SqliteStore store(file);
-    aside = store.set_aside_path();
+    aside = GetParam().orphan ? fs::path(store.orphans_path().string() + suffix) : store.set_aside_path();
     ASSERT_FALSE(aside.empty()) << "not set aside";
     EXPECT_EQ(aside.parent_path(), file.parent_path());
     EXPECT_TRUE(std::regex_match(aside.filename().string(),
-                                 std::regex(R"(progress\.db\.damaged-\d{8}-\d{6}(-\d+)?)")))
+                                 std::regex(R"(progress\.db\.(damaged|orphan)-\d{8}-\d{6}(-\d+)?)" + suffix)))
         << aside;
     EXPECT_EQ(read_bytes(aside), original) << "the original bytes were not kept";
 
@@ -630,6 +693,351 @@ TEST_F(SqliteStoreFile, FailedWriteOnAFullDiskIsLoggedAndKeepsTheOldValue) {
                         "the file was set aside afterwards",
                         "the reopened file lost or gained values"};
   EXPECT_EQ(WEXITSTATUS(status), 0) << what[std::min(WEXITSTATUS(status), 6)];
+}
+
+}  // namespace
+
+namespace {
+
+// ---- a folder that cannot be written -----------------------------------------------------
+
+// What a store opened in a read-only folder must show. Runs in a child that drops root (root
+// may write anywhere); returns 0 when all held, else the number of what did not.
+int read_only_child(const fs::path& dir, const fs::path& file) {
+  if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 9;
+  LogCapture log;
+  eng::SqliteStore store(file);
+  if (store.persistent()) return 1;
+  if (!store.read_only_copy()) return 2;
+  if (store.get_int("coins") != 1234) return 3;
+  if (store.get_string("key1") != std::string(100, 'b')) return 4;
+  if (log.text().find("changes will not be kept") == std::string::npos) return 5;
+  store.set_int("coins", 7);  // the session goes on, in memory
+  if (store.get_int("coins") != 7) return 6;
+  if (!store.set_aside_path().empty()) return 7;
+  return 0;
+}
+
+struct ReadOnlyCase {
+  const char* name;
+  std::function<void(const fs::path&)> make;
+};
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) { *os << c.name; }
+
+const ReadOnlyCase kReadOnly[] = {
+    {"closed_cleanly",
+     [](const fs::path& f) {
+       make_store_file(f);
+       eng::SqliteStore(f).set_int("coins", 1234);
+     }},
+    {"latest_commits_in_its_journal", [](const fs::path& f) { make_store_with_journal(f); }},
+};
+
+class ReadOnlyFolder : public testing::TestWithParam<ReadOnlyCase> {
+ protected:
+  test::TempDir dir{"salon-store"};
+  fs::path file = dir.path() / "progress.db";
+};
+
+// A player with 1234 coins whose data folder turned read-only still sees them.
+TEST_P(ReadOnlyFolder, ShowsTheSavedProgressAndSaysChangesAreNotKept) {
+  GetParam().make(file);
+  std::vector<std::pair<fs::path, std::string>> before;
+  for (const char* suffix : {"", "-wal"})
+    if (fs::exists(file.string() + suffix)) before.emplace_back(file.string() + suffix, read_bytes(file.string() + suffix));
+  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  for (auto& [path, bytes] : before) fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) _exit(read_only_child(dir.path(), file));
+  ChildGuard guard{child};
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  guard.pid = 0;
+  fs::permissions(dir.path(), fs::perms::owner_all);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child crashed";
+  const char* what[] = {"",
+                        "the store says it is persistent",
+                        "not a read-only copy",
+                        "the saved coins are not shown",
+                        "the saved text is not shown",
+                        "no log line saying changes are not kept",
+                        "no writes in memory",
+                        "the file was set aside",
+                        "",
+                        "could not drop root"};
+  EXPECT_EQ(WEXITSTATUS(status), 0) << what[std::min(WEXITSTATUS(status), 9)];
+  for (auto& [path, bytes] : before) EXPECT_EQ(read_bytes(path), bytes) << path << " was changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadOnlyFolder, testing::ValuesIn(kReadOnly),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- transactions that fail --------------------------------------------------------------
+
+// A full disk in the middle of an action: the commit says so and nothing of it is kept.
+int failed_commit_child(const fs::path& file) {
+  LogCapture log;
+  {
+    eng::SqliteStore store(file);
+    store.set_int("coins", 100);
+    store.set_string("crown", "locked");
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit full{static_cast<rlim_t>(std::max(fs::file_size(file), fs::file_size(file.string() + "-wal"))),
+                      limit.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &full);
+    {
+      eng::StoreTransaction tx(store);
+      store.set_int("coins", 40);
+      store.set_string("crown", std::string(512 * 1024, 'x'));  // does not fit
+      store.set_string("after", "refused");                     // the action has failed
+      if (tx.commit()) return 1;
+    }
+    if (store.get_int("coins") != 100 || store.get_string("crown") != "locked" || store.has("after")) return 2;
+    if (log.text().find("nothing of it was saved") == std::string::npos) return 3;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    eng::StoreTransaction tx(store);
+    store.set_int("coins", 40);
+    store.set_string("crown", "bought");
+    if (!tx.commit()) return 4;
+  }
+  eng::SqliteStore again(file);
+  if (again.get_int("coins") != 40 || again.get_string("crown") != "bought" || again.has("after")) return 5;
+  return 0;
+}
+
+class SqliteTransactions : public testing::Test {
+ protected:
+  test::TempDir dir{"salon-store"};
+  fs::path file = dir.path() / "progress.db";
+};
+
+TEST_F(SqliteTransactions, AFailedWriteFailsTheCommitAndKeepsNothingOfTheAction) {
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) _exit(failed_commit_child(file));
+  ChildGuard guard{child};
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  guard.pid = 0;
+  ASSERT_TRUE(WIFEXITED(status)) << "the child crashed";
+  const char* what[] = {"", "the commit reported success", "part of the failed action was kept",
+                        "no log line for the failed action", "no commit once there was room again",
+                        "the reopened file lost or gained values"};
+  EXPECT_EQ(WEXITSTATUS(status), 0) << what[std::min(WEXITSTATUS(status), 5)];
+}
+
+// Another program holding the write lock: the action cannot start, so none of it is written
+// and the commit says so; the next action goes through once the lock is gone.
+TEST_F(SqliteTransactions, ALockedFileFailsTheActionAsAWhole) {
+  eng::SqliteStore store(file);
+  store.set_int("coins", 100);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  {
+    LogCapture log;
+    eng::StoreTransaction tx(store);
+    store.set_int("coins", 40);
+    store.set_string("crown", "bought");
+    EXPECT_FALSE(tx.commit());
+    EXPECT_NE(log.text().find("transaction"), std::string::npos) << log.text();
+  }
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(store.get_int("coins"), 100);
+  EXPECT_FALSE(store.has("crown"));
+  eng::StoreTransaction tx(store);
+  store.set_int("coins", 40);
+  EXPECT_TRUE(tx.commit());
+  EXPECT_EQ(eng::SqliteStore(file).get_int("coins"), 40);
+}
+
+// Writes never fold the journal into the file (that would stall them); checkpoint() does, and
+// what it folds is all there after reopening.
+TEST_F(SqliteTransactions, TheJournalIsFoldedAtCheckpointsNotInsideWrites) {
+  // What the file itself holds, without its journal: a copy of it alone, opened elsewhere.
+  int copies = 0;
+  auto file_alone = [&](const char* key) {
+    const fs::path copy = dir.path() / fmt::format("alone{}", copies++) / "progress.db";
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(file, copy);
+    return eng::SqliteStore(copy).get_int(key);
+  };
+  eng::SqliteStore store(file, eng::SqliteStore::Sync::normal);  // the same checkpoints, faster
+  for (int i = 0; i < 2000; ++i) store.set_int(fmt::format("key{}", i % 50), i);
+  EXPECT_EQ(file_alone("key49"), 0) << "a write folded the journal into the file";
+  {
+    eng::StoreTransaction tx(store);
+    store.set_int("inside", 1);
+    store.checkpoint();  // nothing happens inside an action
+    EXPECT_EQ(file_alone("key49"), 0);
+    EXPECT_TRUE(tx.commit());
+  }
+  store.checkpoint();
+  EXPECT_EQ(file_alone("key49"), 1999);
+  EXPECT_EQ(file_alone("inside"), 1);
+  store.set_int("after", 2);
+  eng::SqliteStore reader(file);
+  EXPECT_EQ(reader.get_int("key49"), 1999);
+  EXPECT_EQ(reader.get_int("after"), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- what reaches the disk -----------------------------------------------------------------
+
+// The default file system of SQLite with every sync of a file counted: a write that returns
+// before its journal was synced would be lost in a power cut.
+struct SyncCounter {
+  static inline sqlite3_vfs* real = nullptr;
+  static inline sqlite3_vfs counting{};
+  static inline std::atomic<int> syncs{0};
+  static inline sqlite3_io_methods methods{};
+  static inline const sqlite3_io_methods* real_methods = nullptr;
+
+  struct File {
+    sqlite3_file base;
+    sqlite3_file* inner;  // the real file, right after this struct
+  };
+
+  static int sync(sqlite3_file* f, int flags) {
+    ++syncs;
+    File* file = reinterpret_cast<File*>(f);
+    return file->inner->pMethods->xSync(file->inner, flags);
+  }
+  static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out_flags) {
+    File* file = reinterpret_cast<File*>(f);
+    file->inner = reinterpret_cast<sqlite3_file*>(file + 1);
+    const int rc = real->xOpen(real, name, file->inner, flags, out_flags);
+    if (rc != SQLITE_OK || !file->inner->pMethods) {
+      f->pMethods = nullptr;
+      return rc;
+    }
+    if (!real_methods) {
+      real_methods = file->inner->pMethods;
+      methods = *real_methods;
+      methods.xSync = sync;
+      // Every other method goes straight to the real file.
+      methods.xClose = [](sqlite3_file* g) { auto* w = reinterpret_cast<File*>(g); return w->inner->pMethods->xClose(w->inner); };
+      methods.xRead = [](sqlite3_file* g, void* b, int n, sqlite3_int64 o) { auto* w = reinterpret_cast<File*>(g); return w->inner->pMethods->xRead(w->inner, b, n, o); };
+      methods.xWrite = [](sqlite3_file* g, const void* b, int n, sqlite3_int64 o) { auto* w = reinterpret_cast<File*>(g); return w->inner->pMethods->xWrite(w->inner, b, n, o); };
+      methods.xTruncate = [](sqlite3_file* g, sqlite3_int64 s) { auto* w = reinterpret_cast<File*>(g); return w->inner->pMethods->xTruncate(w->inner, s); };
+      methods.xFileSize = [](sqlite3_file* g, sqlite3_int64* s) { auto* w = reinterpret_cast<File*>(g); return w->inner->pMethods->xFileSize(w->inner, s); };
+      methods.xLock = [](sqlite3_file* g, int l) { auto* w = reinterpret_cast<File*>(g); return w->inner->pMethods->xLock(w->inner, l); };
+      methods.xUnlock = [](sqlite3_file* g, int l) { auto* w = reinterpret_cast<File*>(g); return w->inner->pMethods->xUnlock(w->inner, l); };
+      methods.xCheckReservedLock = [](sqlite3_file* g, int* r) { auto* w = reinterpret_cast<File*>(g); return w->inner->pMethods->xCheckReservedLock(w->inner, r); };
+      methods.xFileControl = [](sqlite3_file* g, int op, void* a) { auto* w = reinterpret_cast<File*>(g); return w->inner->pMethods->xFileControl(w->inner, op, a); };
+      methods.xSectorSize = [](sqlite3_file* g) { auto* w = reinterpret_cast<File*>(g); return w->inner->pMethods->xSectorSize(w->inner); };
+      methods.xDeviceCharacteristics = [](sqlite3_file* g) { auto* w = reinterpret_cast<File*>(g); return w->inner->pMethods->xDeviceCharacteristics(w->inner); };
+      methods.xShmMap = [](sqlite3_file* g, int p, int s, int e, void volatile** o) { auto* w = reinterpret_cast<File*>(g); return w->inner->pMethods->xShmMap(w->inner, p, s, e, o); };
+      methods.xShmLock = [](sqlite3_file* g, int o, int n, int fl) { auto* w = reinterpret_cast<File*>(g); return w->inner->pMethods->xShmLock(w->inner, o, n, fl); };
+      methods.xShmBarrier = [](sqlite3_file* g) { auto* w = reinterpret_cast<File*>(g); w->inner->pMethods->xShmBarrier(w->inner); };
+      methods.xShmUnmap = [](sqlite3_file* g, int d) { auto* w = reinterpret_cast<File*>(g); return w->inner->pMethods->xShmUnmap(w->inner, d); };
+      methods.xFetch = [](sqlite3_file* g, sqlite3_int64 o, int n, void** p) { auto* w = reinterpret_cast<File*>(g); return w->inner->pMethods->xFetch(w->inner, o, n, p); };
+      methods.xUnfetch = [](sqlite3_file* g, sqlite3_int64 o, void* p) { auto* w = reinterpret_cast<File*>(g); return w->inner->pMethods->xUnfetch(w->inner, o, p); };
+    }
+    f->pMethods = &methods;  // each method calls the real file's own
+    return SQLITE_OK;
+  }
+
+  // Makes the counting file system the default while it lives.
+  SyncCounter() {
+    real = sqlite3_vfs_find(nullptr);
+    counting = *real;
+    counting.zName = "salon-sync-counter";
+    counting.szOsFile = static_cast<int>(sizeof(File)) + real->szOsFile;
+    counting.xOpen = open;
+    sqlite3_vfs_register(&counting, 1);
+  }
+  ~SyncCounter() {
+    sqlite3_vfs_unregister(&counting);
+    sqlite3_vfs_register(real, 1);
+  }
+};
+
+struct SyncCase {
+  const char* name;
+  eng::SqliteStore::Sync sync;
+  bool each_write_synced;
+};
+void PrintTo(const SyncCase& c, std::ostream* os) { *os << c.name; }
+
+class WhatReachesTheDisk : public testing::TestWithParam<SyncCase> {
+ protected:
+  test::TempDir dir{"salon-store"};
+};
+
+// Each write and each action returns only after a sync (the game's mode); the measuring mode
+// syncs only at checkpoints.
+TEST_P(WhatReachesTheDisk, EveryWriteIsSyncedBeforeItReturns) {
+  SyncCounter counter;
+  eng::SqliteStore store(dir.path() / "progress.db", GetParam().sync);
+  ASSERT_TRUE(store.persistent());
+  store.set_int("warm", 1);
+  int unsynced = 0;
+  for (int i = 0; i < 20; ++i) {
+    const int before = SyncCounter::syncs;
+    if (i % 2) {
+      store.set_int("coins", i);
+    } else {
+      eng::StoreTransaction tx(store);
+      store.set_int("coins", i);
+      store.set_string("bought", fmt::format("item {}", i));
+      EXPECT_TRUE(tx.commit());
+    }
+    if (SyncCounter::syncs == before) ++unsynced;
+  }
+  EXPECT_EQ(unsynced, GetParam().each_write_synced ? 0 : 20);
+  const int before = SyncCounter::syncs;
+  store.checkpoint();
+  EXPECT_GT(SyncCounter::syncs, before) << "a checkpoint syncs the file it folds into";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, WhatReachesTheDisk,
+                         testing::Values(SyncCase{"full", eng::SqliteStore::Sync::full, true},
+                                         SyncCase{"normal", eng::SqliteStore::Sync::normal, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A disk that is full when the game starts (no room even for SQLite's index file): the saved
+// progress still shows. Returns 0 when it did, else what went wrong.
+int full_disk_at_start_child(const fs::path& file) {
+  LogCapture log;
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  const rlimit none{0, limit.rlim_max};
+  setrlimit(RLIMIT_FSIZE, &none);
+  eng::SqliteStore store(file);
+  if (store.get_int("coins") != 1234) return 1;
+  if (!store.persistent() && log.text().find("changes will not be kept") == std::string::npos) return 2;
+  return 0;
+}
+
+TEST(SqliteFullDisk, SavedProgressShowsWhenTheDiskIsFullAtStart) {
+  test::TempDir dir{"salon-store"};
+  const fs::path file = dir.path() / "progress.db";
+  eng::SqliteStore(file).set_int("coins", 1234);
+  fs::remove(file.string() + "-shm");  // as after a restart of the device
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) _exit(full_disk_at_start_child(file));
+  ChildGuard guard{child};
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  guard.pid = 0;
+  ASSERT_TRUE(WIFEXITED(status)) << "the child crashed";
+  const char* what[] = {"", "the saved coins are not shown", "no log line saying changes are not kept"};
+  EXPECT_EQ(WEXITSTATUS(status), 0) << what[std::min(WEXITSTATUS(status), 2)];
 }
 
 }  // namespace

@@ -190,6 +190,36 @@ Buffer cue_sparkle() {
   return out;
 }
 
+// A soft "not this one": two low, round notes falling a third, quiet and short, so a wrong
+// tool answers without scolding.
+Buffer cue_wrong() {
+  Buffer out(samples_for(0.42));
+  mix_into(out, mallet(midi_hz(64), 0.16, 0.05), 0, 0.8f);
+  mix_into(out, mallet(midi_hz(60), 0.22, 0.05), samples_for(0.13), 0.8f);
+  normalize(out, 0.35f);
+  return out;
+}
+
+// The happy finish: a bouncing major arpeggio up two octaves, a last chord that rings, and a
+// sprinkle of high chimes.
+Buffer cue_jingle() {
+  Buffer out(samples_for(2.2));
+  const int run[] = {67, 72, 76, 79, 84, 88};  // G C E G C E
+  for (int k = 0; k < 6; ++k) {
+    mix_into(out, chime(midi_hz(run[k]), 0.3), samples_for(0.1 * k), 0.7f);
+    mix_into(out, mallet(midi_hz(run[k] - 12), 0.25, 0.08), samples_for(0.1 * k), 0.35f);
+  }
+  const int chord[] = {72, 76, 79, 84};
+  for (int n : chord) {
+    mix_into(out, chime(midi_hz(n), 1.1), samples_for(0.66), 0.45f);
+    mix_into(out, mallet(midi_hz(n - 24), 0.9, 0.1), samples_for(0.66), 0.25f);
+  }
+  const int sprinkle[] = {96, 100, 103, 108};
+  for (int k = 0; k < 4; ++k) mix_into(out, chime(midi_hz(sprinkle[k]), 0.25), samples_for(0.8 + 0.07 * k), 0.3f);
+  normalize(out, 0.75f);
+  return out;
+}
+
 // ---- tool loops (one second, seamless) ---------------------------------------------------
 
 constexpr double k_tool_loop_seconds = 1.0;
@@ -338,7 +368,8 @@ const std::map<std::string, std::function<Buffer()>>& cues() {
   static const std::map<std::string, std::function<Buffer()>> table = {
       {"click", cue_click},         {"coin", cue_coin},       {"tick", cue_tick},
       {"wipe", cue_wipe},           {"popup", cue_popup},     {"step_done", cue_step_done},
-      {"shutter", cue_shutter},     {"sparkle", cue_sparkle}, {"tool_scrub", cue_tool_scrub},
+      {"shutter", cue_shutter},     {"sparkle", cue_sparkle},     {"wrong", cue_wrong},
+      {"jingle", cue_jingle}, {"tool_scrub", cue_tool_scrub},
       {"tool_shower", cue_tool_shower}, {"music", cue_music},
   };
   return table;

@@ -1,0 +1,148 @@
+// A scene change gives the old scene's textures back to the renderer, and a scene drawn again
+// afterwards loads them anew and looks exactly as it did, on the headless software frame.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
+#include "engine/ui/image.h"
+#include "engine/ui/sprite_catalog.h"
+#include "platform/headless/headless_video.h"
+#include "platform/headless/screenshot.h"
+#include "platform/sdl/sdl_renderer.h"
+#include "tests/support/files.h"
+
+namespace {
+
+const char* kScene = R"({"name": "%s", "nodes": [
+  {"name": "Camera", "components": [{"type": "Camera", "orthographic_size": 5, "background": "#101010"}]},
+  {"name": "Canvas", "components": [{"type": "Canvas", "reference_resolution": [64, 64]}], "children": [
+    %s
+  ]}
+]})";
+
+std::string image(const char* sprite, int x, int y, int size) {
+  return "{\"name\": \"" + std::string(sprite) + std::to_string(x) + "\", \"position\": [" + std::to_string(x) + ", " +
+         std::to_string(y) + "], \"rect\": {\"size\": [" + std::to_string(size) + ", " + std::to_string(size) +
+         "]}, \"components\": [{\"type\": \"Image\", \"sprite\": \"" + sprite + "\"}]}";
+}
+
+TEST(SceneTextures, ASceneDrawnAgainAfterItsTexturesWentLooksTheSame) {
+  test::TempDir assets{"salon-scene-textures"};
+  std::filesystem::create_directories(assets.path() / "art");
+  std::filesystem::create_directories(assets.path() / "scenes");
+  auto sprite = [&](const char* name, uint8_t r, uint8_t g, uint8_t b) {
+    eng::Picture p{8, 8, {}};
+    for (int i = 0; i < 64; ++i) p.rgba.insert(p.rgba.end(), {r, g, b, static_cast<uint8_t>(i % 8 < 4 ? 255 : 128)});
+    ASSERT_TRUE(eng::write_png(p, assets.path() / "art" / (std::string(name) + ".png"), eng::PngChannels::Rgba));
+  };
+  sprite("red", 220, 30, 30);
+  sprite("blue", 30, 40, 210);
+  sprite("green", 20, 200, 60);
+  auto scene = [&](const char* name, const std::string& nodes) {
+    char text[2048];
+    std::snprintf(text, sizeof text, kScene, name, nodes.c_str());
+    std::ofstream(assets.path() / "scenes" / (std::string(name) + ".json")) << text;
+  };
+  scene("Shelf", image("red", -12, 8, 24) + ", " + image("blue", 14, -10, 20));
+  scene("Mirror", image("green", 0, 0, 40) + ", " + image("blue", 5, 5, 10));
+  std::ofstream(assets.path() / "scenes" / "index.json") << R"({"scenes": ["Shelf", "Mirror"]})";
+
+  eng::use_headless_drivers();
+  auto video = eng::HeadlessVideo::open({64, 64});
+  ASSERT_TRUE(video);
+  eng::SdlRenderer renderer(video->renderer(), assets.path(), {64, 64}, eng::SdlRenderer::Target::Output);
+  eng::Registry registry;
+  eng::register_engine_types(registry);
+  eng::Services services;
+  services.renderer = &renderer;
+  eng::WorldConfig config;
+  config.assets_dir = assets.path();
+  config.screen_size = {64, 64};
+  eng::World world(services, registry, config);
+
+  ASSERT_TRUE(world.load_scene_now("Shelf"));
+  // A badge kept across loads draws in every scene: its texture goes too, and comes back.
+  eng::Node* badge = world.create_node("Badge");
+  badge->set_local_position({3, -3, 0});
+  badge->set_size({2, 2});
+  badge->add_component<eng::Image>().sprite = eng::Sprite{"red"};
+  world.keep_across_loads(badge);
+  world.frame(1.0 / 60);
+  const eng::Picture first = renderer.read_screen();
+  EXPECT_EQ(world.sprites().loaded_textures(), 2);
+  const eng::TextureId red = world.sprites().texture("red");
+  EXPECT_EQ(renderer.texture_size(red), (eng::Vec2i{8, 8}));
+
+  ASSERT_TRUE(world.load_scene_now("Mirror"));
+  EXPECT_EQ(renderer.texture_size(red), (eng::Vec2i{}));  // given back
+  world.frame(1.0 / 60);
+  EXPECT_EQ(world.sprites().loaded_textures(), 3);  // green, blue and the badge's red
+  const eng::Picture mirror = renderer.read_screen();
+  EXPECT_NE(mirror.rgba, first.rgba);
+
+  ASSERT_TRUE(world.load_scene_now("Shelf"));
+  world.frame(1.0 / 60);
+  const eng::Picture again = renderer.read_screen();
+  ASSERT_EQ(again.width, first.width);
+  EXPECT_TRUE(again.rgba == first.rgba) << "the shelf looks different after its textures were loaded again";
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures made while playing (a photo) have no file to load again from: a scene change
+// keeps them, and one replaced under the same name shows the new picture at once.
+TEST(SceneTextures, PicturesMadeWhilePlayingStayAndReplaceCleanly) {
+  test::TempDir assets{"salon-scene-photos"};
+  std::filesystem::create_directories(assets.path() / "art");
+  std::filesystem::create_directories(assets.path() / "scenes");
+  for (const char* name : {"One", "Two"})
+    std::ofstream(assets.path() / "scenes" / (std::string(name) + ".json"))
+        << R"({"name": "x", "nodes": [{"name": "Camera", "components": [{"type": "Camera", "background": "#000000"}]}]})";
+  std::ofstream(assets.path() / "scenes" / "index.json") << R"({"scenes": ["One", "Two"]})";
+  eng::use_headless_drivers();
+  auto video = eng::HeadlessVideo::open({64, 64});
+  ASSERT_TRUE(video);
+  eng::SdlRenderer renderer(video->renderer(), assets.path(), {64, 64}, eng::SdlRenderer::Target::Output);
+  eng::Registry registry;
+  eng::register_engine_types(registry);
+  eng::Services services;
+  services.renderer = &renderer;
+  eng::WorldConfig config;
+  config.assets_dir = assets.path();
+  config.screen_size = {64, 64};
+  eng::World world(services, registry, config);
+  auto picture = [](uint8_t r, uint8_t g, uint8_t b) {
+    eng::Picture p{4, 4, {}};
+    for (int i = 0; i < 16; ++i) p.rgba.insert(p.rgba.end(), {r, g, b, 255});
+    return p;
+  };
+  auto centre = [&] {
+    const eng::Picture shot = renderer.read_screen();
+    const size_t i = (static_cast<size_t>(32) * shot.width + 32) * 4;
+    return std::vector<int>{shot.rgba[i], shot.rgba[i + 1], shot.rgba[i + 2]};
+  };
+  ASSERT_TRUE(world.load_scene_now("One"));
+  world.sprites().add_picture("photo:1", picture(250, 10, 10));
+  eng::Node* frame = world.create_node("Frame");
+  frame->set_size({4, 4});
+  frame->add_component<eng::Image>().sprite = eng::Sprite{"photo:1"};
+  world.keep_across_loads(frame);
+  world.frame(1.0 / 60);
+  EXPECT_EQ(centre(), (std::vector<int>{250, 10, 10}));
+
+  ASSERT_TRUE(world.load_scene_now("Two"));
+  world.frame(1.0 / 60);
+  EXPECT_EQ(centre(), (std::vector<int>{250, 10, 10})) << "the photo went with the scene";
+
+  world.sprites().add_picture("photo:1", picture(10, 10, 250));
+  world.frame(1.0 / 60);
+  EXPECT_EQ(centre(), (std::vector<int>{10, 10, 250})) << "the old photo is still shown";
+}
+
+}  // namespace
