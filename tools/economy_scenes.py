@@ -112,9 +112,12 @@ streak_panel = {
         text("Title", "Daily Reward", [0, 594], [700, 100], 60),
         text("Hint", "Come back every day for a bigger reward!", [0, 470], [820, 70], 36, INK, False),
     ] + tiles + [
-        image("StatusBack", "btn_pill", [0, -500], [420, 110], children=[text("Status", "Reward", [0, 8], [400, 90], 50)]),
+        # The pill under the tiles looks like a button, so it is one: it takes today's reward
+        # as today's tile does (and does nothing while it shows the time to the next one).
+        button("StatusBack", "btn_pill", [0, -500], [420, 120], [bind("/MenuEconomy/Bar/Calendar", "DailyReward", "ClaimReward")],
+               children=[text("Status", "Reward", [0, 8], [400, 90], 50)]),
         text("ClaimText", "Tap today's tile to claim it!", [0, -598], [820, 64], 38, INK, True),
-        button("Close", "icon_close", [440, 596], [110, 110], [bind("/MenuEconomy/Bar/Calendar", "DailyReward", "ClosePanel")]),
+        button("Close", "icon_close", [440, 596], [120, 120], [bind("/MenuEconomy/Bar/Calendar", "DailyReward", "ClosePanel")]),
     ],
 }
 streak = {
@@ -175,7 +178,7 @@ wheel_panel = {
                     "Spinlock": "Wheel/Pointer", "spinDuration": 8, "AnimType": "OutQuart", "wheelSize": 1,
                     "wheelPieces": [{"Icon": icon, "Label": label, "Amount": amount, "Chance": chance}
                                     for label, icon, amount, chance in PIECES]},
-                   {"type": "SpinButton", "uiSpinButton": "FreeSpin", "Close": "Close", "pickerWheel": "",
+                   {"type": "SpinButton", "uiSpinButton": "FreeSpin", "uiVideoButton": "VideoSpin", "Close": "Close", "pickerWheel": "",
                     "SpinTime": "/GameManager/SpinTimer", "SpinChances": "FreeSpin/Count/Text",
                     # With videos off (the grown-ups' corner) the video spin costs coins.
                     "videoSpinPrice": 100, "VideoBadge": "VideoSpin/Label", "CoinOffer": "VideoSpin/CoinOffer",
@@ -220,9 +223,9 @@ wheel_panel = {
         text("NextSpinLabel", "Next free spin in", [-110, -560], [400, 70], 36, INK, False),
         {"name": "NextSpin", "position": [170, -560], "rect": {"size": [220, 70]},
          "components": [{"type": "Text", "text": "", "font_size": 36, "color": INK, "bold": False}]},
-        button("Info", "icon_info", [-424, 470], [96, 96], [bind(W + "Info", "WheelOdds", "Toggle")],
+        button("Info", "icon_info", [-424, 470], [120, 120], [bind(W + "Info", "WheelOdds", "Toggle")],
                extra=[{"type": "WheelOdds", "wheel": W[:-1], "card": W + "Odds", "Lines": W + "Odds/Lines"}]),
-        button("Close", "icon_close", [440, 596], [110, 110], [
+        button("Close", "icon_close", [440, 596], [120, 120], [
             bind("/GameManager", "GameManager", "PlayBtn"), bind("/GameManager/Popup0", "Animator", "set_trigger", "Close")]),
         image("Odds", "card_info", [0, 120], [700, 520], ray=True, active=False, children=[
             text("Title", "Chance of each prize", [0, 200], [640, 70], 40, INK),
@@ -306,5 +309,11 @@ shop = {
 write("assets/prefabs/CoinManager.json", coin_manager)
 write("assets/prefabs/MenuEconomy.json", menu_economy)
 write("assets/prefabs/CoinCounter.json", coin_counter)
+# Every popup's close button is a full-size touch target.
+for pop in gm["children"]:
+    for c in pop.get("children", []):
+        for b in c.get("children", []):
+            if b.get("name") == "Close" and b.get("rect", {}).get("size", [120, 120])[0] < 120:
+                b["rect"]["size"] = [120, 120]
 write(gm_path, gm)
 write("assets/scenes/ShopScene.json", shop)

@@ -123,10 +123,10 @@ def corner_prefab():
         text("Today", [0, 40], [860, 70], "", 40, PLUM),
         text("Week", [0, -90], [860, 190], "", 32, "#8a5c7e"),
         text("Chances", [-230, -330], [420, 260], "", 30, "#8a5c7e"),
-        button("NewDay", [230, -280], [380, 130], "btn_pill", [bind(c, corner, "NewDay")], label="A new day", font=40,
+        button("NewDay", [240, -280], [420, 130], "btn_pill", [bind(c, corner, "NewDay")], label="A new day", font=40,
                label_color="#ffffff"),
-        button("DeleteAll", [230, -430], [380, 130], "btn_pill", [bind(c, corner, "AskDeletePictures")],
-               label="Delete all pictures", font=34, label_color="#ffffff"),
+        button("DeleteAll", [240, -430], [420, 130], "btn_pill", [bind(c, corner, "AskDeletePictures")],
+               label="Delete all pictures", font=32, label_color="#ffffff"),
         text("DeleteResult", [230, -520], [400, 60], "", 30, PLUM),
         text("Keeps", [0, -690], [900, 300], "", 28, PLUM),
         backdrop("DeleteConfirm", [image("Ask", [0, 0], [860, 640], "panel_card_short", children=[

@@ -357,10 +357,10 @@ def templates():
         image("edit_frame", raycast=True),
         {"type": "InstantiateDrag", "Scale": "Resize", "rotate": "Turn"},
         {"type": "StickerGestures"}], [
-        round_button("Keep", (-r, r), "handle_tick", [bind(T, "InstantiateDrag", "Tick")], 96),
-        round_button("Remove", (-r, -r), "handle_cross", [bind(T, "InstantiateDrag", "Cancel")], 96),
-        node("Resize", (r, -r), (96, 96), [image("handle_resize", raycast=True), {"type": "IncreaseSize", "Dragparent": T}]),
-        node("Turn", (r, r), (96, 96), [image("handle_rotate", raycast=True), {"type": "ObjectRotate", "Dragparent": T}]),
+        round_button("Keep", (-r, r), "handle_tick", [bind(T, "InstantiateDrag", "Tick")], 120),
+        round_button("Remove", (-r, -r), "handle_cross", [bind(T, "InstantiateDrag", "Cancel")], 120),
+        node("Resize", (r, -r), (120, 120), [image("handle_resize", raycast=True), {"type": "IncreaseSize", "Dragparent": T}]),
+        node("Turn", (r, r), (120, 120), [image("handle_rotate", raycast=True), {"type": "ObjectRotate", "Dragparent": T}]),
     ])
     return node("Templates", (0, 0), None, [], [sticker, controls], active=False)
 
@@ -393,7 +393,7 @@ def closing_views():
                                                       {"type": "PlayParticles", "part": ["/Canvas/Fadepart/Confetti"], "isSound": True}], [
         node("Glow", (0, 40), (900, 900), [image("circle_soft", color="#ffe27a80")]),
         look,
-        node("Say", (0, -560), (900, 120), [text("Beautiful from head to nails!", 60, "#c2407e")]),
+        node("Say", (0, 700), (900, 120), [text("Beautiful from head to nails!", 60, "#c2407e")]),
         node("Confetti", (0, 900), None, [confetti()])], active=False)
     return [pic, fadepart]
 
@@ -513,7 +513,7 @@ def photo_scene():
         node("Photo", (0, 65), (600, 660), [image("white")]),
         node("Caption", (0, -375), (620, 90), [text("Saved to the album!", 48, "#c2407e")]),
         node("Sparkles", (0, 0), None, [sparkles(burst=40, radius=300)]),
-        round_button("Close", (330, 430), "icon_close", [bind("/Canvas/Controls/Preview", "Board", "DisableObj")], 110)],
+        round_button("Close", (330, 430), "icon_close", [bind("/Canvas/Controls/Preview", "Board", "DisableObj")], 120)],
         active=False)
     bar_y = -820
     controls = node("Controls", (0, 0), None, [], [

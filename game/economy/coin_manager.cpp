@@ -23,13 +23,34 @@ constexpr double kParticleStep = 0.000000001;
 constexpr double kParticleLife = 2.0;
 }  // namespace
 
+int coin_sum(int balance, int change) {
+  const long long v = static_cast<long long>(balance) + change;
+  return static_cast<int>(std::clamp<long long>(v, 0, kMaxCoins));
+}
+
+int repair_coin_keys(eng::ProgressStore& store, eng::Log& log) {
+  int balance = 0;
+  for (const keys::IntKey key : {keys::CoinCounter, keys::Coins}) {
+    const int v = store.get_int(key);
+    const int fixed = coin_sum(v, 0);
+    if (v != fixed) {
+      log.warn(fmt::format("stored \"{}\" = {} is not a coin count; taken as {}", key.name, v, fixed));
+      store.set_int(key, fixed);
+    }
+    if (key.name == keys::CoinCounter.name) balance = fixed;
+  }
+  return balance;
+}
+
 // ---- CoinManager ----------------------------------------------------------------------------
 
 void CoinManager::on_awake() { world().claim_single(*this); }
 
 void CoinManager::on_enable() {
   // A later copy has given way (its node goes at the end of the frame): it makes no coins.
-  if (world().single<CoinManager>() == this) PrepareCoins();
+  if (world().single<CoinManager>() != this) return;
+  repair_coin_keys(*services().store, world().log());
+  PrepareCoins();
 }
 
 eng::Node* CoinManager::pool_parent() const { return node().child(0); }
@@ -70,7 +91,7 @@ void CoinManager::CoinAnimation(int amount, eng::Vec2 CollectPosition, ProcessTy
   eng::ProgressStore* store = services().store;
   if (store && process != ProcessType::None) {
     const int old = store->get_int(keys::CoinCounter);
-    store->set_int(keys::CoinCounter, process == ProcessType::Add ? old + amount : old - amount);
+    store->set_int(keys::CoinCounter, coin_sum(old, process == ProcessType::Add ? amount : -amount));
   }
   eng::Ref<eng::Node> endTarget(GetTarget(currentTarget, withText));
   if (AnimType == AnimType::TextAnim) {
@@ -91,8 +112,8 @@ void CoinManager::Coin(eng::Node* Target, bool isText, bool is_save, ProcessType
   } else {
     if (is_save) {
       int v = store->get_int(keys::Coins);
-      if (process == ProcessType::Add) v += incerement;
-      else if (process == ProcessType::Subtract) v -= incerement;
+      if (process == ProcessType::Add) v = coin_sum(v, incerement);
+      else if (process == ProcessType::Subtract) v = coin_sum(v, -incerement);
       store->set_int(keys::Coins, v);
     }
     if (isDisable || !isText) return;

@@ -22,7 +22,20 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/particle_effect.h"
 
+namespace eng {
+class Log;
+class ProgressStore;
+}  // namespace eng
+
 namespace salon {
+
+// The most coins a wallet holds: gains stop there instead of wrapping round to a debt.
+inline constexpr int kMaxCoins = 999'999'999;
+// balance + change, kept within 0 .. kMaxCoins (a damaged or huge stored balance never wraps).
+int coin_sum(int balance, int change);
+// Reads "CoinCounter" and "Coins"; a value outside 0 .. kMaxCoins (a damaged save) is logged
+// and written back within it. Returns the balance.
+int repair_coin_keys(eng::ProgressStore& store, eng::Log& log);
 
 // What an operation does to the balance and to the number on show.
 enum class ProcessType { Add = 0, Subtract = 1, None = 2 };

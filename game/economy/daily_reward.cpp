@@ -50,7 +50,7 @@ void RewardPref::Deliver_Reward(const RewardItem& _reward, int /*currentstreak*/
     if (cm)
       cm->CoinAnimation(_reward.Value, {0, 0}, ProcessType::Add, AnimWay::Particles, true, true, 0, AnimType::TextAnim);
     else if (services().store)
-      services().store->set_int(keys::CoinCounter, services().store->get_int(keys::CoinCounter) + _reward.Value);
+      services().store->set_int(keys::CoinCounter, coin_sum(services().store->get_int(keys::CoinCounter), _reward.Value));
   };
   switch (_reward.Type) {
     case RewardItem::RewardType::Coins:

@@ -243,6 +243,7 @@ void SpinButton::on_update() {
   const bool spinning = pickerWheel && pickerWheel->IsSpinning();
   if (uiSpinButton)
     uiSpinButton->interactable = !spinning && (chances >= 1 || (SpinTime && SpinTime->canClaimReward));
+  if (uiVideoButton) uiVideoButton->interactable = !spinning;
   if (SpinChances && chances != shown_) SpinChances->set_text(std::to_string(chances));
   shown_ = chances;
   const bool video_as_coins = !grownups::adverts_on(*this) && videoSpinPrice > 0;
@@ -264,6 +265,12 @@ void SpinButton::addList() {
 }
 
 void SpinButton::RewardSpin() {
+  // A video asked for while the wheel turns would take over the turning spin's prize and
+  // never spin itself: refused.
+  if (pickerWheel && pickerWheel->IsSpinning()) {
+    world().log().info("SpinButton: the wheel is turning; no video spin now");
+    return;
+  }
   if (!grownups::adverts_on(*this)) {
     // Videos are off: the same spin for coins, if the scene sets a price.
     if (videoSpinPrice <= 0 || (pickerWheel && pickerWheel->IsSpinning())) return;
@@ -284,7 +291,11 @@ void SpinButton::RewardSpin() {
   }
   eng::Ref<SpinButton> self(this);
   services().ads->show_rewarded([self] {
-    if (SpinButton* b = self.get()) b->ChanceSpin(false);
+    SpinButton* b = self.get();
+    if (!b) return;
+    // A reward that comes while the wheel still turns is kept as a free spin, not lost.
+    if (b->pickerWheel && b->pickerWheel->IsSpinning()) set_spin_chance(*b, spin_chance(*b) + 1);
+    else b->ChanceSpin(false);
   });
 }
 
@@ -314,6 +325,7 @@ void SpinButton::paid(const WheelPiece& piece) {
 
 void SpinButton::reflect(eng::TypeBuilder<SpinButton>& t) {
   t.field("uiSpinButton", &SpinButton::uiSpinButton)
+      .field("uiVideoButton", &SpinButton::uiVideoButton)
       .field("Close", &SpinButton::Close)
       .field("pickerWheel", &SpinButton::pickerWheel)
       .required()

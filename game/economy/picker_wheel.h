@@ -106,6 +106,7 @@ class SpinButton : public eng::Component {
   ENG_COMPONENT(SpinButton)
  public:
   eng::Ref<eng::Button> uiSpinButton;
+  eng::Ref<eng::Button> uiVideoButton;  // off while the wheel turns
   eng::Ref<eng::Button> Close;
   eng::Ref<PickerWheel> pickerWheel;
   eng::Ref<Timer> SpinTime;

@@ -23,7 +23,7 @@ void PlayReward::Pay() {
     cm->CoinAnimation(Amount, node().position().xy(), ProcessType::Add, AnimWay::Coins, true, true, 0,
                       AnimType::CoinAnim);
   else
-    store->set_int(keys::CoinCounter, store->get_int(keys::CoinCounter) + Amount);
+    store->set_int(keys::CoinCounter, coin_sum(store->get_int(keys::CoinCounter), Amount));
   store->set_int(key(), 1);
   change.commit();
   world().log().info(fmt::format("PlayReward: {} coins for the first finish of \"{}\"", Amount, key()));

@@ -152,7 +152,7 @@ void DailyGifts::ClaimDailyGift() {
   if (CoinManager* cm = world().single<CoinManager>())
     cm->CoinAnimation(a, from, ProcessType::Add, AnimWay::Particles, true, true, 0, AnimType::CoinAnim);
   else if (store)
-    store->set_int(keys::CoinCounter, store->get_int(keys::CoinCounter) + a);
+    store->set_int(keys::CoinCounter, coin_sum(store->get_int(keys::CoinCounter), a));
   DailyTimer->ClaimReward();
   if (store) store->set_int(keys::giftClaim, 0);
   UpdateGift();

@@ -127,6 +127,12 @@ void GrownUpsCorner::NewDay() {
       auto gotos = c->world().find_all<GotoScene>();
       if (!gotos.empty()) gotos.front()->ResetPlayerPref();
       for (SelectionScene* s : c->world().find_all<SelectionScene>()) s->Refresh();
+      // The same new day as the path's last station: the visits start again, and the path on
+      // the menu shows it at once.
+      std::vector<GotoScene*> flows = c->world().find_all<GotoScene>();
+      if (!flows.empty()) flows.front()->ResetPlayerPref();
+      else c->world().log().warn("Grown-ups' corner: no scene flow to start the visits again");
+      for (SelectionScene* path : c->world().find_all<SelectionScene>()) path->Refresh();
       c->onNewDay.invoke(c->world());
       c->world().log().info("Grown-ups' corner: a new day");
       c->Refresh();

@@ -64,6 +64,38 @@ eng::Picture cut_rows(const eng::Picture& screen, int width, CaptureRows rows) {
   return out;
 }
 
+eng::Picture fit_screen(eng::Picture screen, int width, int height) {
+  if (screen.empty() || width <= 0 || height <= 0 || (screen.width == width && screen.height == height) ||
+      screen.rgba.size() < static_cast<size_t>(screen.width) * screen.height * 4)
+    return screen;
+  eng::Picture out;
+  out.width = width;
+  out.height = height;
+  out.rgba.resize(static_cast<size_t>(width) * height * 4);
+  const float kx = static_cast<float>(screen.width) / static_cast<float>(width);
+  const float ky = static_cast<float>(screen.height) / static_cast<float>(height);
+  const auto at = [&](int x, int y, int c) {
+    return static_cast<float>(screen.rgba[(static_cast<size_t>(y) * screen.width + x) * 4 + c]);
+  };
+  for (int y = 0; y < height; ++y) {
+    const float sy = std::clamp((static_cast<float>(y) + 0.5f) * ky - 0.5f, 0.0f, static_cast<float>(screen.height - 1));
+    const int y0 = static_cast<int>(sy), y1 = std::min(y0 + 1, screen.height - 1);
+    const float fy = sy - static_cast<float>(y0);
+    for (int x = 0; x < width; ++x) {
+      const float sx = std::clamp((static_cast<float>(x) + 0.5f) * kx - 0.5f, 0.0f, static_cast<float>(screen.width - 1));
+      const int x0 = static_cast<int>(sx), x1 = std::min(x0 + 1, screen.width - 1);
+      const float fx = sx - static_cast<float>(x0);
+      for (int c = 0; c < 4; ++c) {
+        const float top = at(x0, y0, c) + (at(x1, y0, c) - at(x0, y0, c)) * fx;
+        const float bottom = at(x0, y1, c) + (at(x1, y1, c) - at(x0, y1, c)) * fx;
+        out.rgba[(static_cast<size_t>(y) * width + x) * 4 + c] =
+            static_cast<uint8_t>(std::lround(top + (bottom - top) * fy));
+      }
+    }
+  }
+  return out;
+}
+
 void frame_picture(eng::Picture& pic, int border, eng::Color colour, const eng::Picture* label) {
   if (pic.empty()) return;
   const auto to8 = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
@@ -111,7 +143,11 @@ eng::Routine TakeScreenshot::CaptureIt() {
                                    check, Startpos, H, rows.start, rows.start + rows.height - 1));
   play_cue(*this, cue::Shutter, false);
 
-  eng::Picture shot = cut_rows(services().renderer ? services().renderer->read_screen() : eng::Picture{}, screen.x, rows);
+  eng::Picture read = services().renderer ? services().renderer->read_screen() : eng::Picture{};
+  if (!read.empty() && (read.width != screen.x || read.height != screen.y))
+    world().log().info(fmt::format("capture: the window shows {}x{} pixels; the picture is made at {}x{}", read.width,
+                                   read.height, screen.x, screen.y));
+  eng::Picture shot = cut_rows(fit_screen(std::move(read), screen.x, screen.y), screen.x, rows);
   const eng::Picture* label = FrameSprite.empty() ? nullptr : world().sprites().pixels(FrameSprite.name);
   frame_picture(shot, FrameBorder, FrameColour, label);
 

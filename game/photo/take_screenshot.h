@@ -43,6 +43,11 @@ std::string capture_stamp(eng::SysSeconds local);
 // Rows start .. start + height - 1 (bottom-up) of a screen picture (rows top to bottom), as a
 // picture of its own; rows the screen lacks stay black.
 eng::Picture cut_rows(const eng::Picture& screen, int width, CaptureRows rows);
+// The screen as read from a window comes in the window's pixels, which differ from the
+// game's screen size when the window is bigger or smaller: resampled (bilinear) to width x
+// height, so that the rows cut from it are the game's rows. A picture of that size already,
+// or an empty one, comes back as it is.
+eng::Picture fit_screen(eng::Picture screen, int width, int height);
 
 // Draws the frame into pic: a border of `border` pixels in `colour`, and `label` (straight
 // alpha) in the bottom-right corner, kept inside the picture.

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <map>
 
 #include "engine/ui/button.h"
@@ -641,6 +642,30 @@ TEST(EconomyScenes, TheStreakPanelsBackdropTakesTapsMeantForTheMenu) {
   m.gw.run(0.5);
   EXPECT_FALSE(m.gw.node("/GameManager/Popup0")->active_self());
   EXPECT_EQ(m.stored("CoinCounter"), 0);
+}
+
+// A damaged or huge stored balance: read back within 0 .. kMaxCoins with a log line when the
+// wallet starts, and a gain at the top stops there instead of wrapping round to a debt.
+TEST(CoinWallet, DamagedOrHugeBalanceIsKeptInRange) {
+  struct Case {
+    int stored, repaired;
+    bool logged;
+  };
+  for (const Case c : {Case{-5, 0, true}, Case{INT32_MIN, 0, true}, Case{0, 0, false}, Case{1234, 1234, false},
+                       Case{salon::kMaxCoins, salon::kMaxCoins, false}, Case{INT32_MAX, salon::kMaxCoins, true}}) {
+    SCOPED_TRACE(c.stored);
+    Shop shop(c.stored);
+    EXPECT_EQ(shop.stored("CoinCounter"), c.repaired);
+    EXPECT_EQ(shop.gw.logged("is not a coin count"), c.logged);
+    shop.cm->CoinAnimation(50, {0, 0}, ProcessType::Add, AnimWay::Particles, true, true, 0, AnimType::TextAnim);
+    EXPECT_EQ(shop.stored("CoinCounter"), std::min(c.repaired + 50, salon::kMaxCoins));
+    shop.gw.run(5);
+    EXPECT_GE(shop.stored("Coins"), 0);
+    EXPECT_LE(shop.stored("Coins"), salon::kMaxCoins);
+  }
+  EXPECT_EQ(salon::coin_sum(salon::kMaxCoins - 10, INT32_MAX), salon::kMaxCoins);
+  EXPECT_EQ(salon::coin_sum(10, INT32_MIN), 0);
+  EXPECT_EQ(salon::coin_sum(100, -40), 60);
 }
 
 }  // namespace

@@ -349,4 +349,37 @@ TEST(PhotoAlbum, ListsOnlyItsAlbumNewestFirstAndShowsAPlaceholderForABrokenPictu
   EXPECT_EQ(t.node("/Canvas/Viewer/Picture")->get_component<eng::Image>()->sprite.name, "album_broken");
 }
 
+// A window bigger or smaller than the game's screen gives its pixels at its own size: the
+// picture is resampled to the game's size, so its edges are the screen's edges and no black
+// band is left where the window lacked rows or columns.
+TEST(CaptureRows, AWindowOfAnotherSizeFillsTheWholePicture) {
+  struct Case {
+    int w, h;
+  };
+  for (const Case c : {Case{1035, 1840}, Case{720, 1280}, Case{1440, 2560}, Case{1080, 1920}}) {
+    SCOPED_TRACE(c.w);
+    // Top half red, bottom half blue, the right-most column green.
+    eng::Picture window{c.w, c.h, {}};
+    window.rgba.reserve(static_cast<size_t>(c.w) * c.h * 4);
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        const bool right = x == c.w - 1, top = y < c.h / 2;
+        window.rgba.insert(window.rgba.end(), {static_cast<uint8_t>(!right && top ? 255 : 0),
+                                               static_cast<uint8_t>(right ? 255 : 0),
+                                               static_cast<uint8_t>(!right && !top ? 255 : 0), 255});
+      }
+    const eng::Picture fit = salon::fit_screen(window, 1080, 1920);
+    ASSERT_EQ(fit.width, 1080);
+    ASSERT_EQ(fit.height, 1920);
+    const auto px = [&](int x, int y, int ch) { return fit.rgba[(static_cast<size_t>(y) * 1080 + x) * 4 + ch]; };
+    EXPECT_EQ(px(0, 0, 0), 255);        // the top-left corner is the window's, red
+    EXPECT_EQ(px(0, 1919, 2), 255);     // the bottom-left, blue
+    EXPECT_GE(px(1079, 0, 1), 120);     // the right edge keeps the window's green column
+    EXPECT_GE(px(1079, 1919, 1), 120);
+    const eng::Picture cut = salon::cut_rows(fit, 1080, {0, 1920, false});
+    EXPECT_EQ(cut.rgba[0], 255);        // the picture's top row is the screen's top row
+  }
+  EXPECT_TRUE(salon::fit_screen(eng::Picture{}, 1080, 1920).empty());
+}
+
 }  // namespace
