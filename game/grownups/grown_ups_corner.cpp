@@ -124,9 +124,6 @@ void GrownUpsCorner::NewDay() {
   eng::Ref<GrownUpsCorner> self(this);
   through_gate(*this, [self] {
     if (GrownUpsCorner* c = self.get()) {
-      auto gotos = c->world().find_all<GotoScene>();
-      if (!gotos.empty()) gotos.front()->ResetPlayerPref();
-      for (SelectionScene* s : c->world().find_all<SelectionScene>()) s->Refresh();
       // The same new day as the path's last station: the visits start again, and the path on
       // the menu shows it at once.
       std::vector<GotoScene*> flows = c->world().find_all<GotoScene>();
