@@ -133,7 +133,13 @@ ScratchLayer::Built ScratchLayer::build(const BuildPlan& plan) {
 
 void ScratchLayer::prepare() {
   if (surface_ || job_.valid()) return;
+#ifdef __EMSCRIPTEN__
+  // A web page has no worker threads (and starting one aborts): the layer is built when it
+  // is first needed.
+  job_ = std::async(std::launch::deferred, [plan = plan_build()] { return build(plan); });
+#else
   job_ = std::async(std::launch::async, [plan = plan_build()] { return build(plan); });
+#endif
 }
 
 void ScratchLayer::on_awake() { bring_up(); }

@@ -135,11 +135,16 @@ namespace {
 // collected, on the next frame.
 template <class F>
 std::future<std::optional<eng::Picture>> start_load(F f) {
+#ifdef __EMSCRIPTEN__
+  // The page is built without threads, where starting one aborts rather than throws.
+  return std::async(std::launch::deferred, std::move(f));
+#else
   try {
     return std::async(std::launch::async, std::move(f));
   } catch (const std::system_error&) {
     return std::async(std::launch::deferred, std::move(f));
   }
+#endif
 }
 }  // namespace
 

@@ -1,9 +1,13 @@
 // Network reachability from the interface list.
 #include "platform/desktop/desktop_reachability.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#endif
 #include <spdlog/spdlog.h>
 
 #include <cerrno>
@@ -12,6 +16,10 @@
 namespace eng {
 
 bool network_interface_up() {
+#ifdef __EMSCRIPTEN__
+  // In a web page the browser knows: its online state (a page has no interface list).
+  return EM_ASM_INT({ return (typeof navigator === 'undefined' || navigator.onLine) ? 1 : 0; }) != 0;
+#else
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) {
     spdlog::warn("net: cannot list network interfaces: {}", std::strerror(errno));
@@ -30,6 +38,7 @@ bool network_interface_up() {
   }
   freeifaddrs(list);
   return up;
+#endif
 }
 
 DesktopReachability::DesktopReachability(bool force_offline) {
