@@ -640,13 +640,13 @@ def brow_band(thick_mid, thick_end, lift=0, col="#A8715A", tail=0, square=False)
 
 
 def brow_items():
-    specs = [("#A8715A", 14, 10, 0, 0, False, 0), ("#6B4A3A", 18, 14, 0, 0, True, 0),
+    looks = [("#A8715A", 14, 10, 0, 0, False, 0), ("#6B4A3A", 18, 14, 0, 0, True, 0),
              ("#E3B25C", 14, 9, 6, 0, False, 0), ("#4A3A4F", 13, 8, 10, 8, False, 0),
              ("#C0603A", 20, 16, 0, 0, False, 0), ("#8A5A44", 13, 11, -4, 4, True, 0),
              ("#7A5040", 16, 10, 4, 0, False, 1), ("#B07CC6", 14, 10, 2, 0, False, 2),
              ("#5A4148", 22, 12, 8, 6, False, 0)]
     out = []
-    for col, tm, te, lift, tail, sq, extra in specs:
+    for col, tm, te, lift, tail, sq, extra in looks:
         band = [P(BROW, stroke=SKIN, sw=15), brow_band(tm, te, lift, col, tail, sq)]
         if extra == 1:    # feathered: little hairs over the band
             band += [P(" ".join(f"M{x},{y} L{x + 6},{y - 12}" for x, y in
@@ -660,13 +660,13 @@ def brow_items():
 
 
 def eyeball_items():
-    specs = [("#8A5A44", "#5E3A2E", "round"), ("#5AA9F0", "#2F6FB8", "ring"),
+    looks = [("#8A5A44", "#5E3A2E", "round"), ("#5AA9F0", "#2F6FB8", "ring"),
              ("#5CC98A", "#2E8A5A", "ring"), ("#B0894A", "#4F8A4A", "two"),
              ("#9AA8B8", "#5A6A7E", "ring"), ("#A070E0", "#6A3CB0", "round"),
              ("#F0A030", "#B06A10", "two"), ("#FF7FB0", "#C0407A", "heart"),
              ("#40C8C8", "#1E8080", "star")]
     out = []
-    for col, ring, kind in specs:
+    for col, ring, kind in looks:
         eye = iris_shapes(col, ring, kind=kind)
         ctx = [E(255, 450, 90, 62, fill=SKIN, stroke=None, sw=0)] + eye_white(SKIN_SH)
         out.append((both(eye, AX), None, ctx + eye))
@@ -759,13 +759,13 @@ def shadow_items():
 
 
 def lipstick_items():
-    specs = [("#F0828F", "#F49AA6", "gloss"), ("#E0344E", "#EE4A62", "matte"),
+    looks = [("#F0828F", "#F49AA6", "gloss"), ("#E0344E", "#EE4A62", "matte"),
              ("#FF6FA8", "#FF8FBC", "gloss"), ("#FF7F5E", "#FF9A7A", "gloss"),
              ("#9A3A6A", "#B44E80", "matte"), ("#D9907A", "#E6A690", "gloss"),
              ("#C2185B", "#FF6FA8", "ombre"), ("#FF8FBC", "#FFB3D0", "glitter"),
              ("#B070D0", "#C890E0", "gloss")]
     out = []
-    for up, low, finish in specs:
+    for up, low, finish in looks:
         sh = lips(up, low, gloss=(finish in ("gloss", "ombre", "glitter")))
         if finish == "ombre":
             sh.insert(1, P("M338,620 C360,624 400,624 422,620 C414,636 400,644 380,644 C360,644 346,636 338,620Z",
@@ -1768,11 +1768,11 @@ def man_hair_items():
 
 
 def man_eyeball_items():
-    specs = [("#7A5040", "#4E3226", "round"), ("#5AA9F0", "#2F6FB8", "ring"), ("#5CC98A", "#2E8A5A", "ring"),
+    looks = [("#7A5040", "#4E3226", "round"), ("#5AA9F0", "#2F6FB8", "ring"), ("#5CC98A", "#2E8A5A", "ring"),
              ("#9AA8B8", "#5A6A7E", "ring"), ("#B0894A", "#4F8A4A", "two"), ("#3B2A30", "#1E1418", "round"),
              ("#F0A030", "#B06A10", "two"), ("#40C8C8", "#1E8080", "star"), ("#A070E0", "#6A3CB0", "ring")]
     out = []
-    for col, ring, kind in specs:
+    for col, ring, kind in looks:
         eye = iris_shapes(col, ring, kind=kind)
         ctx = [E(255, 450, 90, 62, fill=MSKIN, stroke=None, sw=0)] + eye_white(MSKIN_SH)
         out.append((both(eye, AX), None, ctx + eye))
