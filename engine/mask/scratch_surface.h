@@ -143,19 +143,20 @@ class ScratchSurface {
     void take(F each_row);  // each_row(y, x0, x1) for every dirty row, then clears
   };
 
-  struct KernelRow {
-    int first = 0, last = -1;  // columns with non-zero strength, offsets from the centre
-  };
   void build_brush();
-  // One dab from the brush table, centred on the pixel under `at`.
-  void dab(Vec2 at);
-  template <bool kErase>
-  void dab_with(Vec2 at);
   // Brushes the capsule around a..b; skip_back leaves out what lies behind a (already done
-  // by the segment that ended there).
-  void sweep(Vec2 a, Vec2 b, bool skip_back);
+  // by the segment that ended there). `exact` sums the strength round the ends for every
+  // pixel instead of taking it from the end tables.
+  void sweep(Vec2 a, Vec2 b, bool skip_back, bool exact = false);
   template <bool kErase>
-  void sweep_with(Vec2 a, Vec2 b, bool skip_back);
+  void sweep_with(Vec2 a, Vec2 b, bool skip_back, bool exact);
+  // The table of the brush round c (a quarter pixel off at most), placed on the layer:
+  // cells of row j, column i are for pixel (x0 + i, y0 + j). No cells when there are no tables.
+  struct EndTable {
+    const uint8_t* cells = nullptr;
+    int x0 = 0, y0 = 0;
+  };
+  EndTable end_table(Vec2 c) const;
   void fill_coverage(uint8_t value);
   void recount();
 
@@ -166,9 +167,9 @@ class ScratchSurface {
   std::vector<uint8_t> output_;    // picture RGB, alpha * coverage
 
   float base_radius_ = 1, scale_ = 1, radius_ = 1, core_ = 0.7f;
-  int kernel_half_ = 0;           // the dab table is (2 * half + 1) squared
-  std::vector<uint8_t> kernel_;   // strength 0..255 per offset
-  std::vector<KernelRow> kernel_rows_;
+  std::vector<uint8_t> row_strength_;  // the brush's strength along the row being brushed
+  int end_half_ = 0;                   // end tables are (2 * half + 1) pixels square
+  std::vector<uint8_t> end_tables_;    // one per quarter-pixel offset; empty for huge brushes
 
   ScratchMode mode_ = ScratchMode::erase;
   bool has_last_ = false;
