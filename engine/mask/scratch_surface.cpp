@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include <spdlog/spdlog.h>
@@ -26,6 +27,7 @@ constexpr float kDoneMargin = 0.5f;
 // for brushes up to kMaxEndSide pixels across (bigger ones sum every pixel).
 constexpr int kEndSteps = 4;
 constexpr int kMaxEndSide = 301;
+constexpr int kPrefetchRows = 4;  // how far ahead a sweep asks for the rows it will brush
 
 
 // Runs of pixels go in chunks of kChunk, so the inner loops have a fixed length the
@@ -51,91 +53,40 @@ V load(const uint8_t* p) {
   return v;
 }
 
-// Applies the brush strengths `kernel` to a run of `length` coverage values: erase lowers
-// each to at most 255 - strength, restore raises each to at least the strength. Counts the
-// counted pixels that went from present to removed (less those that came back) and finds
-// the first and last value that changed. Sixteen lanes at a time, no branch per pixel but
-// the test for any change; a run's last chunk may overlap the one before it, which changes
-// nothing twice (brushing again with the same strengths is a no-op), so nothing is counted
-// twice either.
-template <bool kErase>
-ChunkChange brush_run(uint8_t* cov, const uint8_t* counted, const uint8_t* kernel, int length) {
-  ChunkChange change;
-  if (length < kChunk) {
-    for (int i = 0; i < length; ++i) {
-      const uint8_t was = cov[i];
-      const uint8_t now = kErase ? std::min<uint8_t>(was, 255 - kernel[i]) : std::max<uint8_t>(was, kernel[i]);
-      if (now == was) continue;
-      cov[i] = now;
-      change.removed_delta +=
-          counted[i] * (int{now < ScratchSurface::kRemovedBelow} - int{was < ScratchSurface::kRemovedBelow});
-      if (change.last < 0) change.first = i;
-      change.last = i;
-    }
-    return change;
-  }
-  const I8x16 zero = {};
-  I8x16 net = zero;  // per lane: pixels newly removed less pixels back, as a signed byte
-  int in_net = 0;
-  auto flush = [&] {
-    int8_t lanes[kChunk];
-    std::memcpy(lanes, &net, sizeof lanes);
-    for (int8_t v : lanes) change.removed_delta += v;
-    net = zero;
-    in_net = 0;
-  };
-  uint64_t first_mask = 0, last_mask = 0;
-  int first_at = -1, last_at = -1;
-  auto chunk = [&](int at) {
-    const U8x16 was = load<U8x16>(cov + at), k = load<U8x16>(kernel + at);
-    U8x16 now;
-    if constexpr (kErase) {
-      const U8x16 limit = 255 - k;
-      now = was < limit ? was : limit;
-    } else {
-      now = was > k ? was : k;
-    }
-    const I8x16 differs = reinterpret_cast<I8x16>(was != now);
-    uint64_t h[2];
-    std::memcpy(h, &differs, sizeof h);
-    if ((h[0] | h[1]) == 0) return;
-    std::memcpy(cov + at, &now, sizeof now);
-    // Below half way means the top bit is clear: a signed byte of 0 or more. Masks are -1.
-    const I8x16 counts = load<I8x16>(counted + at) > 0;
-    net += (reinterpret_cast<I8x16>(was) >= 0) & counts;
-    net -= (reinterpret_cast<I8x16>(now) >= 0) & counts;
-    // The first and last changed lanes: a mask of their chunk, then its lowest / highest.
-    const uint64_t lo = h[0], hi = h[1];
-    if (first_at < 0) first_at = at, first_mask = lo ? (__builtin_ctzll(lo) / 8) : 8 + __builtin_ctzll(hi) / 8;
-    last_at = at, last_mask = hi ? 15 - __builtin_clzll(hi) / 8 : 7 - __builtin_clzll(lo) / 8;
-    if (++in_net == 127) flush();
-  };
-  int at = 0;
-  for (; at + kChunk <= length; at += kChunk) chunk(at);
-  if (at < length) chunk(length - kChunk);
-  if (in_net > 0) flush();
-  if (first_at < 0) return change;
-  change.first = first_at + static_cast<int>(first_mask);
-  change.last = std::max(last_at + static_cast<int>(last_mask), change.first);
-  // The overlapping last chunk may find its last change before an earlier chunk's.
-  return change;
-}
-
 // Writes the output alpha of 16 pixels: alpha * coverage / 255, rounded ((x + 1 + (x >> 8))
-// >> 8 is x / 255 rounded down for every product of two bytes, plus 127), into the top byte
-// of each RGBA word. Written as a plain loop over the words, which the compiler vectorises.
+// >> 8 is x / 255 rounded down for every x = a * c + 127 of two bytes), into the top byte of
+// each RGBA word.
 void show16(const uint8_t* alpha, const uint8_t* cov, uint8_t* out) {
   static_assert(std::endian::native == std::endian::little);
-  uint8_t a[kChunk], c[kChunk];
-  uint32_t words[kChunk];
-  std::memcpy(a, alpha, sizeof a);
-  std::memcpy(c, cov, sizeof c);
-  std::memcpy(words, out, sizeof words);
-  for (int i = 0; i < kChunk; ++i) {
-    const uint32_t x = uint32_t{a[i]} * c[i] + 127;
-    words[i] = (words[i] & 0x00FFFFFFu) | (((x + 1 + (x >> 8)) >> 8) << 24);
+  using U16x8 = uint16_t __attribute__((vector_size(16)));
+  using U32x4 = uint32_t __attribute__((vector_size(16)));
+  const U8x16 a = load<U8x16>(alpha), c = load<U8x16>(cov), z8 = {};
+  // Bytes to 16-bit lanes, low and high halves: each byte next to a zero.
+  const auto lo = [&](U8x16 v) {
+    return reinterpret_cast<U16x8>(__builtin_shufflevector(v, z8, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+  };
+  const auto hi = [&](U8x16 v) {
+    return reinterpret_cast<U16x8>(__builtin_shufflevector(v, z8, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
+  };
+  const auto div255 = [](U16x8 x) {
+    x += 127;
+    return (x + 1 + (x >> 8)) >> 8;
+  };
+  // Shown alpha in the high byte of each 16-bit lane, then each lane above a zero one: the
+  // top byte of a 32-bit word.
+  const U16x8 s_lo = div255(lo(a) * lo(c)) << 8, s_hi = div255(hi(a) * hi(c)) << 8, z16 = {};
+  const U32x4 top[4] = {
+      reinterpret_cast<U32x4>(__builtin_shufflevector(z16, s_lo, 0, 8, 1, 9, 2, 10, 3, 11)),
+      reinterpret_cast<U32x4>(__builtin_shufflevector(z16, s_lo, 4, 12, 5, 13, 6, 14, 7, 15)),
+      reinterpret_cast<U32x4>(__builtin_shufflevector(z16, s_hi, 0, 8, 1, 9, 2, 10, 3, 11)),
+      reinterpret_cast<U32x4>(__builtin_shufflevector(z16, s_hi, 4, 12, 5, 13, 6, 14, 7, 15)),
+  };
+  for (int g = 0; g < 4; ++g) {
+    U32x4 words;
+    std::memcpy(&words, out + g * 16, sizeof words);
+    words = (words & 0x00FFFFFFu) | top[g];
+    std::memcpy(out + g * 16, &words, sizeof words);
   }
-  std::memcpy(out, words, sizeof words);
 }
 
 void show_run(const uint8_t* alpha, const uint8_t* cov, uint8_t* out, int length) {
@@ -149,6 +100,81 @@ void show_run(const uint8_t* alpha, const uint8_t* cov, uint8_t* out, int length
   int at = 0;
   for (; at + kChunk <= length; at += kChunk) show16(alpha + at, cov + at, out + at * 4);
   if (at < length) show16(alpha + length - kChunk, cov + length - kChunk, out + (length - kChunk) * 4);
+}
+
+int lane_sum(I8x16 v) {
+  int8_t lanes[kChunk];
+  std::memcpy(lanes, &v, sizeof lanes);
+  int sum = 0;
+  for (int8_t x : lanes) sum += x;
+  return sum;
+}
+
+// Applies the brush strengths `kernel` to a run of `length` coverage values: erase lowers
+// each to at most 255 - strength, restore raises each to at least the strength. Counts the
+// counted pixels that went from present to removed (less those that came back) and finds
+// the first and last value that changed. Sixteen lanes at a time, no branch per pixel but
+// the test for any change; a run's last chunk may overlap the one before it, which changes
+// nothing twice (brushing again with the same strengths is a no-op), so nothing is counted
+// twice either. Every changed chunk's output alpha (`alpha`, `out`) is written at once,
+// while its values are at hand.
+template <bool kErase>
+ChunkChange brush_run(uint8_t* cov, const uint8_t* counted, const uint8_t* kernel, int length, const uint8_t* alpha,
+                      uint8_t* out) {
+  ChunkChange change;
+  if (length < kChunk) {
+    for (int i = 0; i < length; ++i) {
+      const uint8_t was = cov[i];
+      const uint8_t now = kErase ? std::min<uint8_t>(was, 255 - kernel[i]) : std::max<uint8_t>(was, kernel[i]);
+      if (now == was) continue;
+      cov[i] = now;
+      show_run(alpha + i, cov + i, out + i * 4, 1);
+      change.removed_delta +=
+          counted[i] * (int{now < ScratchSurface::kRemovedBelow} - int{was < ScratchSurface::kRemovedBelow});
+      if (change.last < 0) change.first = i;
+      change.last = i;
+    }
+    return change;
+  }
+  const I8x16 zero = {};
+  I8x16 net = zero;  // per lane: pixels newly removed less pixels back, as a signed byte
+  int in_net = 0;
+  uint64_t first_lo = 0, first_hi = 0, last_lo = 0, last_hi = 0;
+  int first_at = -1, last_at = -1;
+  for (int at = 0;; at += kChunk) {
+    if (at + kChunk > length) at = length - kChunk;  // the last chunk overlaps
+    const U8x16 was = load<U8x16>(cov + at), k = load<U8x16>(kernel + at);
+    U8x16 now;
+    if constexpr (kErase) {
+      const U8x16 limit = 255 - k;
+      now = was < limit ? was : limit;
+    } else {
+      now = was > k ? was : k;
+    }
+    const I8x16 differs = reinterpret_cast<I8x16>(was != now);
+    uint64_t h[2];
+    std::memcpy(h, &differs, sizeof h);
+    if ((h[0] | h[1]) != 0) {
+      std::memcpy(cov + at, &now, sizeof now);
+      show16(alpha + at, cov + at, out + at * 4);
+      // Below half way means the top bit is clear: a signed byte of 0 or more. Masks are -1.
+      const I8x16 counts = load<I8x16>(counted + at) > 0;
+      net += ((reinterpret_cast<I8x16>(was) >= 0) & counts) - ((reinterpret_cast<I8x16>(now) >= 0) & counts);
+      if (first_at < 0) first_at = at, first_lo = h[0], first_hi = h[1];
+      last_at = at, last_lo = h[0], last_hi = h[1];
+      if (++in_net == 127) {  // before a lane can overflow
+        change.removed_delta += lane_sum(net);
+        net = zero;
+        in_net = 0;
+      }
+    }
+    if (at + kChunk >= length) break;
+  }
+  if (first_at < 0) return change;
+  change.removed_delta += lane_sum(net);
+  change.first = first_at + (first_lo ? __builtin_ctzll(first_lo) / 8 : 8 + __builtin_ctzll(first_hi) / 8);
+  change.last = last_at + (last_hi ? 15 - __builtin_clzll(last_hi) / 8 : 7 - __builtin_clzll(last_lo) / 8);
+  return change;
 }
 
 // Brush strengths 0..255 along one row, for pixels whose centre X lies at distance
@@ -180,119 +206,26 @@ void rim_strengths(uint8_t* out, int x0, int count, float p, float q, float lin0
   }
 }
 
-struct Interval {
-  float lo = 1, hi = 0;
-  bool empty() const { return hi < lo; }
-  void add(float x) {
-    if (empty()) {
-      lo = hi = x;
-      return;
-    }
-    lo = std::min(lo, x);
-    hi = std::max(hi, x);
-  }
-};
-
-// Where horizontal lines cross the points within r of the segment a..b; with skip_back,
-// only those at or in front of a (along a -> b). Set up once per segment, asked per row.
-class CapsuleRows {
- public:
-  CapsuleRows(Vec2 a, Vec2 b, float r, bool skip_back) : a_(a), b_(b), r2_(r * r) {
-    const float dx = b.x - a.x, dy = b.y - a.y;
-    const float len = std::sqrt(dx * dx + dy * dy);
-    dab_ = len < 1e-4f;
-    with_a_ = !skip_back;
-    if (dab_) return;
-    const float nx = -dy / len * r, ny = dx / len * r;
-    const Vec2 c[4] = {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}};
-    for (int i = 0; i < 4; ++i) {
-      Edge& e = edges_[i];
-      const Vec2 p = c[i], q = c[(i + 1) % 4];
-      e.y0 = std::min(p.y, q.y), e.y1 = std::max(p.y, q.y);
-      e.flat = p.y == q.y;
-      e.px = p.x, e.py = p.y, e.qx = q.x;
-      e.slope = e.flat ? 0 : (q.x - p.x) / (q.y - p.y);
-    }
-    clip_ = skip_back;
-    // In front of a: (x - a.x) dx + (y - a.y) dy >= 0, as a bound on x per row.
-    clip_kind_ = dx > 0 ? 1 : dx < 0 ? -1 : 0;
-    clip_slope_ = dx != 0 ? dy / dx : 0;
-    dy_ = dy;
-  }
-
-  Interval row(float y) const {
-    Interval in;
-    add_disc(in, b_, y);
-    if (dab_) {
-      if (!with_a_) return {};
-      return in;
-    }
-    if (with_a_) add_disc(in, a_, y);
-    for (const Edge& e : edges_) {
-      if (y < e.y0 || y > e.y1) continue;
-      if (e.flat) {
-        in.add(e.px);
-        in.add(e.qx);
-      } else {
-        in.add(e.px + (y - e.py) * e.slope);
-      }
-    }
-    if (!clip_ || in.empty()) return in;
-    const float bound = a_.x - (y - a_.y) * clip_slope_;
-    if (clip_kind_ > 0) {
-      in.lo = std::max(in.lo, bound);
-    } else if (clip_kind_ < 0) {
-      in.hi = std::min(in.hi, bound);
-    } else if ((y - a_.y) * dy_ < 0) {
-      return {};
-    }
-    return in;
-  }
-
- private:
-  struct Edge {
-    float y0, y1, px, py, qx, slope;
-    bool flat;
-  };
-  void add_disc(Interval& in, Vec2 c, float y) const {
-    const float d = y - c.y, h2 = r2_ - d * d;
-    if (h2 < 0) return;
-    const float h = std::sqrt(h2);
-    in.add(c.x - h);
-    in.add(c.x + h);
-  }
-
-  Vec2 a_, b_;
-  float r2_;
-  bool dab_ = true, with_a_ = true, clip_ = false;
-  Edge edges_[4]{};
-  int clip_kind_ = 0;
-  float clip_slope_ = 0, dy_ = 0;
-};
-
-int floor_int(float v) {
+inline int floor_int(float v) {
   const int i = static_cast<int>(v);
   return i > v ? i - 1 : i;
 }
 
-int ceil_int(float v) {
+inline int ceil_int(float v) {
   const int i = static_cast<int>(v);
   return i < v ? i + 1 : i;
 }
 
-void columns(const Interval& in, int width, int& first, int& last) {
-  if (in.empty()) {
-    first = 0, last = -1;
-    return;
-  }
-  first = std::max(0, ceil_int(std::max(in.lo, -1.0f) - 0.5f));
-  last = std::min(width - 1, floor_int(std::min(in.hi, width + 1.0f) - 0.5f));
-}
-
-// The columns whose centres lie in lo..hi, for bounds that may be far out (or infinite).
-void span_columns(float lo, float hi, int width, int& first, int& last) {
+// The columns whose centres lie in lo..hi (none when last < first), for bounds that may be
+// far out, infinite or not a number. Called several times a row, so always inlined.
+[[gnu::always_inline]] inline void span_columns(float lo, float hi, int width, int& first, int& last) {
   const float edge = static_cast<float>(width) + 2;
-  columns({std::clamp(lo, -2.0f, edge), std::clamp(hi, -2.0f, edge)}, width, first, last);
+  lo = lo > -2.0f ? lo : -2.0f;
+  lo = lo < edge ? lo : edge;
+  hi = hi < edge ? hi : edge;
+  hi = hi > -2.0f ? hi : -2.0f;
+  first = std::max(0, ceil_int(lo - 0.5f));
+  last = std::min(width - 1, floor_int(hi - 0.5f));
 }
 
 // Clips the segment from + t * delta, t in [t0, t1], to the box; false when nothing is left.
@@ -494,6 +427,21 @@ void ScratchSurface::sweep(Vec2 a, Vec2 b, bool skip_back, bool exact) {
     sweep_with<false>(a, b, skip_back, exact);
 }
 
+// A segment's rows lie in memory a whole layer width apart, too far for the processor to
+// see them coming: ask for the next rows' values (and the output the upload will need) a
+// few rows ahead, so fetching them overlaps the work on this one.
+void ScratchSurface::prefetch_rows(int y, int x0, int x1) const {
+  if (y >= height_) return;
+  const size_t at = static_cast<size_t>(y) * width_;
+  for (int x = x0; x <= x1 + 63; x += 64) {
+    const size_t i = at + static_cast<size_t>(std::min(x, x1));
+    __builtin_prefetch(&coverage_[i], 1);
+    __builtin_prefetch(&counted_mask_[i]);
+    __builtin_prefetch(&alpha_[i]);
+  }
+  for (int x = x0; x <= x1 + 15; x += 16) __builtin_prefetch(&output_[(at + static_cast<size_t>(std::min(x, x1))) * 4], 1);
+}
+
 ScratchSurface::EndTable ScratchSurface::end_table(Vec2 c) const {
   if (end_tables_.empty()) return {};
   const int qx = floor_int(c.x * kEndSteps + 0.5f), qy = floor_int(c.y * kEndSteps + 0.5f);
@@ -513,49 +461,83 @@ void ScratchSurface::sweep_with(Vec2 a, Vec2 b, bool skip_back, bool exact) {
   if (width_ == 0) return;
   const float dx = b.x - a.x, dy = b.y - a.y;
   const float len2 = dx * dx + dy * dy, len = std::sqrt(len2);
-  const bool dab = len < 1e-4f;  // as CapsuleRows has it
+  const bool dab = len < 1e-4f;  // a point, not a line
   const float r2 = radius_ * radius_, core2 = core_ * core_;
   const float lin2 = 1.0f / std::max(1e-6f, r2 - core2), lin0 = r2 * lin2;
   // Distance from the line through a and b, w(X) = band_p + band_q X on a row (band_p per row).
   const float band_q = dab ? 0.0f : dy / len;
 
+  if (dab && skip_back) return;  // no move from a finished point: nothing new
+  const float inv_dx = dx != 0 ? 1.0f / dx : 0.0f, inv_q = band_q != 0 ? 1.0f / band_q : 0.0f;
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+
   const int y_lo = std::max(0, floor_int(std::max(-1.0f, std::min(a.y, b.y) - radius_)));
   const int y_hi = std::min(height_ - 1, ceil_int(std::min(height_ + 1.0f, std::max(a.y, b.y) + radius_)));
-  const CapsuleRows outer(a, b, radius_, skip_back);
   const EndTable end_a = exact ? EndTable{} : end_table(a), end_b = exact ? EndTable{} : end_table(b);
   uint8_t* strength = row_strength_.data();
   int64_t removed_delta = 0;
   bool any = false;
   for (int y = y_lo; y <= y_hi; ++y) {
-    const float yc = static_cast<float>(y) + 0.5f;
-    int ox0, ox1;
-    columns(outer.row(yc), width_, ox0, ox1);
-    if (ox1 < ox0) continue;
-
-    // Which point of the segment is nearest: a, the band between, or b, as columns. The
-    // band is where the centre projects onto a..b; a lies to its left when b is to the right.
-    int bx0 = 0, bx1 = -1;  // band columns
-    bool a_left = dx >= 0;
+    const float yc = static_cast<float>(y) + 0.5f, ya = yc - a.y;
+    // The row across the capsule: the band between the ends (where the centre projects onto
+    // a..b and lies within the radius of the line) and the discs round the ends. With
+    // skip_back, only what lies in front of a.
+    float lo = kInf, hi = -kInf;
+    auto disc = [&](Vec2 c) {
+      const float d = yc - c.y, h2 = r2 - d * d;
+      if (h2 < 0) return;
+      const float h = std::sqrt(h2);
+      lo = std::min(lo, c.x - h);
+      hi = std::max(hi, c.x + h);
+    };
+    disc(b);
+    if (!skip_back && !dab) disc(a);
+    // Band columns (projection between the ends) and which end lies to their left.
+    float pl = kInf, ph = -kInf, front = -kInf;  // front: a bound on X for skip_back
+    bool a_left = dx >= 0, row_behind = false;
+    float band_p = 0;  // distance from the line: band_p + band_q X
     if (!dab) {
-      const float p0 = (yc - a.y) * dy - a.x * dx;  // projection (times len2) = X dx + p0
+      const float p0 = ya * dy - a.x * dx;  // projection (times len2) = X dx + p0
       if (dx != 0) {
-        const float xa = -p0 / dx, xb = (len2 - p0) / dx;
-        span_columns(std::min(xa, xb), std::max(xa, xb), width_, bx0, bx1);
+        const float xa = -p0 * inv_dx, xb = (len2 - p0) * inv_dx;
+        pl = std::min(xa, xb), ph = std::max(xa, xb);
+        front = xa;
       } else if (p0 >= 0 && p0 <= len2) {
-        bx0 = 0, bx1 = width_ - 1;
+        pl = -kInf, ph = kInf;
       } else {
         a_left = p0 < 0;  // the whole row is nearest one end: put that end on the left
-        bx0 = width_, bx1 = width_ - 1;
+        row_behind = p0 < 0;
+      }
+      band_p = (-a.x * dy - ya * dx) / len;
+      float wl = -kInf, wh = kInf;
+      if (band_q != 0) {
+        const float e0 = (-radius_ - band_p) * inv_q, e1 = (radius_ - band_p) * inv_q;
+        wl = std::min(e0, e1), wh = std::max(e0, e1);
+      } else if (std::abs(band_p) > radius_) {
+        wl = kInf, wh = -kInf;
+      }
+      const float bl = std::max(pl, wl), bh = std::min(ph, wh);
+      if (bl <= bh) lo = std::min(lo, bl), hi = std::max(hi, bh);
+      if (skip_back) {
+        if (row_behind) continue;
+        if (dx > 0) lo = std::max(lo, front);
+        else if (dx < 0) hi = std::min(hi, front);
       }
     } else {
-      bx0 = width_, bx1 = width_ - 1, a_left = false;  // all of it nearest b
+      a_left = false;  // all of it nearest b
     }
+    if (!(lo <= hi)) continue;
+    int ox0, ox1;
+    span_columns(lo, hi, width_, ox0, ox1);
+    if (ox1 < ox0) continue;
+    prefetch_rows(y + kPrefetchRows, ox0, ox1);
+    int bx0 = width_, bx1 = width_ - 1;  // band columns; none: all nearest the left end
+    if (pl <= ph) span_columns(pl, ph, width_, bx0, bx1);
     // The band's core, where the distance from the line is within the core radius.
-    const float band_p = dab ? 0.0f : (-a.x * dy - (yc - a.y) * dx) / len;
     int kx0 = 0, kx1 = -1;
     if (!dab) {
       if (band_q != 0) {
-        const float e0 = (-core_ - band_p) / band_q, e1 = (core_ - band_p) / band_q;
+        const float e0 = (-core_ - band_p) * inv_q, e1 = (core_ - band_p) * inv_q;
         span_columns(std::min(e0, e1), std::max(e0, e1), width_, kx0, kx1);
       } else if (std::abs(band_p) <= core_) {
         kx0 = 0, kx1 = width_ - 1;
@@ -605,7 +587,8 @@ void ScratchSurface::sweep_with(Vec2 a, Vec2 b, bool skip_back, bool exact) {
       if (x1 < x0) return;
       strengths(x0, x1);
       const ChunkChange change =
-          brush_run<kErase>(&coverage_[row + x0], &counted_mask_[row + x0], strength + x0, x1 - x0 + 1);
+          brush_run<kErase>(&coverage_[row + x0], &counted_mask_[row + x0], strength + x0, x1 - x0 + 1, &alpha_[row + x0],
+                            &output_[(row + x0) * 4]);
       if (change.last < 0) return;
       removed_delta += change.removed_delta;
       row_x0 = std::min(row_x0, x0 + change.first);
@@ -617,7 +600,7 @@ void ScratchSurface::sweep_with(Vec2 a, Vec2 b, bool skip_back, bool exact) {
       const float d = yc - a.y, h2 = core2 - d * d;
       if (h2 > 0) {
         const float h = std::sqrt(h2) - kDoneMargin;
-        if (h > 0) columns({a.x - h, a.x + h}, width_, sx0, sx1);
+        if (h > 0) span_columns(a.x - h, a.x + h, width_, sx0, sx1);
       }
     }
     if (sx1 < sx0) {
@@ -628,7 +611,6 @@ void ScratchSurface::sweep_with(Vec2 a, Vec2 b, bool skip_back, bool exact) {
     }
     if (row_x1 < 0) continue;
     dirty_.add(y, row_x0, row_x1);
-    stale_.add(y, row_x0, row_x1);
     any = true;
   }
   if (!any) return;

@@ -157,6 +157,7 @@ class ScratchSurface {
     int x0 = 0, y0 = 0;
   };
   EndTable end_table(Vec2 c) const;
+  void prefetch_rows(int y, int x0, int x1) const;
   void fill_coverage(uint8_t value);
   void recount();
 
