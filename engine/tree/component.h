@@ -57,6 +57,8 @@ class Component : public Object {
  public:
   ~Component() override = default;
   virtual std::string_view type_name() const = 0;
+  // "/Path/Of/Node@Type".
+  std::string describe() const override;
 
   Node& node() const { return *node_; }
   World& world() const;
@@ -105,3 +107,6 @@ class Component : public Object {
 };
 
 }  // namespace eng
+
+// Every component's `reflect` sees the traits of tree fields (references, events).
+#include "engine/tree/reflect.h"

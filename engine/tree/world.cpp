@@ -233,7 +233,7 @@ std::unique_ptr<Node> copy_tree(World& world, const Node& from, std::vector<std:
   if (!from.active_self()) n->set_active(false);
   for (auto& c : from.components()) {
     if (c->destroy_pending()) continue;
-    std::unique_ptr<Component> copy = world.registry().create(c->type_name());
+    std::unique_ptr<Component> copy = create_component(world.registry(), c->type_name());
     if (!copy) {
       world.log().error(fmt::format("copy of {}: component type {} is not registered", from.path(), c->type_name()));
       continue;

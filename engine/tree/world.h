@@ -16,7 +16,7 @@
 
 #include "engine/tree/component.h"
 #include "engine/tree/node.h"
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/core/routine.h"
 #include "engine/services/services.h"
 

@@ -4,7 +4,7 @@
 // and gets the pointer first.
 #pragma once
 #include "engine/tree/component.h"
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/core/math.h"
 
 namespace eng {
