@@ -24,7 +24,7 @@ class PointerHitGroup : public Component {
   }
 
  private:
-  friend class World;
+  friend class SceneView;  // fills the walk's findings (scene_view.cpp)
   const PointerHitGroup* parent_group_ = nullptr;
   unsigned long long cache_version_ = 0;
 };
