@@ -74,7 +74,13 @@ void show16(const uint8_t* alpha, const uint8_t* cov, uint8_t* out) {
   };
   // Shown alpha in the high byte of each 16-bit lane, then each lane above a zero one: the
   // top byte of a 32-bit word.
-  const U16x8 s_lo = div255(lo(a) * lo(c)) << 8, s_hi = div255(hi(a) * hi(c)) << 8, z16 = {};
+  // Where the picture is opaque (most of a layer) the shown alpha is the coverage itself.
+  const U8x16 opaque = a == 255;
+  uint64_t all[2];
+  std::memcpy(all, &opaque, sizeof all);
+  const bool solid = (all[0] & all[1]) == ~uint64_t{0};
+  const U16x8 s_lo = (solid ? lo(c) : div255(lo(a) * lo(c))) << 8, s_hi = (solid ? hi(c) : div255(hi(a) * hi(c))) << 8,
+              z16 = {};
   const U32x4 top[4] = {
       reinterpret_cast<U32x4>(__builtin_shufflevector(z16, s_lo, 0, 8, 1, 9, 2, 10, 3, 11)),
       reinterpret_cast<U32x4>(__builtin_shufflevector(z16, s_lo, 4, 12, 5, 13, 6, 14, 7, 15)),
@@ -569,7 +575,14 @@ void ScratchSurface::sweep_with(Vec2 a, Vec2 b, bool skip_back, bool exact) {
     auto band_strengths = [&](int x0, int x1) {
       if (x1 < x0) return;
       const int c0 = std::max(kx0, x0), c1 = std::min(kx1, x1);
-      if (c1 < c0) return rim_strengths(strength + x0, x0, x1 - x0 + 1, band_p, band_q, lin0, lin2);
+      if (c1 < c0) {
+        if (band_q != 0) return rim_strengths(strength + x0, x0, x1 - x0 + 1, band_p, band_q, lin0, lin2);
+        // A level line keeps its distance along the row: one strength for the whole run.
+        uint8_t one[kChunk];
+        rim_strengths(one, x0, 1, band_p, 0.0f, lin0, lin2);
+        std::memset(strength + x0, one[0], static_cast<size_t>(x1 - x0 + 1));
+        return;
+      }
       if (c0 > x0) rim_strengths(strength + x0, x0, c0 - x0, band_p, band_q, lin0, lin2);
       std::memset(strength + c0, 255, static_cast<size_t>(c1 - c0 + 1));
       if (c1 < x1) rim_strengths(strength + c1 + 1, c1 + 1, x1 - c1, band_p, band_q, lin0, lin2);
