@@ -19,21 +19,26 @@
 //   most 255 - strength, a restore brush raises it to at least strength, so rubbing the same
 //   spot again never goes past the brush shape; pixels count as removed out to about 86%
 //   of the radius.
-// - A stroke lays dabs from a precomputed table, at most half a radius apart along each
-//   segment (the band they leave narrows by 5% at most between two dabs), and only the
-//   part of a segment that can reach the layer. An exact capsule sweep of a segment (the
-//   strength of each pixel from its distance to the segment; rows cut analytically into the
-//   soft rim, float maths 16 pixels at a time, and the hard core) is kept for stamp() and as
-//   the reference the tests hold strokes to: measured at the game's brush sizes, the table
-//   dabs cost about half as much as sweeping.
+// - A stroke sweeps each segment once, as a capsule: every pixel within the radius of the
+//   segment is brushed once, with the strength of its distance to the segment, and only
+//   the part of a segment that can reach the layer. Each row is cut analytically into the
+//   stretch nearest the start point, the band along the line and the stretch nearest the
+//   end point. The band's core is full strength, its rim is summed sixteen pixels at a time;
+//   the brush round a point comes from tables made for each quarter pixel the point may sit
+//   at (so its rim lies within an eighth of a pixel of the exact one), or is summed too for
+//   brushes over 300 pixels across. A segment that goes on from the last point leaves out
+//   what lies behind that point and the core round it, which are already done. stamp()
+//   sums every pixel exactly and is the reference the tests hold strokes to.
+// - The row kernels are plain C++ over 16-byte vectors of the compiler (SSE on x86, NEON on
+//   ARM, scalar code where there is neither), little-endian byte order assumed.
 // - A layer with no counted pixels reports progress 0 whatever happens to it: it is a mistake
 //   in the scene, and a layer that could never be finished shows it.
-// - Every buffer is allocated at construction. Strokes and measure() allocate nothing; a
-//   segment costs the area it sweeps.
-// - Strokes update coverage and the count and note the changed span of each row; the output
-//   alpha is brought up to date when pixels() is asked for, over those spans only, so once
-//   a frame, not once a segment. The renderer uploads the changed rows in bands
-//   (take_dirty_bands), not the whole bounding box.
+// - Every buffer is allocated at construction (and the end tables when the brush changes
+//   size). Strokes and measure() allocate nothing; a segment costs the area it sweeps.
+// - Strokes update coverage, the count, the output alpha of the chunks they change and the
+//   changed span of each row. Resets bring the output alpha up to date when pixels() is
+//   next asked for. The renderer uploads the changed rows in bands (take_dirty_bands), not
+//   the whole bounding box.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -91,10 +96,10 @@ class ScratchSurface {
   // Breaks the current drag: the next point starts a new line, not joined to the last one.
   void new_stroke();
   // Brushes to `layer_px` (layer pixels, y down; pixel (x, y) covers [x, x+1) x [y, y+1)).
-  // The first point of a line brushes a dab; each later one brushes the segment from the
-  // previous point with dabs at most half a radius apart. Points outside the layer are fine; the parts of the
-  // line over the layer are brushed. Points that are not finite
-  // or absurdly far away are dropped and break the line.
+  // The first point of a line brushes the brush round it; each later one sweeps the segment
+  // from the previous point. Points outside the layer are fine; the parts of the line over
+  // the layer are brushed. Points that are not finite or absurdly far away are dropped and
+  // break the line.
   void stroke_to(Vec2 layer_px);
 
   // One exact dab of the brush at a point, wherever it falls in its pixel, on its own (no
@@ -182,7 +187,7 @@ class ScratchSurface {
   bool touched_ = false;
 
   Spans dirty_;  // for the renderer's upload
-  Spans stale_;  // output alpha not yet brought up to date
+  Spans stale_;  // output alpha not yet brought up to date (after resets)
 };
 
 }  // namespace eng
