@@ -183,6 +183,19 @@ ChunkChange brush_run(uint8_t* cov, const uint8_t* counted, const uint8_t* kerne
   return change;
 }
 
+// Runs of the row's strengths are short (tens of pixels), written left to right: whole
+// chunks, spilling up to kChunk - 1 bytes past the end like rim_strengths, cost less than a
+// call to the library for each. The table rows read from have the same room after them.
+inline void fill_run(uint8_t* out, uint8_t value, int count) {
+  U8x16 v = {};
+  v += value;
+  for (int i = 0; i < count; i += kChunk) std::memcpy(out + i, &v, sizeof v);
+}
+
+inline void copy_run(uint8_t* out, const uint8_t* from, int count) {
+  for (int i = 0; i < count; i += kChunk) std::memcpy(out + i, from + i, kChunk);
+}
+
 // Brush strengths 0..255 along one row, for pixels whose centre X lies at distance
 // |p + q X| from the brush's line (its segment, or a point of it): from the squared
 // distance, full strength out to the core, then the smooth fall-off to the radius.
@@ -559,18 +572,18 @@ void ScratchSurface::sweep_with(Vec2 a, Vec2 b, bool skip_back, bool exact) {
       }
       const int side = 2 * end_half_ + 1, j = y - table.y0;
       if (j < 0 || j >= side) {
-        std::memset(strength + x0, 0, static_cast<size_t>(x1 - x0 + 1));
+        fill_run(strength + x0, 0, x1 - x0 + 1);
         return;
       }
       // Columns off the table lie beyond the brush.
       const int i0 = std::max(x0, table.x0), i1 = std::min(x1, table.x0 + side - 1);
       if (i1 < i0) {
-        std::memset(strength + x0, 0, static_cast<size_t>(x1 - x0 + 1));
+        fill_run(strength + x0, 0, x1 - x0 + 1);
         return;
       }
-      if (i0 > x0) std::memset(strength + x0, 0, static_cast<size_t>(i0 - x0));
-      std::memcpy(strength + i0, table.cells + static_cast<size_t>(j) * side + (i0 - table.x0), static_cast<size_t>(i1 - i0 + 1));
-      if (i1 < x1) std::memset(strength + i1 + 1, 0, static_cast<size_t>(x1 - i1));
+      if (i0 > x0) fill_run(strength + x0, 0, i0 - x0);
+      copy_run(strength + i0, table.cells + static_cast<size_t>(j) * side + (i0 - table.x0), i1 - i0 + 1);
+      if (i1 < x1) fill_run(strength + i1 + 1, 0, x1 - i1);
     };
     auto band_strengths = [&](int x0, int x1) {
       if (x1 < x0) return;
@@ -580,11 +593,11 @@ void ScratchSurface::sweep_with(Vec2 a, Vec2 b, bool skip_back, bool exact) {
         // A level line keeps its distance along the row: one strength for the whole run.
         uint8_t one[kChunk];
         rim_strengths(one, x0, 1, band_p, 0.0f, lin0, lin2);
-        std::memset(strength + x0, one[0], static_cast<size_t>(x1 - x0 + 1));
+        fill_run(strength + x0, one[0], x1 - x0 + 1);
         return;
       }
       if (c0 > x0) rim_strengths(strength + x0, x0, c0 - x0, band_p, band_q, lin0, lin2);
-      std::memset(strength + c0, 255, static_cast<size_t>(c1 - c0 + 1));
+      fill_run(strength + c0, 255, c1 - c0 + 1);
       if (c1 < x1) rim_strengths(strength + c1 + 1, c1 + 1, x1 - c1, band_p, band_q, lin0, lin2);
     };
     // Strengths of columns x0..x1, left to right (each run may spill into the next).
