@@ -1,8 +1,8 @@
 // Erasable layer speed on a 1024 x 1024 picture at the two brush sizes that matter (32 px and
 // the game's 75 px): one stamp, one drag frame (a 60 px stroke segment, measure(), the output
 // brought up to date and the changed bands copied out as the layer's upload does), the same
-// move swept against stamped, and a full recount of the layer, run together so a frame can be set against counting the whole
-// layer. The argument is the brush radius in pixels.
+// move swept against stamped, and a full recount of the layer, run together so a frame can be
+// set against counting the whole layer. The argument is the brush radius in pixels.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -84,7 +84,8 @@ void BM_DragFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(s.progress());
     upload.copy(s);
   }
-  state.counters["uploaded_px"] = benchmark::Counter(static_cast<double>(upload.pixels), benchmark::Counter::kAvgIterations);
+  state.counters["uploaded_px"] =
+      benchmark::Counter(static_cast<double>(upload.pixels), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DragFrame)->Arg(32)->Arg(75);
 

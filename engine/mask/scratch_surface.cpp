@@ -20,8 +20,8 @@ constexpr float kHardCore = 0.7f;     // share of the radius at full strength
 constexpr double kFarAway = 1.0e6;    // points further out than this are nonsense input
 constexpr int kNone = INT_MAX;
 // How far inside the core of the brush's last point a pixel centre must lie to be left out
-// of the next segment as already done: above the end tables' shift of the point (a quarter
-// pixel at most on each axis) and float rounding.
+// of the next segment as already done: above the end tables' shift of the point (an eighth
+// of a pixel at most on each axis) and float rounding.
 constexpr float kDoneMargin = 0.5f;
 // The brush round a point comes from tables for each quarter pixel the point may sit at,
 // for brushes up to kMaxEndSide pixels across (bigger ones sum every pixel).
@@ -29,20 +29,19 @@ constexpr int kEndSteps = 4;
 constexpr int kMaxEndSide = 301;
 constexpr int kPrefetchRows = 4;  // how far ahead a sweep asks for the rows it will brush
 
-
 // Runs of pixels go in chunks of kChunk, so the inner loops have a fixed length the
 // compiler vectorises. A run's last chunk may overlap the one before it; every chunk
 // operation here gives the same result when done twice, so the overlap is harmless.
 constexpr int kChunk = 16;
 
+// What brushing a run changed.
 struct ChunkChange {
   int64_t removed_delta = 0;
-  int first = 0, last = -1;  // changed pixels within the chunk; none when last < 0
+  int first = 0, last = -1;  // changed pixels within the run; none when last < 0
 };
 
-// Vector types of GCC and Clang: SSE on x86, NEON on ARM, SIMD128 on the web.
-
-
+// Vector types of GCC and Clang: SSE on x86, NEON on ARM, SIMD128 on the web (scalar code
+// where there is none).
 using U8x16 = uint8_t __attribute__((vector_size(16)));
 using I8x16 = int8_t __attribute__((vector_size(16)));
 
