@@ -22,6 +22,8 @@ import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import nail_art  # noqa: E402  (the hand's geometry and the art's names)
+import scenelib  # noqa: E402
+from scenelib import bind, button, image, sparkles  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 GAME_NAME = "Sunny Salon"   # the gallery album
@@ -46,60 +48,15 @@ def has_method(name):
     return f'.method("{name}"' in SOURCES
 
 
-# ---- node helpers (as in the spa writer) ---------------------------------------------------------
+# ---- node helpers (tools/scenelib.py) -----------------------------------------------------------
 
-def node(name, pos=None, size=None, components=(), children=(), active=True, scale=None, rotation=None, pivot=None):
-    n = {"name": name}
-    if not active:
-        n["active"] = False
-    if pos is not None:
-        n["position"] = [round(v, 2) for v in pos]
-    if rotation:
-        n["rotation"] = round(rotation, 2)
-    if scale is not None:
-        n["scale"] = scale if isinstance(scale, list) else [scale, scale]
-    if size is not None:
-        n["rect"] = {"size": list(size)}
-        if pivot is not None:
-            n["rect"]["pivot"] = list(pivot)
-    if components:
-        n["components"] = list(components)
-    if children:
-        n["children"] = list(children)
-    return n
-
-
-def image(sprite, raycast=False, **extra):
-    c = {"type": "Image", "sprite": sprite}
-    if not raycast:
-        c["raycast_target"] = False
-    c.update(extra)
-    return c
+def node(*args, **kw):
+    """A node whose size is kept as measured (the hand's nails are finer than 0.01)."""
+    return scenelib.node(*args, round_size=False, **kw)
 
 
 def text(s, size=48, color=INK, bold=True, **extra):
-    c = {"type": "Text", "text": s, "font_size": size, "color": color, "bold": bold}
-    c.update(extra)
-    return c
-
-
-def bind(path, type_, method, arg=None):
-    b = {"node": path, "type": type_, "method": method}
-    if arg is not None:
-        b["arg"] = arg
-    return b
-
-
-def button(on_click):
-    return {"type": "Button", "on_click": on_click}
-
-
-def sparkles(burst=26, **extra):
-    c = {"type": "ParticleEffect", "sprite": "sparkle", "burst": burst, "lifetime": 0.9,
-         "speed_min": 180, "speed_max": 460, "gravity": [0, -500], "size_start": 56, "size_end": 6,
-         "color_start": "#fff6b8ff", "color_end": "#ff9ad200", "play_on_enable": False}
-    c.update(extra)
-    return c
+    return scenelib.text(s, size, color, bold, **extra)
 
 
 def confetti(**extra):
@@ -585,7 +542,7 @@ def main():
     scenes = ROOT / "assets" / "scenes"
     for data in (nail_scene(), photo_scene(), album_scene()):
         path = scenes / f"{data['name']}.json"
-        path.write_text(json.dumps(data, indent=1) + "\n")
+        scenelib.write(path, data)
         print("wrote", path.relative_to(ROOT))
     index_path = scenes / "index.json"
     index = json.loads(index_path.read_text())
