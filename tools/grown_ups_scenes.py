@@ -143,9 +143,11 @@ def corner_prefab():
     popup = {"name": "Corner", "active": False, "rect": {"size": [4000, 4000]},
              "components": [{"type": "Image", "sprite": "white", "color": DIM}, {"type": "PointerHitGroup"}, refs],
              "children": [card]}
-    # The padlock sits low in a corner, away from the children's controls.
+    # The padlock sits low in a corner, away from the children's controls. Its canvas sorts
+    # above the menu's buttons and under every popup, whose dim takes its taps as it takes
+    # the other buttons'; the open corner lifts the canvas above the coin wallet.
     padlock = button("Padlock", [440, -860], [130, 130], "icon_padlock", [bind(c, corner, "OpenCorner")])
-    return {"name": "GrownUps", "components": [{"type": "Canvas", "sort_order": 900}], "children": [padlock, popup]}
+    return {"name": "GrownUps", "components": [{"type": "Canvas", "sort_order": 20}], "children": [padlock, popup]}
 
 
 def break_scene():

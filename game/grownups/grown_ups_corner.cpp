@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/audio/sound_manager.h"
@@ -73,6 +74,20 @@ void GrownUpsCorner::CloseCorner() {
   play_cue(*this, cue::Click, false);
   show(DeleteConfirm, false);
   node().set_active(false);
+}
+
+void GrownUpsCorner::on_enable() {
+  if (eng::Canvas* cv = eng::canvas_of(node()); cv && !raised_) {
+    closed_sort_order_ = cv->sort_order;
+    cv->sort_order = std::max(cv->sort_order, kOpenSortOrder);
+    raised_ = true;
+  }
+  Refresh();
+}
+
+void GrownUpsCorner::on_disable() {
+  if (eng::Canvas* cv = eng::canvas_of(node()); cv && raised_) cv->sort_order = closed_sort_order_;
+  raised_ = false;
 }
 
 void GrownUpsCorner::AdsOnOff() {
