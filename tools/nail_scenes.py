@@ -127,7 +127,29 @@ def finished_guest(who, name, path, box, centre=(0, 0)):
     fields.pop("type")
     prefix = f"/Canvas/Ends/Finish/{name}"
     fields = {k: (v.replace(prefix, path) if isinstance(v, str) else v) for k, v in fields.items()}
-    return sc.character(name, path, [], list(sc.sprites)), fields
+    guest = sc.character(name, path, [], list(sc.sprites))
+    if who == "girl":
+        guest["children"] += worn_nails(sc.char, manifest["girl_body"], path)
+    return guest, fields
+
+
+def worn_nails(char, body, path):
+    """The girl's open hand drawn again over her clothes, and on its fingers the nails done in
+    the nail studio (NailLook): a slot per nail, placed, turned and scaled from the studio's
+    working nail onto the drawn nail, as the studio's hand slots are. Nothing without the art's
+    hand or the NailLook component."""
+    if not (registered("NailLook") and "hand" in body and "nails" in body):
+        return []
+    pos, size = char.place(body["hand"]["box"])
+    hand = node("Hand", pos, size, [image(body["hand"]["sprite"])])
+    slots = []
+    for i, (cx, cy, lean, nail_w) in enumerate(body["nails"]):
+        at, _ = char.place((cx, cy, 0, 0))
+        slots.append(node(f"Nail{i}", at, None, [], rotation=-lean,
+                          scale=round(nail_w * char.scale / nail_art.BIG_NAIL[0], 5)))
+    look = {"type": "NailLook", "Slots": [f"{path}/Nails/Nail{i}" for i in range(len(slots))],
+            "NailSize": list(nail_art.BIG_NAIL)}
+    return [hand, node("Nails", (0, 0), None, [look], slots)]
 
 
 def all_working(*field_sets):
@@ -423,7 +445,9 @@ STAGE_K = 1 / UNIT  # the stage canvas: reference pixels to world units
 
 
 def photo_scene():
-    zooms = {"ZoomGirl": (1.7, (2.2, -1.5)), "ZoomMan": (1.7, (-2.2, -1.5)), "ZoomProps": (1.35, (0.0, -1.2))}
+    # Closer on one guest: from the crown to the hands, which stay above the buttons (the girl's
+    # nails show).
+    zooms = {"ZoomGirl": (1.5, (1.95, -0.7)), "ZoomMan": (1.5, (-1.95, -0.7)), "ZoomProps": (1.35, (0.0, -1.2))}
     clips, back = [], []
     for name, (s, (x, y)) in zooms.items():
         clips.append(f"{name}: 0.8; scale 1 -> {s} ease InOutSine; position 0,0 -> {x},{y} ease InOutSine")
