@@ -138,11 +138,14 @@ wheel_button = button("Wheel", "btn_wheel", [-450, 530], [140, 140], [bind("/Gam
                       extra=[pulse(0.6), {"type": "SpinBadge", "Badge": "Badge", "Count": "Badge/Count"}],
                       children=[image("Badge", "btn_pill", [48, -50], [80, 56], active=False, children=[
                           text("Count", "0", [0, 4], [74, 50], 32)])])
+# The treasure shop, under the wheel: items to unlock for coins or a video.
+shop_button = button("Shop", "btn_shop", [-450, 360], [140, 140], [bind("/GameManager", "GotoScene", "LoadScene", "ShopScene")],
+                     extra=[pulse(0.9)])
 menu_economy = {
     "name": "MenuEconomy",
     "children": [
         {"prefab": "CoinManager"},
-        {"name": "Bar", "components": [{"type": "Canvas", "sort_order": 5}], "children": [calendar, gift, wheel_button]},
+        {"name": "Bar", "components": [{"type": "Canvas", "sort_order": 5}], "children": [calendar, gift, wheel_button, shop_button]},
         streak,
         {"name": "Wallet", "components": [{"type": "Canvas", "sort_order": 105},
                                           {"type": "Targets", "Text_Targets": ["Counter"], "Simple_Targets": ["Counter"]}],
