@@ -372,7 +372,7 @@ def closing_views():
                                                       {"type": "PlayParticles", "part": ["/Canvas/Fadepart/Confetti"], "isSound": True}], [
         node("Glow", (0, 40), (900, 900), [image("circle_soft", color="#ffe27a80")]),
         look,
-        node("Say", (0, 700), (900, 120), [text("Beautiful from head to nails!", 60, "#c2407e")]),
+        node("Say", (0, 700), (1000, 130), [text("Beautiful from head to nails!", 54, "#c2407e")]),
         node("Confetti", (0, 900), None, [confetti()])], active=False)
     return [pic, fadepart]
 
@@ -405,13 +405,14 @@ def nail_scene():
         {"id": "In", "kind": "scale", "from": [0.3, 0.3], "to": [1, 1], "duration": 0.45, "ease": "OutBack"},
         {"id": "Out", "kind": "scale", "to": [0, 0], "duration": 0.3, "ease": "InBack"})], [
         node("Say", (0, 20), (760, 90), [text("Tap the glowing nail!", 58, "#c2407e")]),
-        node("Small", (0, -50), (760, 60), [text("Colours, gems and cute stickers for every nail", 36, "#7a3b68", bold=False)])])
+        node("Small", (0, -50), (780, 56), [text("Colours, gems and cute stickers for every nail", 32, "#7a3b68", bold=False)])])
     howto = node("HowTo", (0, -80), (800, 640), [image("panel_popup", raycast=True), {"type": "Board"},
                                                 {"type": "Animator", "default_clip": "In", "clips": [POP]}], [
-        node("Title", (0, 190), (720, 110), [text("Nail art!", 80, "#c2407e")]),
-        node("Line0", (0, 70), (720, 70), [text("Pick a colour, add stickers", 44, "#7a3b68", bold=False)]),
-        node("Line1", (0, 0), (720, 70), [text("Drag, grow and turn them", 44, "#7a3b68", bold=False)]),
-        node("Line2", (0, -70), (720, 70), [text("Hold a sticker to change it again", 44, "#7a3b68", bold=False)]),
+        # Under the panel's ribbon, not on its edge.
+        node("Title", (0, 140), (720, 100), [text("Nail art!", 72, "#c2407e")]),
+        node("Line0", (0, 45), (720, 70), [text("Pick a colour, add stickers", 44, "#7a3b68", bold=False)]),
+        node("Line1", (0, -20), (720, 70), [text("Drag, grow and turn them", 44, "#7a3b68", bold=False)]),
+        node("Line2", (0, -85), (720, 70), [text("Hold a sticker to change it again", 42, "#7a3b68", bold=False)]),
         round_button("Ok", (0, -210), "icon_done", [bind("/Canvas/HowTo", "Board", "DisableObj"),
                                                     bind("/Canvas", "NailArt", "PlaySound")], 130)])
     hold = node("HoldIndicator", (0, 0), (120, 120), [image("sticker_hold_ring")], [
@@ -503,7 +504,7 @@ def photo_scene():
         round_button("AlbumButton", (440, 850), "icon_album", [bind("/Canvas", "GotoScene", "LoadScene", "AlbumScene")]),
         round_button("ZoomGirl", (-450, bar_y + 200), "icon_zoom_girl", [bind("/Stage/Backdrop", "CameraAdjust", "SelectCamera", 0)], 130),
         round_button("ZoomMan", (-300, bar_y + 200), "icon_zoom_man", [bind("/Stage/Backdrop", "CameraAdjust", "SelectCamera", 1)], 130),
-        round_button("ZoomProps", (-150, bar_y + 200), "icon_party", [bind("/Stage/Backdrop", "CameraAdjust", "SelectCamera", 2)], 130),
+        round_button("ZoomProps", (-150, bar_y + 200), "icon_zoom_props", [bind("/Stage/Backdrop", "CameraAdjust", "SelectCamera", 2)], 130),
         round_button("ZoomOut", (0, bar_y + 200), "icon_zoom_out", [bind("/Stage/Backdrop", "CameraAdjust", "SelectCamera", 7)], 130),
         round_button("Background", (-380, bar_y), "icon_background", [bind("/Stage/Backdrop", "ChangeBG", "BGChange")]),
         round_button("Shot", (0, bar_y - 10), "icon_camera", [bind("/Canvas/Capture", "TakeScreenshot", "TakeAShot")], 190),

@@ -283,7 +283,8 @@ def ending(name):
                                                "color": "#c2407e", "bold": True}]),
         node("Say", (0, -50), (640, 80), [{"type": "Text", "text": "Fresh and glowing", "font_size": 52,
                                            "color": "#7a3b68"}]),
-        node("Menu", (0, -165), (140, 140), [image("icon_home", raycast=True), button(finish(name))]),
+        # Goes on with the visit (makeup, dress-up): the green arrow of every "go on", not a home.
+        node("Menu", (0, -165), (180, 131), [image("icon_next", raycast=True), button(finish(name))]),
     ], active=False)
     # The fade frames the face with a pink glow at the screen's edges and leaves the face clear.
     fade = node("Fade", (0, 0), (1080, 1920), [
