@@ -19,7 +19,7 @@
 // hits with outside_scroll_viewport below.
 #pragma once
 #include "engine/tree/component.h"
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 
 namespace eng {
 
