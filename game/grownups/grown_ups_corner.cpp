@@ -219,8 +219,13 @@ void GrownUpsCorner::Refresh() {
       const eng::Value* amount = rec->find("Amount");
       const eng::Value* ch = rec->find("Chance");
       const float chance = ch ? std::max(0.0f, std::get_if<float>(&ch->v) ? *std::get_if<float>(&ch->v) : 0.0f) : 0;
-      chances += fmt::format("{}{} {}: {:.0f} %", chances.empty() ? "" : "\n", amount ? amount->to_string() : "",
-                             label ? label->to_string() : "", 100.0 * chance / total);
+      // As the wheel's own odds card says them: "50 coins", "1 free spin".
+      const std::string a = amount ? amount->to_string() : "";
+      const std::string l = label ? label->to_string() : "";
+      const std::string prize = l == "Coin"   ? a + " coins"
+                                : l == "Spin" ? a + (a == "1" ? " free spin" : " free spins")
+                                              : a + " " + l;
+      chances += fmt::format("{}{}: {:.0f} %", chances.empty() ? "" : "\n", prize, 100.0 * chance / total);
     }
     break;
   }
