@@ -233,7 +233,12 @@ void SdlRenderer::State::layout() {
   }
   origin_x = origin_y = 0;
   if (target) SDL_DestroyTexture(target);
-  target = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+  // SDL's software renderer has its fast blitters for ARGB8888 (and copies that to the
+  // window's buffer as it stands); GL reads RGBA32 back without converting.
+  SDL_RendererInfo info{};
+  const bool software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  target = SDL_CreateTexture(r, software ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32,
+                             SDL_TEXTUREACCESS_TARGET, w, h);
   if (!target) {
     spdlog::error("renderer: cannot make a {}x{} frame texture ({}); drawing straight to the window", w, h,
                   SDL_GetError());
