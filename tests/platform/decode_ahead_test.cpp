@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/tree/reflect.h"
+#include "engine/tree/world.h"
 #include "engine/scene/scene_library.h"
 #include "platform/headless/headless_video.h"
 #include "platform/headless/screenshot.h"
