@@ -106,24 +106,25 @@ TEST(DecodeAhead, HandsOverEachPictureTheFirstSceneShowsOnce) {
   FirstSceneArt art;
   eng::DecodeAhead ahead(art.dir.path());
   EXPECT_EQ(ahead.planned(), (std::vector<std::string>{"wall", "glass", "no_such_picture"}));
+  ahead.wait();  // a picture asked for before the worker began it is the caller's to decode
   SDL_Surface* wall = ahead.take("wall");
   ASSERT_NE(wall, nullptr);
   EXPECT_EQ(wall->format->format, SDL_PIXELFORMAT_RGB888);
   EXPECT_EQ(pixels_of(wall), art.opaque.rgba);
   SDL_FreeSurface(wall);
-  EXPECT_EQ(ahead.take("wall"), nullptr) << "handed over twice";
-  EXPECT_EQ(ahead.take("later"), nullptr);
-  EXPECT_EQ(ahead.take("no_such_picture"), nullptr);
-  ahead.stop();
-  EXPECT_EQ(ahead.take("glass"), nullptr) << "handed over after stop()";
-
-  eng::DecodeAhead second(art.dir.path());
-  second.wait();
-  SDL_Surface* glass = second.take("glass");
+  SDL_Surface* glass = ahead.take("glass");
   ASSERT_NE(glass, nullptr);
   EXPECT_EQ(glass->format->format, SDL_PIXELFORMAT_RGBA32);
   EXPECT_EQ(pixels_of(glass), art.clear.rgba);
   SDL_FreeSurface(glass);
+  EXPECT_EQ(ahead.take("wall"), nullptr) << "handed over twice";
+  EXPECT_EQ(ahead.take("later"), nullptr);
+  EXPECT_EQ(ahead.take("no_such_picture"), nullptr);
+
+  eng::DecodeAhead stopped(art.dir.path());
+  stopped.wait();
+  stopped.stop();
+  EXPECT_EQ(stopped.take("wall"), nullptr) << "handed over after stop()";
 }
 
 // The first frame drawn from pictures decoded ahead is the frame drawn without them.
