@@ -14,6 +14,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/clip_rect.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/hit_group.h"
@@ -608,7 +609,9 @@ void World::render() {
     draw_run_.assign(order.begin(), order.end());  // a draw that changes the tree keeps this list
     DrawContext ctx{*r, *cam, r->screen_size(), *this};
     ctx.prepare();
-    for (Graphic* g : draw_run_) g->draw(ctx);
+    DrawClip clip(ctx);  // what a ClipRect above a graphic cuts away is not drawn
+    for (Graphic* g : draw_run_)
+      if (clip.before(*g)) g->draw(ctx);
   }
   r->end_frame();
 }
