@@ -30,7 +30,7 @@ constexpr Color kDim{0, 0, 0, 0.7f};
 constexpr Color kInk{0.42f, 0.25f, 0.39f, 1};  // the outline colour of the game's art
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kScrollBar{0.42f, 0.25f, 0.39f, 0.45f};
-constexpr size_t kNameBytes = 18;  // about what fits under a thumbnail at the name's size
+constexpr size_t kLineBytes = 17;  // about what fits on a line under a thumbnail
 constexpr Vec2 kFallbackCanvas{1080, 1920};
 
 // The panel's pieces, in the canvas's units.
@@ -40,7 +40,7 @@ constexpr float kCancelW = 440, kCancelH = 144;
 constexpr float kSide = 56;          // between the panel's sides and the grid
 constexpr float kGap = 24;           // between tiles
 constexpr float kWantedCell = 280;   // a tile's width, about
-constexpr float kTileShape = 1.22f;  // a tile's height over its width
+constexpr float kTileShape = 1.26f;  // a tile's height over its width
 constexpr float kWellInset = 0.06f;  // of a tile's width, around its thumbnail's well
 constexpr float kWellPad = 18;       // the grid's backing beyond the grid
 
@@ -110,6 +110,19 @@ std::string short_name(const std::string& name, size_t max_bytes) {
   size_t cut = max_bytes > kMore.size() ? max_bytes - kMore.size() : 0;
   while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
   return name.substr(0, cut) + std::string(kMore);
+}
+
+std::string name_lines(const std::string& name, size_t line_bytes) {
+  if (name.size() <= line_bytes) return name;
+  // The first line ends after the last separator that fits, else where the line is full.
+  size_t cut = 0;
+  for (size_t i = 0; i < line_bytes && i < name.size(); ++i)
+    if (name[i] == '_' || name[i] == '-' || name[i] == ' ' || name[i] == '.') cut = i + 1;
+  if (cut < line_bytes / 2) {
+    cut = line_bytes;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  }
+  return name.substr(0, cut) + "\n" + short_name(name.substr(cut), line_bytes);
 }
 
 // ---- layout ---------------------------------------------------------------------------------
@@ -285,18 +298,19 @@ void PicturePicker::build_tiles() {
   }
   if (ScrollView* s = scroll_.get()) s->stop_movement();
 
-  const float name_top = at.well().y;
-  const float name_h = name_top + at.tile_h / 2;  // from the tile's bottom to its well
+  // The name's room: from above the card's bottom rim up to the well.
+  const float rim = at.cell * 0.05f;
+  const float name_h = at.well().y + at.tile_h / 2 - rim;
   for (size_t i = 0; i < tiles_.size(); ++i) {
     TileNodes& t = tile_nodes(i);
     Node* n = t.node.get();
     place(n, at.tile(static_cast<int>(i)));
     n->set_active(true);
     if (Node* name = t.name ? &t.name->node() : nullptr) {
-      name->set_local_position({0, -at.tile_h / 2 + name_h / 2, 0});
+      name->set_local_position({0, -at.tile_h / 2 + rim + name_h / 2, 0});
       name->set_size({at.cell - 16, name_h});
       t.name->set_text(tiles_[i].name);
-      t.name->font_size = std::clamp(at.cell * 0.1f, 22.0f, 34.0f);
+      t.name->font_size = std::clamp(at.cell * 0.085f, 20.0f, 30.0f);
     }
     if (Node* note = t.note.get()) {
       const RectF well = at.well();
@@ -360,7 +374,7 @@ void PicturePicker::open() {
   tiles_.clear();
   for (std::string& path : gallery_.list_pictures()) {
     Tile tile;
-    tile.name = short_name(std::filesystem::path(path).filename().string(), kNameBytes);
+    tile.name = name_lines(std::filesystem::path(path).filename().string(), kLineBytes);
     tile.path = std::move(path);
     tiles_.push_back(std::move(tile));
   }

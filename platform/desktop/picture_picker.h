@@ -94,7 +94,7 @@ class PicturePicker {
   enum class Thumb { Waiting, Loading, Ready, Broken };
   struct Tile {
     std::string path;    // as listed by the gallery
-    std::string name;    // its file name as shown
+    std::string name;    // its file name as shown, on one or two lines
     Thumb thumb = Thumb::Waiting;
     std::string sprite;  // the thumbnail's name in the sprite catalogue, once Ready
     Vec2i size;          // of the thumbnail
@@ -187,5 +187,8 @@ class PicturePicker {
 // A file name cut to at most max_bytes (never inside a UTF-8 character), ending in "..."
 // when it was cut.
 std::string short_name(const std::string& name, size_t max_bytes);
+// A file name on at most two lines of line_bytes each: broken after a separator ('_', '-',
+// '.', ' ') when one falls in the second half of the first line, the rest cut by short_name.
+std::string name_lines(const std::string& name, size_t line_bytes);
 
 }  // namespace eng

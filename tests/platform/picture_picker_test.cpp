@@ -624,5 +624,17 @@ TEST(PickerLayout, ShortNamesCutWholeCharacters) {
     EXPECT_EQ(short_name(k.in, k.max), k.out) << k.in;
 }
 
+TEST(PickerLayout, LongNamesTakeTwoLinesBrokenAfterASeparator) {
+  struct Case {
+    std::string in, out;
+  };
+  for (const Case& k : {Case{"a.png", "a.png"}, Case{"Photo_2024-12-18_08-32-05.png", "Photo_2024-12-18_\n08-32-05.png"},
+                        Case{"NailArt_2024-12-18_08-32-05_2.png", "NailArt_2024-12-\n18_08-32-05_2.png"},
+                        Case{"abcdefghijklmnopqrstuvwxyz0123456789.png", "abcdefghijklmnopq\nrstuvwxyz01234..."},
+                        Case{"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9.png",
+                             "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\n\xC3\xA9.png"}})
+    EXPECT_EQ(name_lines(k.in, 17), k.out) << k.in;
+}
+
 }  // namespace
 }  // namespace eng
