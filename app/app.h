@@ -19,7 +19,7 @@
 
 #include "app/options.h"
 #include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 
 namespace eng {
 class SdlWindow;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/physics/collider.h"
 
 namespace {

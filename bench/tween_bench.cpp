@@ -10,7 +10,7 @@
 
 #include "bench/alloc_count.h"
 #include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/tween/tween.h"
 
 namespace {

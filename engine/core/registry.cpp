@@ -1,7 +1,7 @@
 // Reflection: type table and the readers of field values from scene JSON.
 #include "engine/core/registry.h"
 
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 
 #include <fmt/format.h>
 

@@ -21,8 +21,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/event.h"
+#include "engine/tree/component.h"
+#include "engine/tree/event.h"
 #include "engine/core/value.h"
 
 namespace eng {

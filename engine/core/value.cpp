@@ -3,8 +3,8 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/component.h"
-#include "engine/core/node.h"
+#include "engine/tree/component.h"
+#include "engine/tree/node.h"
 
 namespace eng {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/component.h"
+#include "engine/tree/component.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 

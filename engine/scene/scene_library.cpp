@@ -7,10 +7,10 @@
 #include <iterator>
 #include <sstream>
 
-#include "engine/core/component.h"
+#include "engine/tree/component.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 
 namespace eng {
 

@@ -2,7 +2,7 @@
 #include "engine/script/script_dump.h"
 
 #include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/script/gestures.h"
 #include "engine/ui/camera.h"
 

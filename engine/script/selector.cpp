@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/ui/button.h"
 
 namespace eng {

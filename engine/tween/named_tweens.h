@@ -27,7 +27,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/core/event.h"
+#include "engine/tree/event.h"
 #include "engine/core/registry.h"
 #include "engine/tween/tween.h"
 

@@ -41,7 +41,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/event.h"
+#include "engine/tree/event.h"
 #include "engine/core/registry.h"
 #include "engine/tween/easing.h"
 

@@ -1,7 +1,7 @@
 // Camera: orthographic view centred on its node. orthographic_size is half the view height
 // in world units. Screen pixels have their origin at the bottom-left.
 #pragma once
-#include "engine/core/component.h"
+#include "engine/tree/component.h"
 #include "engine/core/registry.h"
 
 namespace eng {

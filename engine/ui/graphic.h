@@ -3,7 +3,7 @@
 // their canvas (or their own, outside canvases), then in scene order; the last drawn is on top
 // and gets the pointer first.
 #pragma once
-#include "engine/core/component.h"
+#include "engine/tree/component.h"
 #include "engine/core/registry.h"
 #include "engine/core/math.h"
 

@@ -2,7 +2,7 @@
 // hits (blocks_hits) and whether their buttons react (interactable); alpha multiplies the
 // colour of every graphic below it.
 #pragma once
-#include "engine/core/component.h"
+#include "engine/tree/component.h"
 #include "engine/core/registry.h"
 
 namespace eng {

@@ -19,7 +19,7 @@
 // edges. Either way the input step skips hits on content outside the viewport
 // (outside_scroll_viewport below).
 #pragma once
-#include "engine/core/component.h"
+#include "engine/tree/component.h"
 #include "engine/core/registry.h"
 
 namespace eng {

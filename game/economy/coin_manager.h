@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/component.h"
+#include "engine/tree/component.h"
 #include "engine/core/registry.h"
 #include "engine/tween/easing.h"
 #include "engine/tween/easing_field.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/component.h"
+#include "engine/tree/component.h"
 #include "engine/core/registry.h"
 #include "engine/services/services.h"
 #include "engine/ui/button.h"

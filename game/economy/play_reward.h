@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "engine/core/component.h"
+#include "engine/tree/component.h"
 #include "engine/core/registry.h"
 
 namespace salon {

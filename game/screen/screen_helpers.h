@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/event.h"
+#include "engine/tree/event.h"
 #include "engine/core/registry.h"
 #include "engine/core/value.h"
 #include "engine/tween/named_tweens.h"

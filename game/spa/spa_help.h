@@ -12,7 +12,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/component.h"
+#include "engine/tree/component.h"
 #include "engine/core/registry.h"
 #include "engine/mask/scratch_layer.h"
 #include "engine/ui/animator.h"

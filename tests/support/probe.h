@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/component.h"
+#include "engine/tree/component.h"
 #include "engine/core/registry.h"
 
 namespace test {

@@ -1,7 +1,7 @@
 // Component: enable switch and routine helpers; the lifecycle itself is run by the world.
-#include "engine/core/component.h"
+#include "engine/tree/component.h"
 
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 
 namespace eng {
 

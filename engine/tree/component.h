@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "engine/core/math.h"
-#include "engine/core/node.h"
+#include "engine/tree/node.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 

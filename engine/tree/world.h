@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/node.h"
+#include "engine/tree/component.h"
+#include "engine/tree/node.h"
 #include "engine/core/registry.h"
 #include "engine/core/routine.h"
 #include "engine/services/services.h"

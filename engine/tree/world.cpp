@@ -1,5 +1,5 @@
 // World: the frame loop, the lifecycle walk, routines, destroys and scene loads.
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 
 #include "engine/services/null_services.h"
 
