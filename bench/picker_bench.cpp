@@ -16,7 +16,7 @@
 
 #include "bench/headless_frame.h"
 #include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/input/input.h"
 #include "engine/services/null_renderer.h"
 #include "engine/ui/camera.h"

@@ -1,7 +1,7 @@
 // ClipRect: the cut of a node's rectangle, for drawing and for hits.
 #include "engine/ui/clip_rect.h"
 
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/services/services.h"
 
 namespace eng {

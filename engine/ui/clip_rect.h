@@ -15,7 +15,7 @@
 // away is not drawn at all. Which clip rect a graphic sits under is looked up again only
 // after the tree changed.
 #pragma once
-#include "engine/core/component.h"
+#include "engine/tree/component.h"
 #include "engine/core/registry.h"
 #include "engine/ui/graphic.h"
 

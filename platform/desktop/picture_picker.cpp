@@ -13,7 +13,7 @@
 #include <system_error>
 
 #include "engine/core/utf8.h"
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/clip_rect.h"
