@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/options.h"
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/tree/world.h"
 
 namespace eng {

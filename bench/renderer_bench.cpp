@@ -9,7 +9,7 @@
 
 #include "bench/alloc_count.h"
 #include "bench/headless_frame.h"
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/tree/world.h"
 #include "engine/services/memory_store.h"
 #include "game/register.h"

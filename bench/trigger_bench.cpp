@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/tree/world.h"
 #include "engine/physics/collider.h"
 

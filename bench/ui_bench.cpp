@@ -8,7 +8,7 @@
 
 #include "engine/services/null_renderer.h"
 #include "bench/alloc_count.h"
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/tree/world.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/camera.h"

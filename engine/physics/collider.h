@@ -8,7 +8,7 @@
 
 #include "engine/tree/component.h"
 #include "engine/core/object.h"
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 
 namespace eng {
 

@@ -1,7 +1,7 @@
 // JSON of nodes, components and field values for `dump`.
 #include "engine/script/script_dump.h"
 
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/tree/world.h"
 #include "engine/script/gestures.h"
 #include "engine/ui/camera.h"

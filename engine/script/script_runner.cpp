@@ -15,7 +15,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/core/utf8.h"
 #include "engine/tree/world.h"
 #include "engine/scene/scene_library.h"

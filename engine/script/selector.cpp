@@ -11,7 +11,7 @@
 #include <cctype>
 #include <vector>
 
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/tree/world.h"
 #include "engine/ui/button.h"
 

@@ -8,6 +8,8 @@ namespace eng {
 World& Component::world() const { return node_->world(); }
 Services& Component::services() const { return node_->world().services(); }
 
+std::string Component::describe() const { return (node_ ? node_->path() : std::string()) + "@" + std::string(type_name()); }
+
 void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;

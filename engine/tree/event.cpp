@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/tree/world.h"
 
 namespace eng {

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "engine/tree/event.h"
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/tween/tween.h"
 
 namespace eng {

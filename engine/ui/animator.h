@@ -42,7 +42,7 @@
 #include <vector>
 
 #include "engine/tree/event.h"
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/tween/easing.h"
 
 namespace eng {

@@ -4,7 +4,7 @@
 // applied at draw time; the graphic's own colour is never changed).
 #pragma once
 #include "engine/tree/event.h"
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/ui/graphic.h"
 
 namespace eng {

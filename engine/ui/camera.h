@@ -2,7 +2,7 @@
 // in world units. Screen pixels have their origin at the bottom-left.
 #pragma once
 #include "engine/tree/component.h"
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 
 namespace eng {
 

@@ -6,7 +6,7 @@
 // 1440 x 1920 on a 3:4 tablet. ScreenAnchor moves nodes out to its edges.
 #pragma once
 #include "engine/tree/component.h"
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 
 namespace eng {
 

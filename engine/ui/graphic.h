@@ -4,7 +4,7 @@
 // and gets the pointer first.
 #pragma once
 #include "engine/tree/component.h"
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/core/math.h"
 
 namespace eng {
@@ -55,7 +55,7 @@ class Graphic : public Component {
   static void reflect(TypeBuilder<Graphic>& t);
 
  private:
-  friend class World;
+  friend class SceneView;  // fills the walk's findings (scene_view.cpp)
   friend const ClipRect* clip_rect_of(const Graphic&);
   bool cache_current() const;
   // Found by the world's walk and carried down it: the nearest hit group at or above the

@@ -3,7 +3,7 @@
 // colour of every graphic below it.
 #pragma once
 #include "engine/tree/component.h"
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 
 namespace eng {
 
@@ -24,7 +24,7 @@ class PointerHitGroup : public Component {
   }
 
  private:
-  friend class World;
+  friend class SceneView;  // fills the walk's findings (scene_view.cpp)
   const PointerHitGroup* parent_group_ = nullptr;
   unsigned long long cache_version_ = 0;
 };

@@ -15,7 +15,7 @@
 // the node is placed again whenever the canvas changes size.
 #pragma once
 #include "engine/tree/component.h"
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 
 namespace eng {
 

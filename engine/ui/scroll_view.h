@@ -20,7 +20,7 @@
 // (outside_scroll_viewport below).
 #pragma once
 #include "engine/tree/component.h"
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 
 namespace eng {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/tree/component.h"
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/tween/easing.h"
 #include "engine/tween/easing_field.h"
 #include "engine/ui/camera.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/tree/component.h"
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 
 namespace salon {
 

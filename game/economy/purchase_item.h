@@ -7,7 +7,7 @@
 #pragma once
 #include "engine/tree/component.h"
 #include "engine/tree/event.h"
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/ui/text.h"
 
 namespace salon {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/tree/component.h"
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/services/services.h"
 #include "engine/ui/button.h"
 #include "engine/ui/particle_effect.h"

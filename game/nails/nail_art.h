@@ -10,7 +10,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/tree/world.h"
 #include "engine/tween/named_tweens.h"
 #include "engine/ui/animator.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/tree/component.h"
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/tween/named_tweens.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/image.h"

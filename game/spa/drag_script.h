@@ -3,7 +3,7 @@
 // until it lifts; the hint (Indicator) shows while the tool is available and not held.
 #pragma once
 #include "engine/tree/component.h"
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/input/work_point.h"
 #include "engine/ui/hit_group.h"
 #include "engine/ui/particle_effect.h"

@@ -6,7 +6,7 @@
 // waits 0.2 s, switches its DragScript and itself off and tells the BottomBar.
 #pragma once
 #include "engine/tree/component.h"
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/mask/scratch_layer.h"
 #include "engine/ui/image.h"
 #include "game/shell/cues.h"

@@ -4,7 +4,7 @@
 // checklist board.
 #pragma once
 #include "engine/tree/component.h"
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/ui/image.h"
 
 namespace salon {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/tree/node.h"
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/tree/world.h"
 #include "engine/ui/image.h"
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/tree/world.h"
 #include "engine/ui/image.h"
 #include "engine/ui/sprite_catalog.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/tree/component.h"
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 
 namespace test {
 
