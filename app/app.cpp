@@ -116,6 +116,7 @@ int App::start() {
   world_ = std::make_unique<eng::World>(services, registry_, config);
   ads_->set_reachability(net_.get());
   ads_->attach(*world_);
+  picker_->attach(*world_);
 
   const auto& scenes = world_->scenes().names();
   if (scenes.empty()) {
@@ -329,21 +330,7 @@ bool App::paused() const { return window_ && window_->paused(); }
 
 void App::route(const eng::WindowPointer& p) {
   using Kind = eng::WindowPointer::Kind;
-  const unsigned bit = p.id >= 0 && p.id < 32 ? 1u << p.id : 0;
-  const eng::Vec2i screen = renderer_->screen_size();
-  // The picker is on top: it takes a press first, then the game (the ad panel is part of it).
-  if (p.kind == Kind::Down && picker_->handle_pointer_down(p.pos, screen)) {
-    swallowed_ |= bit;
-    return;
-  }
-  if (swallowed_ & bit) {
-    if (p.kind == Kind::Move) picker_->handle_pointer_move(p.pos, screen);
-    if (p.kind == Kind::Up) {
-      picker_->handle_pointer_up(p.pos, screen);
-      swallowed_ &= ~bit;
-    }
-    return;
-  }
+  // Everything on screen is the world's: the game, the ad panel and the picker over it.
   eng::Input& in = world_->input();
   switch (p.kind) {
     case Kind::Down: in.pointer_down(p.id, p.pos); break;
@@ -401,7 +388,6 @@ void App::run_frame(double dt) {
   if (window_) window_->take_redraw();  // a new frame is drawn anyway
   world_->frame(dt);
   ads_->advance(dt);
-  picker_->draw(*renderer_, renderer_->screen_size());
   if (window_ && !page_script_) renderer_->present();
   if (++frames_done_ == 1) {
     // Whatever else the first scene shows later loads on first use.

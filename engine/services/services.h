@@ -193,6 +193,10 @@ class Renderer {
   // A textured quad: corners bl, br, tr, tl in screen pixels, uv in 0..1 (v down).
   virtual void draw_quad(TextureId tex, const Vec2 corners[4], const Vec2 uv[4], Color color) = 0;
   virtual void draw_text(const TextDraw& text) = 0;
+  // Cuts the quads and texts drawn after it to `box` (screen pixels, origin bottom-left)
+  // until the next call or the end of the frame; null: nothing is cut. A renderer that
+  // draws nothing has nothing to cut and may ignore it.
+  virtual void set_clip(const RectF* /*box*/) {}
   virtual void end_frame() = 0;
   virtual Picture read_screen() = 0;  // the last frame drawn
 };

@@ -139,17 +139,27 @@ struct SdlRenderer::State {
     Vec2 corners[4];
     Vec2 uv[4];
     Color color;
+    bool clipped;
+    RectF clip;  // logical pixels
   };
   std::vector<Command> pending;  // reused every frame
   Color pending_clear{};
   bool pending_drawn = true;
 
+  // The cut set by set_clip (logical pixels), and the one SDL holds now (drawn pixels).
+  bool clip_on = false;
+  RectF clip{};
+  bool sdl_clip_on = false;
+  SDL_Rect sdl_clip{};
+  // A logical box as whole drawn pixels.
+  SDL_Rect drawn_box(const RectF& box) const;
+  void apply_clip(const SDL_Rect* box);  // null: none
   void layout();
   void clear_frame(Color clear);
   // Draws now, or records the quad when deferred.
   void submit(const QuadSource& src, const Vec2 corners[4], const Vec2 uv[4], Color color);
   void flush();  // Deferred: draws the recorded frame if it has not been drawn
-  void draw_geometry(const QuadSource& src, const Vec2 corners[4], const Vec2 uv[4], Color color);
+  void draw_geometry(const QuadSource& src, const Vec2 corners[4], const Vec2 uv[4], Color color, const RectF* clip);
   // The part of the drawn surface that shows the logical screen, in drawn pixels.
   SDL_FRect area() const;
   // Blends colour c over rect of the direct surface, as SDL's blended fill would.
@@ -383,6 +393,7 @@ Vec2i SdlRenderer::texture_size(TextureId id) {
 
 void SdlRenderer::begin_frame(Color clear) {
   ++s_->frame;
+  s_->clip_on = false;
   if (s_->deferred()) {
     s_->pending.clear();
     s_->pending_clear = clear;
@@ -407,7 +418,7 @@ void SdlRenderer::State::clear_frame(Color clear) {
 
 void SdlRenderer::State::submit(const QuadSource& src, const Vec2 corners[4], const Vec2 uv[4], Color color) {
   if (!deferred()) {
-    draw_geometry(src, corners, uv, color);
+    draw_geometry(src, corners, uv, color, clip_on ? &clip : nullptr);
     return;
   }
   Command& c = pending.emplace_back();
@@ -415,6 +426,33 @@ void SdlRenderer::State::submit(const QuadSource& src, const Vec2 corners[4], co
   std::copy(corners, corners + 4, c.corners);
   std::copy(uv, uv + 4, c.uv);
   c.color = color;
+  c.clipped = clip_on;
+  c.clip = clip;
+}
+
+SDL_Rect SdlRenderer::State::drawn_box(const RectF& box) const {
+  const long x0 = std::lround(origin_x + box.x * scale), x1 = std::lround(origin_x + box.right() * scale);
+  const long y0 = std::lround(origin_y + (logical.y - box.top()) * scale);
+  const long y1 = std::lround(origin_y + (logical.y - box.y) * scale);
+  return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(std::max(0L, x1 - x0)),
+          static_cast<int>(std::max(0L, y1 - y0))};
+}
+
+void SdlRenderer::State::apply_clip(const SDL_Rect* box) {
+  if (!box) {
+    if (sdl_clip_on) SDL_RenderSetClipRect(r, nullptr);
+    sdl_clip_on = false;
+    return;
+  }
+  if (sdl_clip_on && SDL_RectEquals(box, &sdl_clip)) return;
+  SDL_RenderSetClipRect(r, box);
+  sdl_clip = *box;
+  sdl_clip_on = true;
+}
+
+void SdlRenderer::set_clip(const RectF* box) {
+  s_->clip_on = box != nullptr;
+  if (box) s_->clip = *box;
 }
 
 void SdlRenderer::State::flush() {
@@ -422,10 +460,14 @@ void SdlRenderer::State::flush() {
   pending_drawn = true;
   layout();
   clear_frame(pending_clear);
-  for (const Command& c : pending) draw_geometry(c.source, c.corners, c.uv, c.color);
+  for (const Command& c : pending) draw_geometry(c.source, c.corners, c.uv, c.color, c.clipped ? &c.clip : nullptr);
+  apply_clip(nullptr);
 }
 
-void SdlRenderer::end_frame() {}
+void SdlRenderer::end_frame() {
+  s_->clip_on = false;
+  s_->apply_clip(nullptr);
+}
 
 void SdlRenderer::decode_ahead(DecodeAhead* ahead) { s_->ahead = ahead; }
 
@@ -439,6 +481,7 @@ void SdlRenderer::set_recording(bool on) {
 
 void SdlRenderer::present() {
   s_->flush();  // a recorded frame is drawn before it is shown
+  s_->apply_clip(nullptr);
   if (!s_->target) {
     SDL_RenderPresent(s_->r);
     return;
@@ -521,7 +564,8 @@ SDL_FRect SdlRenderer::State::area() const {
 // Every quad is cut to the drawn area first: nothing off screen is drawn, a copy is made only
 // of the texels that show, and a stretched picture never makes the software renderer scale it
 // to its whole size (a dim over 4000 x 4000 pixels). A picture of one colour is a filled shape.
-void SdlRenderer::State::draw_geometry(const QuadSource& q, const Vec2 corners[4], const Vec2 uv[4], Color color) {
+void SdlRenderer::State::draw_geometry(const QuadSource& q, const Vec2 corners[4], const Vec2 uv[4], Color color,
+                                       const RectF* clip) {
   const SDL_Color c{to_byte(color.r), to_byte(color.g), to_byte(color.b), to_byte(color.a)};
   SDL_FPoint p[4];
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
@@ -529,7 +573,21 @@ void SdlRenderer::State::draw_geometry(const QuadSource& q, const Vec2 corners[4
     p[i] = {origin_x + corners[i].x * scale, origin_y + (logical.y - corners[i].y) * scale};
     x0 = std::min(x0, p[i].x), x1 = std::max(x1, p[i].x), y0 = std::min(y0, p[i].y), y1 = std::max(y1, p[i].y);
   }
-  const SDL_FRect a = area();
+  SDL_FRect a = area();
+  if (clip) {
+    // A cut: whole drawn pixels, so that every way of drawing below stops at the same edge.
+    const SDL_Rect cut = drawn_box(*clip);
+    const float ax1 = std::min(a.x + a.w, static_cast<float>(cut.x + cut.w));
+    const float ay1 = std::min(a.y + a.h, static_cast<float>(cut.y + cut.h));
+    a.x = std::max(a.x, static_cast<float>(cut.x));
+    a.y = std::max(a.y, static_cast<float>(cut.y));
+    a.w = ax1 - a.x;
+    a.h = ay1 - a.y;
+    if (!(a.w > 0 && a.h > 0)) return;
+    apply_clip(&cut);  // the copy widened to whole texels and the triangles are cut by SDL
+  } else {
+    apply_clip(nullptr);
+  }
   const float cx0 = std::max(x0, a.x), cy0 = std::max(y0, a.y);
   const float cx1 = std::min(x1, a.x + a.w), cy1 = std::min(y1, a.y + a.h);
   if (!(cx1 > cx0 && cy1 > cy0)) return;  // off screen, or of no size

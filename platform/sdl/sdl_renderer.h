@@ -34,7 +34,9 @@
 //  [ ] No batching: one SDL_RenderGeometry call per quad.
 //  [ ] No recovery of textures after a lost device (SDL_RENDER_DEVICE_RESET); Linux GL and
 //      the software renderer do not lose them.
-//  [ ] Text is not clipped to its box; a box of zero width does not wrap.
+//  [x] set_clip: quads and texts after it are cut to a box, at whole drawn pixels, on every
+//      way of drawing (plain copies, filled boxes, triangles), recorded frames included.
+//  [ ] Text is not clipped to its own box; a box of zero width does not wrap.
 //
 // The SDL_Renderer is borrowed: destroy the SdlRenderer first (it frees its textures).
 #pragma once
@@ -69,6 +71,7 @@ class SdlRenderer final : public Renderer {
   void begin_frame(Color clear) override;
   void draw_quad(TextureId tex, const Vec2 corners[4], const Vec2 uv[4], Color color) override;
   void draw_text(const TextDraw& text) override;
+  void set_clip(const RectF* box) override;
   void end_frame() override;
   Picture read_screen() override;
 
