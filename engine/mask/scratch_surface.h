@@ -55,6 +55,13 @@ class ScratchSurface {
   // radius that is not finite and positive is logged and 1 px is used.
   // Starts in erase mode, every pixel present, brush scale 1, the whole layer dirty.
   ScratchSurface(int width, int height, std::span<const uint8_t> rgba, float brush_radius);
+  // A layer filled a band of rows at a time (a picture decoded over several frames): every
+  // pixel starts transparent and uncounted until load_rows() gives its row. A size that is
+  // not positive is logged and gives an empty layer.
+  ScratchSurface(int width, int height, float brush_radius);
+  // Rows y0 .. y0 + rows - 1 of the picture (rgba: rows * width pixels) and, when not null,
+  // their visibility (rows * width values, 0 = hidden; see set_visible). Counts and measures.
+  void load_rows(int y0, int rows, const uint8_t* rgba, const uint8_t* visible);
 
   int width() const { return width_; }
   int height() const { return height_; }
