@@ -635,8 +635,6 @@ const TextEntry& SdlRenderer::State::text(const TextDraw& d, int px, int wrap, i
   }
   // The oldest entries not drawn this frame go; a frame with more texts than the cache grows it.
   if (texts.size() >= kTextCacheSize) drop_oldest_text();
-  while (text_bytes > kTextCacheBytes && drop_oldest_text()) {
-  }
   TextEntry e;
   e.last_used = frame;
   if (TTF_Font* f = font(px, d.bold)) {
@@ -658,7 +656,10 @@ const TextEntry& SdlRenderer::State::text(const TextDraw& d, int px, int wrap, i
     }
   }
   text_bytes += e.bytes();
-  return texts.emplace(TextKey{std::string(d.text), px, d.bold, wrap, align}, e).first->second;
+  const TextEntry& added = texts.emplace(TextKey{std::string(d.text), px, d.bold, wrap, align}, e).first->second;
+  while (text_bytes > kTextCacheBytes && drop_oldest_text()) {
+  }
+  return added;
 }
 
 bool SdlRenderer::State::drop_oldest_text() {
