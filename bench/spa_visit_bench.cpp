@@ -108,13 +108,18 @@ void BM_DemoVisitFrames(benchmark::State& state) {
 BENCHMARK(BM_DemoVisitFrames)->Iterations(1)->Unit(benchmark::kSecond);
 
 // A girl's whole visit through every scene (bench/whole_visit.salon). With no renderer there
-// are no photos, and the quiet host keeps no cues, so the lines that look at those are left out.
+// are no photos (the album stays empty), and the quiet host keeps no cues, so the lines that
+// look at those are left out.
 void BM_WholeVisitFrames(benchmark::State& state) {
   std::ifstream file(std::filesystem::path(SALON_SOURCE_DIR) / "bench" / "whole_visit.salon");
   std::stringstream text;
+  auto looks_at_photos = [](const std::string& line) {
+    for (const char* part : {"expect gallery", "expect newest photo", "expect cues", "/Canvas/GridPanel/Grid/Cell", "/Canvas/Viewer"})
+      if (line.find(part) != std::string::npos) return true;
+    return false;
+  };
   for (std::string line; std::getline(file, line);)
-    if (line.rfind("expect gallery", 0) != 0 && line.rfind("expect newest photo", 0) != 0 && line.rfind("expect cues", 0) != 0)
-      text << line << "\n";
+    if (!looks_at_photos(line)) text << line << "\n";
   time_frames(state, text.str(), "whole_visit.salon");
 }
 BENCHMARK(BM_WholeVisitFrames)->Iterations(1)->Unit(benchmark::kSecond);
