@@ -8,8 +8,8 @@
 
 #include "bench/alloc_count.h"
 #include "bench/headless_frame.h"
-#include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/tree/reflect.h"
+#include "engine/tree/world.h"
 #include "engine/input/input.h"
 #include "engine/services/null_renderer.h"
 #include "engine/ui/button.h"

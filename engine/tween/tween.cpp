@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/node.h"
+#include "engine/tree/node.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 
