@@ -10,6 +10,8 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+
+#include <cstdlib>
 #endif
 
 #ifdef __EMSCRIPTEN__
@@ -24,7 +26,8 @@ int main(int argc, char** argv) {
   // threshold keeps every block over 128 KiB in its own mapping, given back to the system
   // when freed; glibc would otherwise raise the threshold after the first such free and keep
   // later ones in the heap, where the holes between them stay resident (40 MiB over a visit).
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  // A threshold given in the environment (MALLOC_MMAP_THRESHOLD_) is left as it is.
+  if (!std::getenv("MALLOC_MMAP_THRESHOLD_")) mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
   app::Options options;
   if (auto code = app::parse_options(argc, argv, options)) return *code;

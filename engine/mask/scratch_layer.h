@@ -26,7 +26,8 @@
 // What counts: only what the player can see of the layer. Pictures drawn over it (`covers`,
 // such as the outline and hair of a face) hide the layer where they are opaque, and so does
 // the edge of the screen; those pixels never have to be rubbed. Worked out when the layer
-// is built (its first frame shown), from where the layer and the covers then stand.
+// starts to be built (ahead, or when first shown), from where the layer and the covers then
+// stand.
 //
 // Rest hint: when no stroke has changed the layer for `hint_after` seconds while its progress
 // is above `hint_above` and not yet 1, the `hint` effects move to the spots with the most

@@ -339,7 +339,7 @@ ScratchSurface::ScratchSurface(int width, int height, float brush_radius) {
     spdlog::error("erasable layer: a picture of {} x {} pixels cannot be a layer; using an empty layer", width, height);
   }
   const size_t count = static_cast<size_t>(width_) * height_;
-  output_.assign(count * 4, 0);
+  output_.resize(count * 4);  // each row is written when it is loaded
   alpha_.assign(count, 0);
   counted_mask_.assign(count, 0);
   coverage_.assign(count, 255);

@@ -36,7 +36,9 @@
 //   (take_dirty_bands), not the whole bounding box.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -170,7 +172,24 @@ class ScratchSurface {
   std::vector<uint8_t> alpha_;     // picture alpha
   std::vector<uint8_t> counted_mask_;  // 1 where the pixel counts
   std::vector<uint8_t> coverage_;  // 255 = present
-  std::vector<uint8_t> output_;    // picture RGB, alpha * coverage
+  // Bytes left as they come from the allocator when the vector grows: a layer built a band at
+  // a time fills its rows as they arrive, so its pages are first touched then, not all at once.
+  template <class T>
+  struct Uninitialised : std::allocator<T> {
+    template <class U>
+    struct rebind {
+      using other = Uninitialised<U>;
+    };
+    template <class U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  };
+  std::vector<uint8_t, Uninitialised<uint8_t>> output_;  // picture RGB, alpha * coverage
 
   float base_radius_ = 1, scale_ = 1, radius_ = 1, core_ = 0.7f;
   int kernel_half_ = 0;           // the dab table is (2 * half + 1) squared
