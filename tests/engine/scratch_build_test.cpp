@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
 #include <fstream>
 
 #include "engine/core/log.h"
@@ -220,4 +224,104 @@ TEST(PngRowReader, RefusesWhatIsNotAPictureAndStopsAtADamagedOne) {
   n2->set_active(true);
   EXPECT_EQ(layer.surface(), nullptr);
   EXPECT_TRUE(ew.w().log().contains("cut.png"));
+}
+
+namespace {
+
+// Writes a 19 x 13 PNG of the given colour type, depth and interlacing with libpng, from
+// samples that depend on the pixel; true when written.
+bool write_kind(const std::filesystem::path& file, int color_type, int depth, bool interlaced) {
+  FILE* out = std::fopen(file.c_str(), "wb");
+  if (!out) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(out);
+    return false;
+  }
+  constexpr int kW = 19, kH = 13;
+  png_init_io(png, out);
+  png_set_IHDR(png, info, kW, kH, depth, color_type, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (color_type == PNG_COLOR_TYPE_PALETTE) {
+    png_color palette[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {250, 240, 10}};
+    png_set_PLTE(png, info, palette, 4);
+    png_byte alpha[2] = {0, 128};  // the first entry clear, the second half
+    png_set_tRNS(png, info, alpha, 2, nullptr);
+  }
+  png_write_info(png, info);
+  const int channels = png_get_channels(png, info);
+  const int sample_bytes = depth == 16 ? 2 : 1;
+  std::vector<png_byte> row(static_cast<size_t>(kW) * channels * sample_bytes + 8);
+  std::vector<png_bytep> rows;
+  std::vector<std::vector<png_byte>> image;
+  for (int y = 0; y < kH; ++y) {
+    std::fill(row.begin(), row.end(), 0);
+    for (int x = 0; x < kW; ++x)
+      for (int c = 0; c < channels; ++c) {
+        const int v = (x * 37 + y * 11 + c * 71) % 256;
+        if (depth == 16) {
+          row[(static_cast<size_t>(x) * channels + c) * 2] = static_cast<png_byte>(v);
+          row[(static_cast<size_t>(x) * channels + c) * 2 + 1] = static_cast<png_byte>(255 - v);
+        } else if (depth == 8) {
+          row[static_cast<size_t>(x) * channels + c] = static_cast<png_byte>(v);
+        } else {  // packed samples, most significant first
+          const int per_byte = 8 / depth, value = (x + y) % (1 << depth);
+          row[static_cast<size_t>(x / per_byte)] |= static_cast<png_byte>(value << (8 - depth * (x % per_byte + 1)));
+        }
+      }
+    image.push_back(row);
+  }
+  for (auto& r : image) rows.push_back(r.data());
+  png_write_image(png, rows.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(out) == 0;
+}
+
+}  // namespace
+
+TEST(PngRowReader, ReadsEveryKindOfFileAsTheWholeDecoderDoes) {
+  test::TempDir dir{"salon-png-kinds"};
+  struct Kind {
+    const char* name;
+    int color_type, depth;
+    bool interlaced;
+  };
+  const Kind kinds[] = {
+      {"grey8", PNG_COLOR_TYPE_GRAY, 8, false},          {"grey1", PNG_COLOR_TYPE_GRAY, 1, false},
+      {"grey_alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false}, {"palette", PNG_COLOR_TYPE_PALETTE, 2, false},
+      {"rgb16", PNG_COLOR_TYPE_RGB, 16, false},           {"rgba16", PNG_COLOR_TYPE_RGBA, 16, false},
+      {"rgb8", PNG_COLOR_TYPE_RGB, 8, false},             {"rgba_interlaced", PNG_COLOR_TYPE_RGBA, 8, true},
+      {"palette_interlaced", PNG_COLOR_TYPE_PALETTE, 2, true},
+  };
+  for (const Kind& k : kinds) {
+    const auto file = dir.path() / (std::string(k.name) + ".png");
+    ASSERT_TRUE(write_kind(file, k.color_type, k.depth, k.interlaced)) << k.name;
+    const std::optional<eng::Picture> whole = eng::decode_png(file);
+    ASSERT_TRUE(whole) << k.name;
+    eng::PngRowReader reader;
+    std::string error;
+    ASSERT_TRUE(reader.open(file, &error)) << k.name << ": " << error;
+    std::vector<uint8_t> all(static_cast<size_t>(reader.width()) * reader.height() * 4);
+    int y = 0;
+    for (int n; (n = reader.read(&all[static_cast<size_t>(y) * reader.width() * 4], 5, &error)) > 0;) y += n;
+    EXPECT_EQ(y, 13) << k.name << ": " << error;
+    if (k.depth != 16) {
+      EXPECT_EQ(all, whole->rgba) << k.name;
+      continue;
+    }
+    // Sixteen-bit samples keep their high byte, as the textures drawn from them do (the whole
+    // decoder takes such files for linear light and gamma-encodes them).
+    const int channels = k.color_type == PNG_COLOR_TYPE_RGBA ? 4 : 3;
+    int wrong = 0;
+    for (int py = 0; py < 13; ++py)
+      for (int px = 0; px < 19; ++px)
+        for (int c = 0; c < 4; ++c) {
+          const int want = c < channels ? (px * 37 + py * 11 + c * 71) % 256 : 255;
+          wrong += all[(static_cast<size_t>(py) * 19 + px) * 4 + c] != want;
+        }
+    EXPECT_EQ(wrong, 0) << k.name;
+  }
 }
