@@ -7,6 +7,18 @@
 # Run by CTest as: bash tests/layers.sh <build-dir> (the build directory is not used).
 # With a second argument, checks that source tree instead of this one (for testing the check).
 set -u
+if [ $# -lt 2 ]; then
+  # The check must see a breach: a core header that includes the tree fails it, by name.
+  FIXTURE=$(mktemp -d "${TMPDIR:-/tmp}/salon-layers-XXXXXX")
+  trap 'rm -rf "$FIXTURE"' EXIT
+  mkdir -p "$FIXTURE/engine/core" "$FIXTURE/engine/tree"
+  printf '#include <vector>\n#include "engine/core/math.h"\n#include "engine/tree/node.h"\n' > "$FIXTURE/engine/core/bad.h"
+  out=$(bash "$0" "${1:-}" "$FIXTURE")
+  if [ $? -eq 0 ] || ! grep -q 'engine/core/bad.h:3 includes "engine/tree/node.h"' <<<"$out"; then
+    echo "layers: the check let a breach through: $out"
+    exit 1
+  fi
+fi
 ROOT=${2:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$ROOT" || exit 2
 [ -d engine/core ] || { echo "layers: no engine/core under $ROOT"; exit 2; }

@@ -24,10 +24,12 @@ class SpriteCatalog;
 class World;
 
 // What the walk carries from a node down to its children: the canvas and the pointer-hit
-// group in force there. The view sets them; the tree only passes them on.
+// group in force there, and the node's own mark (its button), which its children do not
+// inherit. The view sets them; the tree only passes them on.
 struct ViewScope {
   Component* canvas = nullptr;
   Component* group = nullptr;
+  Component* node_mark = nullptr;
 };
 
 class TreeView {
@@ -35,13 +37,16 @@ class TreeView {
   virtual ~TreeView() = default;
 
   // ---- the walk -------------------------------------------------------------------------
+  // Set among a component's roles when it changes the scope of its node (a canvas, a hit
+  // group, a button): only such nodes are entered.
+  static constexpr uint8_t kScopes = 0x80;
   // The view's roles of a component, asked once in its life and kept on it
   // (Component::view_roles); 0 when the view has no use for it.
   virtual uint8_t roles_of(Component& c) const = 0;
   // A walk for the given structure version starts: the view forgets the last one.
   virtual void begin_walk(unsigned long long version) = 0;
-  // An active node with a component of some role, before its components are handed over:
-  // the view may change the scope that its components and its children see.
+  // An active node with a component whose roles include kScopes, before its components are
+  // handed over: the view may change the scope that its components and its children see.
   virtual void enter_node(Node& node, ViewScope& scope) = 0;
   // Each component with a role on an active node, not being destroyed, in scene order.
   virtual void add(Component& c, const ViewScope& scope) = 0;

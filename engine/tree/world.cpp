@@ -504,6 +504,7 @@ void World::refresh_lists() {
     TreeView& view;
     void walk(Node& n, ViewScope scope) {
       if (!n.active_in_hierarchy() || n.destroy_pending()) return;
+      scope.node_mark = nullptr;  // a node's own, not its parent's
       uint8_t roles = 0;
       for (auto& cp : n.components()) {
         Component& c = *cp;
@@ -514,7 +515,7 @@ void World::refresh_lists() {
         }
         roles |= c.view_roles_;
       }
-      if (roles) view.enter_node(n, scope);
+      if (roles & TreeView::kScopes) view.enter_node(n, scope);
       for (auto& cp : n.components()) {
         Component& c = *cp;
         if (c.destroy_pending()) continue;

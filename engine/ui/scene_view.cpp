@@ -26,6 +26,7 @@ class SceneView final : public TreeView {
     if (dynamic_cast<Camera*>(&c)) k |= kCamera;
     if (dynamic_cast<PointerHitGroup*>(&c)) k |= kHitGroup;
     if (dynamic_cast<Button*>(&c)) k |= kButton;
+    if (k & (kCanvas | kHitGroup | kButton)) k |= kScopes;
     return k;
   }
 
@@ -34,22 +35,22 @@ class SceneView final : public TreeView {
     graphics_.clear();
     canvases_.clear();
     main_camera_ = nullptr;
-    node_button_ = nullptr;
   }
 
   // Graphics under a canvas sort by its order, others by their own; the hit group and canvas
   // above are carried down, the button only to the graphics of its own node.
   void enter_node(Node& n, ViewScope& scope) override {
     PointerHitGroup* own_group = nullptr;
-    node_button_ = nullptr;
+    Button* button = nullptr;
     for (auto& cp : n.components()) {
       Component& c = *cp;
       const uint8_t roles = c.view_roles();
       if (roles & kCanvas) scope.canvas = &c;  // the last canvas of a node rules
       if (c.destroy_pending()) continue;
       if ((roles & kHitGroup) && !own_group) own_group = static_cast<PointerHitGroup*>(&c);
-      if ((roles & kButton) && !node_button_) node_button_ = static_cast<Button*>(&c);
+      if ((roles & kButton) && !button) button = static_cast<Button*>(&c);
     }
+    scope.node_mark = button;
     if (own_group) {
       own_group->parent_group_ = static_cast<const PointerHitGroup*>(scope.group);
       own_group->cache_version_ = version_;
@@ -65,7 +66,7 @@ class SceneView final : public TreeView {
       auto* g = static_cast<Graphic*>(&c);
       auto* canvas = static_cast<Canvas*>(scope.canvas);
       g->group_ = static_cast<const PointerHitGroup*>(scope.group);
-      g->button_ = node_button_;
+      g->button_ = static_cast<const Button*>(scope.node_mark);
       g->cache_version_ = version_;
       graphics_.push_back({canvas ? canvas->sort_order : g->sorting_order, g, canvas});
     }
@@ -132,7 +133,6 @@ class SceneView final : public TreeView {
   }
 
   unsigned long long version_ = 0;
-  const Button* node_button_ = nullptr;  // of the node entered last
   std::vector<DrawEntry> graphics_;      // in scene order
   std::vector<Graphic*> draw_list_;      // sorted
   std::vector<Graphic*> draw_run_;
