@@ -302,6 +302,51 @@ ScratchSurface::ScratchSurface(int width, int height, std::span<const uint8_t> r
   measure();
 }
 
+ScratchSurface::ScratchSurface(int width, int height, float brush_radius) {
+  if (width > 0 && height > 0 && static_cast<int64_t>(width) * height <= (int64_t{1} << 28)) {
+    width_ = width;
+    height_ = height;
+  } else {
+    spdlog::error("erasable layer: a picture of {} x {} pixels cannot be a layer; using an empty layer", width, height);
+  }
+  const size_t count = static_cast<size_t>(width_) * height_;
+  output_.resize(count * 4);  // each row is written when it is loaded
+  alpha_.assign(count, 0);
+  counted_mask_.assign(count, 0);
+  coverage_.assign(count, 255);
+  dirty_.resize(height_);
+  stale_.resize(height_);
+  if (std::isfinite(brush_radius) && brush_radius > 0) {
+    base_radius_ = brush_radius;
+  } else {
+    spdlog::error("erasable layer: brush radius {} is not a positive size; using 1 pixel", brush_radius);
+  }
+  build_brush();
+  dirty_.add_all(width_, height_);
+  measure();
+}
+
+void ScratchSurface::load_rows(int y0, int rows, const uint8_t* rgba, const uint8_t* visible) {
+  if (!rgba || y0 < 0 || rows <= 0 || y0 + rows > height_) return;
+  const size_t first = static_cast<size_t>(y0) * width_, count = static_cast<size_t>(rows) * width_;
+  std::memcpy(&output_[first * 4], rgba, count * 4);
+  for (size_t i = 0; i < count; ++i) {
+    const size_t at = first + i;
+    const uint8_t a = rgba[i * 4 + 3];
+    const uint8_t now = (a >= kCountedAlpha) & (!visible || visible[i] != 0);
+    const uint8_t was = counted_mask_[at];
+    alpha_[at] = a;
+    counted_mask_[at] = now;
+    counted_ += int64_t{now} - was;
+    removed_ += (int64_t{now} - was) * (coverage_[at] < kRemovedBelow);
+  }
+  for (int y = y0; y < y0 + rows; ++y) {
+    dirty_.add(y, 0, width_ - 1);
+    stale_.add(y, 0, width_ - 1);
+  }
+  measure();
+}
+
 void ScratchSurface::set_mode(ScratchMode mode) {
   if (mode != mode_) last_done_ = false;
   mode_ = mode;

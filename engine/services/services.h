@@ -199,6 +199,9 @@ class Renderer {
   virtual void set_clip(const RectF* /*box*/) {}
   virtual void end_frame() = 0;
   virtual Picture read_screen() = 0;  // the last frame drawn
+  // Forgets what was kept to draw text quickly (rendered lines, open fonts); a text drawn
+  // later is rendered again. Called at a scene change, so the old scene's texts go with it.
+  virtual void release_cached_text() {}
 };
 
 }  // namespace eng

@@ -369,6 +369,7 @@ bool World::load_scene_now(std::string_view name) {
   // scenes seen. What the new scene and the kept nodes draw loads again on first use.
   if (const int released = view_->release_textures())
     log_->info(fmt::format("scene change: {} textures released", released));
+  if (services_.renderer) services_.renderer->release_cached_text();
   active_scene_ = std::string(name);
   std::vector<Node*> tops;
   while (staging.child_count() > 0) {

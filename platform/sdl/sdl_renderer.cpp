@@ -21,6 +21,9 @@ namespace eng {
 namespace {
 
 constexpr size_t kTextCacheSize = 160;  // text textures kept; the oldest unused one goes first
+// ... and no more than this many bytes of them: a count-up or a long wrapped text can make
+// a hundred large ones in a scene.
+constexpr size_t kTextCacheBytes = 6u << 20;
 constexpr size_t kFontCacheSize = 16;   // open fonts (size and weight)
 
 // Text textures are looked up by a view, so a hit builds no string.
@@ -55,6 +58,7 @@ struct TextEntry {
   SDL_Texture* texture = nullptr;  // null: rendering failed (logged once)
   int w = 0, h = 0;
   unsigned long long last_used = 0;
+  size_t bytes() const { return static_cast<size_t>(w) * h * 4; }
 };
 
 struct FontEntry {
@@ -125,6 +129,7 @@ struct SdlRenderer::State {
   std::unordered_map<TextureId, Texture> textures;
   TextureId next_id = 1;
   std::map<TextKey, TextEntry, TextKeyLess> texts;
+  size_t text_bytes = 0;  // pixels held by the cached text textures
   std::map<std::pair<int, bool>, FontEntry> fonts;
   bool font_error_logged[2] = {false, false};
   unsigned long long frame = 1;
@@ -168,6 +173,8 @@ struct SdlRenderer::State {
   bool deferred() const { return target_kind == Target::Deferred || recording; }
   TTF_Font* font(int px, bool bold);
   const TextEntry& text(const TextDraw& d, int px, int wrap, int align);
+  // Drops the least recently drawn text not drawn this frame; false when every one was.
+  bool drop_oldest_text();
 };
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path assets_dir, Vec2i logical_size, Target target)
@@ -697,17 +704,8 @@ const TextEntry& SdlRenderer::State::text(const TextDraw& d, int px, int wrap, i
     it->second.last_used = frame;
     return it->second;
   }
-  if (texts.size() >= kTextCacheSize) {
-    // The oldest entry not drawn this frame; a frame with more texts than the cache grows it.
-    auto oldest = texts.end();
-    for (auto it = texts.begin(); it != texts.end(); ++it)
-      if (it->second.last_used < frame && (oldest == texts.end() || it->second.last_used < oldest->second.last_used))
-        oldest = it;
-    if (oldest != texts.end()) {
-      if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
-      texts.erase(oldest);
-    }
-  }
+  // The oldest entries not drawn this frame go; a frame with more texts than the cache grows it.
+  if (texts.size() >= kTextCacheSize) drop_oldest_text();
   TextEntry e;
   e.last_used = frame;
   if (TTF_Font* f = font(px, d.bold)) {
@@ -728,7 +726,33 @@ const TextEntry& SdlRenderer::State::text(const TextDraw& d, int px, int wrap, i
       }
     }
   }
-  return texts.emplace(TextKey{std::string(d.text), px, d.bold, wrap, align}, e).first->second;
+  text_bytes += e.bytes();
+  const TextEntry& added = texts.emplace(TextKey{std::string(d.text), px, d.bold, wrap, align}, e).first->second;
+  while (text_bytes > kTextCacheBytes && drop_oldest_text()) {
+  }
+  return added;
+}
+
+bool SdlRenderer::State::drop_oldest_text() {
+  auto oldest = texts.end();
+  for (auto it = texts.begin(); it != texts.end(); ++it)
+    if (it->second.last_used < frame && (oldest == texts.end() || it->second.last_used < oldest->second.last_used))
+      oldest = it;
+  if (oldest == texts.end()) return false;
+  if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
+  text_bytes -= oldest->second.bytes();
+  texts.erase(oldest);
+  return true;
+}
+
+void SdlRenderer::release_cached_text() {
+  s_->flush();  // a recorded frame may still show them
+  for (auto& [key, e] : s_->texts)
+    if (e.texture) SDL_DestroyTexture(e.texture);
+  s_->texts.clear();
+  s_->text_bytes = 0;
+  for (auto& [key, f] : s_->fonts) TTF_CloseFont(f.font);
+  s_->fonts.clear();
 }
 
 void SdlRenderer::draw_text(const TextDraw& d) {
@@ -761,6 +785,7 @@ void SdlRenderer::draw_text(const TextDraw& d) {
 }
 
 int SdlRenderer::cached_texts() const { return static_cast<int>(s_->texts.size()); }
+size_t SdlRenderer::cached_text_bytes() const { return s_->text_bytes; }
 int SdlRenderer::text_renders() const { return s_->text_renders; }
 
 }  // namespace eng

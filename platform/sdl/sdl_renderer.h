@@ -74,6 +74,7 @@ class SdlRenderer final : public Renderer {
   void set_clip(const RectF* box) override;
   void end_frame() override;
   Picture read_screen() override;
+  void release_cached_text() override;
 
   // While on, frames are recorded and drawn only when read or shown, as Deferred ones are
   // (scripts in a web page step many frames at once and show only the last one). Turning it
@@ -106,6 +107,7 @@ class SdlRenderer final : public Renderer {
 
   // For tests: how many text textures are cached, and how many were ever rendered.
   int cached_texts() const;
+  size_t cached_text_bytes() const;  // pixels of the cached text textures
   int text_renders() const;
 
  private:

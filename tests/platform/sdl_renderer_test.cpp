@@ -316,6 +316,32 @@ TEST_F(SdlTextTest, TheCacheStaysSmallWhenTextsKeepChanging) {
   EXPECT_EQ(renderer_->text_renders(), 1000);
 }
 
+TEST_F(SdlTextTest, LargeTextsAreKeptWithinABudgetOfBytes) {
+  // Big wrapped paragraphs, a new one each frame: far fewer than the count limit fit.
+  eng::TextDraw d = text("", 40, 0, 0, 240, 160);
+  for (int i = 0; i < 120; ++i) {
+    const std::string label = "Paragraph " + std::to_string(i) + " of words that wrap over several lines of the box";
+    d.text = label;
+    draw(d);
+  }
+  EXPECT_EQ(renderer_->text_renders(), 120);
+  EXPECT_LE(renderer_->cached_text_bytes(), size_t{6} << 20);
+  EXPECT_GT(renderer_->cached_texts(), 0);
+}
+
+TEST_F(SdlTextTest, TextDrawnAgainAfterTheCacheWentLooksTheSame) {
+  eng::TextDraw d = text("Well done!", 30, 0, 0, 240, 160);
+  const Picture first = draw(d);
+  ASSERT_GT(ink(first, 0, 0, 240, 160).count, 0);
+  const int renders = renderer_->text_renders();
+  renderer_->release_cached_text();
+  EXPECT_EQ(renderer_->cached_texts(), 0);
+  EXPECT_EQ(renderer_->cached_text_bytes(), 0u);
+  const Picture again = draw(d);
+  EXPECT_EQ(renderer_->text_renders(), renders + 1);
+  EXPECT_EQ(again.rgba, first.rgba);
+}
+
 // ---- deferred drawing (headless) -----------------------------------------------------------
 
 TEST_F(SdlRendererTest, DeferredFrameIsDrawnWhenReadAndMatchesTheDirectOne) {
