@@ -316,6 +316,7 @@ ScratchSurface::ScratchSurface(int width, int height, float brush_radius) {
   coverage_.assign(count, 255);
   dirty_.resize(height_);
   stale_.resize(height_);
+  row_strength_.assign(static_cast<size_t>(width_) + 2 * kChunk, 0);
   if (std::isfinite(brush_radius) && brush_radius > 0) {
     base_radius_ = brush_radius;
   } else {
