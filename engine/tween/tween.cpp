@@ -4,7 +4,9 @@
 #include "engine/tween/tween.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/node.h"
 #include "engine/tween/curves.h"
@@ -32,11 +34,27 @@ void store(float out[4], Vec3 v) { out[0] = v.x, out[1] = v.y, out[2] = v.z, out
 void store(float out[4], Color c) { out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a; }
 
 // Eased progress with the ends pinned, as ease() gives it.
-inline float eased(Ease e, float t) {
+[[gnu::always_inline]] inline float eased(Ease e, float t) {
   if (!(t > 0.0f)) return 0.0f;
   if (t >= 1.0f) return 1.0f;
   return curves::eased(e, t);
 }
+
+// Tweens a step takes together, within one block of records.
+constexpr uint32_t kBatch = 64;
+
+// Eased progress of a batch of tweens that share a curve: one loop per curve, which the
+// compiler can unroll or vectorise.
+template <Ease E>
+void ease_all(const float* t, float* out, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) out[i] = eased(E, t[i]);
+}
+using EaseAll = void (*)(const float*, float*, uint32_t);
+template <int... I>
+constexpr std::array<EaseAll, sizeof...(I)> ease_all_table(std::integer_sequence<int, I...>) {
+  return {&ease_all<static_cast<Ease>(I)>...};
+}
+constexpr auto kEaseAll = ease_all_table(std::make_integer_sequence<int, kEaseCount>{});
 
 }  // namespace
 
@@ -229,6 +247,7 @@ void TweenManager::call(Run& r, uint8_t which) {
   Tween::Extras& x = extras(r.slot);
   std::function<void()>& fn_slot = which == kOnStart ? x.on_start : x.on_update;
   std::function<void()> fn = std::move(fn_slot);
+  ++user_calls_;
   fn();
   if (!fn_slot) fn_slot = std::move(fn);
 }
@@ -237,6 +256,7 @@ void TweenManager::call(Run& r, uint8_t which) {
 void TweenManager::begin_values(Run& r) {
   switch (r.kind) {
     case TweenKind::Driver:
+      ++user_calls_;
       if (auto& d = extras(r.slot).driver) d->begin();
       break;
     case TweenKind::Custom:
@@ -271,12 +291,15 @@ void TweenManager::begin_values(Run& r) {
   };
   switch (r.kind) {
     case TweenKind::Driver:
+      ++user_calls_;
       if (auto& d = extras(r.slot).driver) d->apply(t, snap);
       break;
     case TweenKind::Custom:
+      ++user_calls_;
       if (auto& f = extras(r.slot).setter) f(t);
       break;
     case TweenKind::Value:
+      ++user_calls_;
       if (auto& f = extras(r.slot).setter) {
         const float v = one();
         f(v);
@@ -343,6 +366,7 @@ void TweenManager::complete(Run& r) {
   if (!(t.callbacks_ & kOnComplete)) return;
   t.callbacks_ &= ~kOnComplete;
   std::function<void()> fn = std::move(extras(r.slot).on_complete);
+  ++user_calls_;
   if (fn) fn();
 }
 
@@ -363,7 +387,7 @@ void TweenManager::next_loops(Run& r) {
 }
 
 // Advances a tween by dt; true while it still runs.
-inline bool TweenManager::advance(Run& r, double dt) {
+[[gnu::always_inline]] inline bool TweenManager::advance(Run& r, double dt) {
   if (!(r.flags & kAlive)) [[unlikely]]
     return false;
   if (!r.target->target) [[unlikely]] {
@@ -426,23 +450,104 @@ void TweenHandle::kill(bool complete) const {
 
 // ---- TweenManager ---------------------------------------------------------------------------
 
+// Whether this step only moves the tween along its loop (no start, loop end, end, callback
+// or setter): then clock is its time after the step and t its progress in the loop.
+inline bool TweenManager::moves_along(const Run& r, double dt, double& clock, float& t) const {
+  if ((r.flags & (kAlive | kStarted | kUpdates)) != (kAlive | kStarted)) return false;
+  if (r.kind == TweenKind::Driver || r.kind == TweenKind::Custom || r.kind == TweenKind::Value) return false;
+  if (!(r.duration > 0)) return false;
+  const double elapsed = r.elapsed + dt;
+  const bool last = r.loops >= 0 && r.loop >= r.loops - 1;
+  if (last ? elapsed >= r.duration - kTimeEpsilon : elapsed > r.duration + kTimeEpsilon) return false;
+  clock = elapsed;
+  t = static_cast<float>(std::clamp(elapsed / r.duration, 0.0, 1.0));
+  if ((r.flags & kYoyo) && (r.loop & 1)) t = 1.0f - t;
+  return true;
+}
+
+// Asks for the cache lines a step will read and write for this tween: its target's handle and
+// the values it drives. (Inlined: a call to a function that only prefetches counts as doing
+// nothing, and the compiler drops it.)
+[[gnu::always_inline]] inline void TweenManager::fetch_ahead(const Run& r) {
+  __builtin_prefetch(r.target);
+  switch (r.kind) {
+    case TweenKind::Move:
+    case TweenKind::MoveLocal:
+    case TweenKind::MoveLocalX:
+    case TweenKind::Scale:
+    case TweenKind::RotateFast:
+    case TweenKind::RotateBeyond: {
+      const Node* n = static_cast<const Node*>(r.subject);
+      __builtin_prefetch(&n->local_position_, 1);
+      __builtin_prefetch(&n->local_scale_, 1);
+      break;
+    }
+    case TweenKind::Fade:
+    case TweenKind::Colour:
+    case TweenKind::Fill: __builtin_prefetch(&static_cast<const Graphic*>(r.subject)->color, 1); break;
+    default: break;
+  }
+}
+
 void TweenManager::step(double dt) {
   if (walking_ > 0) return;  // called from a tween callback: the running step covers it
   ++walking_;
   stepping_ = true;
-  // One pass: advance each tween and move the ones that still run forward over the gaps.
-  // Tweens made meanwhile go after the last record and wait for the next step; the slots of
-  // ended tweens are reused only after the walk.
+  // One pass, a batch of records at a time: advance each tween and move the ones that still
+  // run forward over the gaps. Tweens made meanwhile go after the last record and wait for
+  // the next step; the slots of ended tweens are reused only after the walk.
   const uint32_t n = run_count_;
   uint32_t kept = 0;
-  for (uint32_t p = 0; p < n; ++p) {
-    Run& r = run_at(p);
-    if (advance(r, dt)) {
-      if (kept != p) move_run(p, kept);
-      ++kept;
+  double clock[kBatch];
+  float t[kBatch], e[kBatch];
+  for (uint32_t b = 0; b < n; b += kBatch) {
+    const uint32_t m = std::min(kBatch, n - b);
+    Run* batch = &run_at(b);  // kBatch divides kChunk: a batch lies in one block
+    // What the next batch writes starts on its way into the cache meanwhile.
+    const Run* next = b + kBatch < n ? &run_at(b + kBatch) : nullptr;
+    const uint32_t next_m = next ? std::min(kBatch, n - b - kBatch) : 0;
+    // 1. The clocks and loop progress of the tweens that only move along.
+    uint64_t along = 0;
+    int ease = -1;
+    bool mixed = false;
+    for (uint32_t i = 0; i < m; ++i) {
+      if (i < next_m) fetch_ahead(next[i]);
+      t[i] = 0;
+      if (!moves_along(batch[i], dt, clock[i], t[i])) continue;
+      along |= uint64_t{1} << i;
+      if (ease != batch[i].ease) {
+        mixed = ease >= 0;
+        ease = batch[i].ease;
+      }
+    }
+    // 2. Their eased progress: all at once when they share a curve.
+    if (along && !mixed) {
+      kEaseAll[ease < kEaseCount ? ease : 0](t, e, m);
     } else {
-      slot(r.slot).run_ = Tween::kNotRunning;
-      ended_.push_back(r.slot);
+      for (uint32_t i = 0; i < m; ++i)
+        if (along >> i & 1) e[i] = eased(static_cast<Ease>(batch[i].ease), t[i]);
+    }
+    // 3. In order: their values, and the rest of the tweens stepped in full. Once a callback
+    // or setter has run it may have changed any tween, so the rest of the batch is stepped in
+    // full too.
+    const uint64_t calls = user_calls_;
+    for (uint32_t i = 0; i < m; ++i) {
+      Run& r = batch[i];
+      bool runs = true;
+      if ((along >> i & 1) && user_calls_ == calls && r.target->target) {
+        r.elapsed = clock[i];
+        apply(r, e[i]);
+      } else {
+        runs = advance(r, dt);
+      }
+      const uint32_t p = b + i;
+      if (runs) {
+        if (kept != p) move_run(p, kept);
+        ++kept;
+      } else {
+        slot(r.slot).run_ = Tween::kNotRunning;
+        ended_.push_back(r.slot);
+      }
     }
   }
   for (uint32_t p = n; p < run_count_; ++p, ++kept)  // made during the walk, in the order made

@@ -214,6 +214,8 @@ class TweenManager {
   void move_run(uint32_t from, uint32_t to);
   // The record at position p belongs to a tween that still counts as running there.
   bool holds(uint32_t p) const;
+  bool moves_along(const Run& r, double dt, double& clock, float& t) const;
+  static void fetch_ahead(const Run& r);
   bool advance(Run& r, double dt);
   bool start_after_delay(Run& r, double& dt);
   void start(Run& r);
@@ -236,6 +238,7 @@ class TweenManager {
   int walking_ = 0;              // inside step or a kill walk
   bool stepping_ = false;
   bool killed_in_step_ = false;  // a tween the step has passed may have been stopped
+  uint64_t user_calls_ = 0;      // counts callbacks, setters and drivers run: they may change any tween
   std::shared_ptr<TweenManager*> self_;  // handles hold it weakly
 };
 
