@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "app/options.h"
-#include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/tree/reflect.h"
+#include "engine/tree/world.h"
 
 namespace eng {
 class SdlWindow;

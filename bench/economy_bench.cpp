@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "bench/headless_frame.h"
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/services/fixed_culture.h"
 #include "engine/services/memory_store.h"
 #include "engine/services/std_random.h"

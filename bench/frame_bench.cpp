@@ -2,7 +2,7 @@
 // tweens, without a renderer (logic, layout, tweens) and with the draw walk.
 #include <benchmark/benchmark.h>
 
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/canvas.h"

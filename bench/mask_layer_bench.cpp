@@ -12,7 +12,7 @@
 #include "engine/services/null_renderer.h"
 #include "bench/alloc_count.h"
 #include "bench/temp_dir.h"
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/input/input.h"
 #include "engine/mask/scratch_layer.h"
 #include "engine/ui/camera.h"

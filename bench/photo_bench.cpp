@@ -15,7 +15,7 @@
 
 #include "bench/headless_frame.h"
 #include "bench/temp_dir.h"
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/services/memory_store.h"
 #include "engine/services/system_clock.h"
 #include "engine/ui/camera.h"

@@ -9,8 +9,8 @@
 
 #include "bench/alloc_count.h"
 #include "bench/headless_frame.h"
-#include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/tree/reflect.h"
+#include "engine/tree/world.h"
 #include "engine/services/memory_store.h"
 #include "game/register.h"
 #include "platform/headless/silent_audio.h"

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "bench/headless_frame.h"
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/input/input.h"
 #include "engine/services/memory_store.h"
 #include "engine/ui/camera.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "bench/headless_frame.h"
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/scene/scene_library.h"
 #include "engine/script/script_host.h"
 #include "engine/script/script_runner.h"

@@ -10,7 +10,7 @@
 
 #include "bench/alloc_count.h"
 #include "bench/headless_frame.h"
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/services/memory_store.h"
 #include "game/register.h"
 #include "game/style/category_bar.h"

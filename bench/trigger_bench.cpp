@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/tree/reflect.h"
+#include "engine/tree/world.h"
 #include "engine/physics/collider.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "bench/alloc_count.h"
-#include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/tree/reflect.h"
+#include "engine/tree/world.h"
 #include "engine/tween/tween.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "engine/services/null_renderer.h"
 #include "bench/alloc_count.h"
-#include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/tree/reflect.h"
+#include "engine/tree/world.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/particle_effect.h"

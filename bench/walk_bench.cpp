@@ -1,15 +1,15 @@
 // The draw walk and the tap over a big interface: 10,000 images under a canvas, in groups of
 // ten a few levels deep, some groups under pointer-hit groups and buttons, drawn through a
 // renderer that only counts quads. Per node: a frame with nothing moving, a frame where a
-// tenth of the nodes move, and the hit test of one tap.
+// tenth of the nodes move, the walk again after a change, and the hit test of one tap.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "bench/alloc_count.h"
 #include "bench/headless_frame.h"
-#include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/tree/reflect.h"
+#include "engine/tree/world.h"
 #include "engine/input/input.h"
 #include "engine/services/null_renderer.h"
 #include "engine/ui/button.h"
@@ -85,6 +85,18 @@ void BM_DrawWalkTenthMoving(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_DrawWalkTenthMoving)->Arg(1000)->Arg(10000);
+
+// The walk itself: after a change to the tree the next frame walks it all again (update list,
+// trigger shapes, draw list and its order, hit groups and buttons).
+void BM_RewalkAfterChange(benchmark::State& state) {
+  Board b(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    b.world->structure_changed();
+    benchmark::DoNotOptimize(b.world->draw_order().size());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RewalkAfterChange)->Arg(1000)->Arg(10000);
 
 void BM_TapHitTest(benchmark::State& state) {
   Board b(static_cast<int>(state.range(0)));

@@ -1,7 +1,7 @@
 // One place that lists the game's component types for the scene loader and scripts.
 #include "game/register.h"
 
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "game/audio/audio_types.h"
 #include "game/economy/economy_types.h"
 #include "game/grownups/grown_ups_corner.h"

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <type_traits>
 
 namespace eng {
@@ -26,6 +27,9 @@ class Object {
   uint64_t id() const { return id_; }
   // True from a destroy request until the object is gone at the end of the frame.
   bool destroy_pending() const { return destroy_pending_; }
+  // How the object names itself in script output and logs: a node by its path, a component
+  // by its node's path and its type ("/Popup@Button").
+  virtual std::string describe() const { return "#" + std::to_string(id_); }
 
  protected:
   friend class World;
@@ -54,6 +58,8 @@ class Ref {
     if (!handle_ || !handle_->target) return nullptr;
     return static_cast<T*>(handle_->target);
   }
+  // The target as a plain object, for code that does not know T; null once it is gone.
+  Object* object() const { return handle_ ? handle_->target : nullptr; }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }

@@ -1,8 +1,6 @@
 // Reflection: type table and the readers of field values from scene JSON.
 #include "engine/core/registry.h"
 
-#include "engine/core/world.h"
-
 #include <fmt/format.h>
 
 #include <charconv>
@@ -17,13 +15,9 @@ using nlohmann::json;
 
 void LoadContext::error(std::string_view reason) { errors.push_back(fmt::format("{}|{}", pointer, reason)); }
 
-Component* single_in_world_of(const Component& asker, std::string_view type_name) {
-  return asker.world().single_of(type_name);
-}
-
 bool is_unset(const Value& v) {
-  if (const auto* n = std::get_if<Ref<Node>>(&v.v)) return !*n;
-  if (const auto* c = std::get_if<Ref<Component>>(&v.v)) return !*c;
+  if (const auto* n = std::get_if<Ref<Node>>(&v.v)) return !n->object();
+  if (const auto* c = std::get_if<Ref<Component>>(&v.v)) return !c->object();
   if (std::holds_alternative<std::monostate>(v.v)) return true;
   if (const auto* l = std::get_if<ValueList>(&v.v)) {
     if (l->empty()) return true;
@@ -50,7 +44,7 @@ const TypeInfo* Registry::find(std::string_view name) const {
   return it == types_.end() ? nullptr : it->second.get();
 }
 
-std::unique_ptr<Component> Registry::create(std::string_view name) const {
+std::unique_ptr<Object> Registry::create(std::string_view name) const {
   const TypeInfo* t = find(name);
   return t ? t->create() : nullptr;
 }
@@ -172,21 +166,6 @@ bool floats(const json& j, LoadContext& ctx, float* out, size_t min_n, size_t ma
   return true;
 }
 
-// Resolves a node path once every node of the file exists; a missing node is an error at
-// the place the path was read.
-void defer_node(LoadContext& ctx, std::string path, std::function<void(Node*)> resolve) {
-  ctx.defer([c = &ctx, base = ctx.current_node, where = ctx.pointer, path = std::move(path), resolve = std::move(resolve)] {
-    Node* n = c->find_node(base, path);
-    if (!n) {
-      const std::string keep = c->pointer;
-      c->pointer = where;
-      c->error(fmt::format("no node at path \"{}\"", path));
-      c->pointer = keep;
-    }
-    resolve(n);
-  });
-}
-
 int hex(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -234,6 +213,7 @@ void read_value(int& out, const json& j, LoadContext& ctx) {
 void read_int_like(int& out, const json& j, LoadContext& ctx) { read_value(out, j, ctx); }
 
 void read_value(float& out, const json& j, LoadContext& ctx) { number(j, ctx, out); }
+bool read_number(const json& j, LoadContext& ctx, float& out) { return number(j, ctx, out); }
 
 void read_value(bool& out, const json& j, LoadContext& ctx) {
   if (j.is_boolean()) out = j.get<bool>();
@@ -286,70 +266,6 @@ void read_value(Sprite& out, const json& j, LoadContext& ctx) {
 void read_value(Clip& out, const json& j, LoadContext& ctx) {
   if (j.is_null()) out = {};
   else read_value(out.name, j, ctx);
-}
-
-void read_value(Ref<Node>& out, const json& j, LoadContext& ctx) {
-  if (j.is_null()) {
-    out.reset();
-    return;
-  }
-  if (!j.is_string()) {
-    ctx.error(fmt::format("expected a node path, found {}", j.type_name()));
-    return;
-  }
-  Ref<Node>* slot = &out;
-  defer_node(ctx, j.get<std::string>(), [slot](Node* n) { *slot = Ref<Node>(n); });
-}
-
-void read_component_ref(const json& j, LoadContext& ctx, std::function<void(Node*)> resolve) {
-  if (j.is_null()) {
-    resolve(nullptr);
-    return;
-  }
-  std::string path;
-  if (j.is_string()) path = j.get<std::string>();
-  else if (j.is_object() && j.contains("node") && j["node"].is_string()) path = j["node"].get<std::string>();
-  else {
-    ctx.error(fmt::format("expected a node path for a component reference, found {}", j.type_name()));
-    return;
-  }
-  defer_node(ctx, std::move(path), std::move(resolve));
-}
-
-void read_value(Event& out, const json& j, LoadContext& ctx) {
-  if (!is_array(j, ctx)) return;
-  out.bindings.clear();
-  out.bindings.resize(j.size());
-  const std::string base = ctx.pointer;
-  for (size_t i = 0; i < j.size(); ++i) {
-    ctx.pointer = child_pointer(base, i);
-    const json& b = j[i];
-    if (!b.is_object() || !b.contains("node") || !b.contains("type") || !b.contains("method")) {
-      ctx.error("a binding needs \"node\", \"type\" and \"method\"");
-      continue;
-    }
-    Binding& slot = out.bindings[i];
-    read_value(slot.type, b["type"], ctx);
-    read_value(slot.method, b["method"], ctx);
-    if (b.contains("arg")) {
-      const json& a = b["arg"];
-      if (a.is_boolean()) slot.arg = a.get<bool>();
-      else if (a.is_number_integer()) {
-        int i = 0;
-        read_value(i, a, ctx);
-        slot.arg = i;
-      }
-      else if (a.is_number()) {
-        float f = 0;
-        if (number(a, ctx, f)) slot.arg = f;
-      }
-      else if (a.is_string()) slot.arg = a.get<std::string>();
-      else if (!a.is_null()) ctx.error("a binding argument must be a number, a bool or a string");
-    }
-    read_value(slot.node, b["node"], ctx);
-    if (b["node"].is_string()) slot.path = b["node"].get<std::string>();
-  }
-  ctx.pointer = base;
 }
 
 }  // namespace reflect

@@ -10,6 +10,10 @@
 // The registry serves the scene loader (create by type name, set by field name), node copying
 // (copy every field, remapping references into the copy) and the automation language (read a
 // field, call a method).
+//
+// It works on plain objects and knows nothing of the scene tree: the traits of the fields
+// that point into the tree (node and component references, events) and the `instance()`
+// lookup live in engine/tree/reflect.h, which every component sees through component.h.
 #pragma once
 #include <algorithm>
 #include <functional>
@@ -21,11 +25,16 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/event.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
 #include "engine/core/value.h"
 
 namespace eng {
+
+// The scene tree's types (engine/tree), named here only: scene paths resolve to nodes, and
+// event fields are found by the script dump.
+class Node;
+class Event;
 
 // Collects errors while reading a scene file and defers reference resolution until every
 // node of the file exists.
@@ -58,21 +67,21 @@ struct FieldInfo {
   // A reference (or list of references) that every scene must fill; the scene checker says
   // where one is left empty.
   bool required = false;
-  std::function<void(Component&, const nlohmann::json&, LoadContext&)> read;
-  std::function<Value(const Component&)> get;
-  std::function<void(const Component& from, Component& to, const RemapFn&)> copy;
-  std::function<const Event*(const Component&)> event;  // only for Event fields
+  std::function<void(Object&, const nlohmann::json&, LoadContext&)> read;
+  std::function<Value(const Object&)> get;
+  std::function<void(const Object& from, Object& to, const RemapFn&)> copy;
+  std::function<const Event*(const Object&)> event;  // only for Event fields
 };
 
 struct MethodInfo {
   std::string name;
   ArgKind arg;
-  std::function<void(Component&, const Arg&)> invoke;
+  std::function<void(Object&, const Arg&)> invoke;
 };
 
 struct TypeInfo {
   std::string name;
-  std::function<std::unique_ptr<Component>()> create;
+  std::function<std::unique_ptr<Object>()> create;  // eng::create_component gives a Component
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
   const FieldInfo* find_field(std::string_view n) const;
@@ -82,9 +91,6 @@ struct TypeInfo {
 // True when a required field's value is unset: a null reference, an empty list, or a list
 // with a null reference in it.
 bool is_unset(const Value& v);
-// The single component of the type in the asker's world (World::single_of), or null.
-Component* single_in_world_of(const Component& asker, std::string_view type_name);
-
 // Converts an argument to the kind a method takes; false when it cannot.
 bool convert_arg(const Arg& in, ArgKind kind, Arg& out);
 // Reads an argument written in text ("3", "true", "1.5", "SpaScene") as the kind.
@@ -104,11 +110,8 @@ void read_value(Vec3& out, const nlohmann::json& j, LoadContext& ctx);
 void read_value(Color& out, const nlohmann::json& j, LoadContext& ctx);
 void read_value(Sprite& out, const nlohmann::json& j, LoadContext& ctx);
 void read_value(Clip& out, const nlohmann::json& j, LoadContext& ctx);
-void read_value(Ref<Node>& out, const nlohmann::json& j, LoadContext& ctx);
-void read_value(Event& out, const nlohmann::json& j, LoadContext& ctx);
-// Component references: "path" (the component of the type on that node) or
-// {"node": "path"}. resolve turns the node into the component, or null.
-void read_component_ref(const nlohmann::json& j, LoadContext& ctx, std::function<void(Node*)> resolve);
+// A number that fits a float; false (and an error) otherwise, leaving out as it was.
+bool read_number(const nlohmann::json& j, LoadContext& ctx, float& out);
 bool is_array(const nlohmann::json& j, LoadContext& ctx);
 size_t array_size(const nlohmann::json& j);
 const nlohmann::json& array_at(const nlohmann::json& j, size_t i);
@@ -176,41 +179,6 @@ struct Traits<E> {
   }
   static Value get(const E& v) { return Value(static_cast<int>(v)); }
   static void copy(const E& from, E& to, const RemapFn&) { to = from; }
-};
-
-template <>
-struct Traits<Ref<Node>> {
-  static FieldKind kind() { return FieldKind::NodeRef; }
-  static void read(Ref<Node>& out, const nlohmann::json& j, LoadContext& ctx) { read_value(out, j, ctx); }
-  static Value get(const Ref<Node>& v) { return Value(v); }
-  static void copy(const Ref<Node>& from, Ref<Node>& to, const RemapFn& remap) {
-    to = Ref<Node>(static_cast<Node*>(from.get() ? remap(from.get()) : nullptr));
-  }
-};
-
-template <class C>
-  requires std::is_base_of_v<Component, C>
-struct Traits<Ref<C>> {
-  static FieldKind kind() { return FieldKind::ComponentRef; }
-  static void read(Ref<C>& out, const nlohmann::json& j, LoadContext& ctx) {
-    Ref<C>* slot = &out;
-    read_component_ref(j, ctx, [slot](Node* n) { *slot = Ref<C>(n ? n->get_component<C>() : nullptr); });
-  }
-  static Value get(const Ref<C>& v) { return Value(Ref<Component>(v.get())); }
-  static void copy(const Ref<C>& from, Ref<C>& to, const RemapFn& remap) {
-    to = Ref<C>(from.get() ? static_cast<C*>(remap(from.get())) : nullptr);
-  }
-};
-
-template <>
-struct Traits<Event> {
-  static FieldKind kind() { return FieldKind::Event; }
-  static void read(Event& out, const nlohmann::json& j, LoadContext& ctx) { read_value(out, j, ctx); }
-  static Value get(const Event& v) { return Value(static_cast<int>(v.bindings.size())); }
-  static void copy(const Event& from, Event& to, const RemapFn& remap) {
-    to.bindings = from.bindings;
-    for (auto& b : to.bindings) b.node = Ref<Node>(b.node ? static_cast<Node*>(remap(b.node.get())) : nullptr);
-  }
 };
 
 template <class T>
@@ -281,7 +249,7 @@ class RecordBuilder {
 namespace reflect {
 
 template <class R>
-concept Record = std::is_class_v<R> && !std::is_base_of_v<Component, R> && requires(RecordBuilder<R>& b) {
+concept Record = std::is_class_v<R> && !std::is_base_of_v<Object, R> && requires(RecordBuilder<R>& b) {
   R::reflect(b);
 };
 
@@ -327,10 +295,16 @@ template <> struct ArgTraits<bool> { static constexpr ArgKind kind = ArgKind::Bo
 template <> struct ArgTraits<float> { static constexpr ArgKind kind = ArgKind::Float; };
 template <> struct ArgTraits<std::string> { static constexpr ArgKind kind = ArgKind::String; };
 
-template <class R>
-void finish_call(Component& c, R&& result) {
+// A bound method that returns a routine starts it on its component.
+template <class C, class R>
+void finish_call(C& c, R&& result) {
   if constexpr (std::is_same_v<std::decay_t<R>, Routine>) c.start_routine(std::move(result));
 }
+
+// The value of an `instance()` field: the asker's world's single component of type T. Defined
+// by the scene tree (engine/tree/reflect.h).
+template <class T>
+Value instance_value(const T& asker);
 }  // namespace reflect
 
 class Registry;
@@ -347,15 +321,15 @@ class TypeBuilder {
     FieldInfo f;
     f.name = std::string(name);
     f.kind = Tr::kind();
-    f.read = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+    f.read = [member](Object& c, const nlohmann::json& j, LoadContext& ctx) {
       Tr::read(static_cast<T&>(c).*member, j, ctx);
     };
-    f.get = [member](const Component& c) { return Tr::get(static_cast<const T&>(c).*member); };
-    f.copy = [member](const Component& from, Component& to, const RemapFn& remap) {
+    f.get = [member](const Object& c) { return Tr::get(static_cast<const T&>(c).*member); };
+    f.copy = [member](const Object& from, Object& to, const RemapFn& remap) {
       Tr::copy(static_cast<const T&>(from).*member, static_cast<T&>(to).*member, remap);
     };
     if constexpr (std::is_same_v<F, Event>)
-      f.event = [member](const Component& c) { return &(static_cast<const T&>(c).*member); };
+      f.event = [member](const Object& c) { return &(static_cast<const T&>(c).*member); };
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -380,9 +354,9 @@ class TypeBuilder {
     f.name = std::string(name);
     f.kind = Tr::kind();
     f.state = true;
-    f.read = [](Component&, const nlohmann::json&, LoadContext&) {};
-    f.get = [getter](const Component& c) { return Tr::get((static_cast<const T&>(c).*getter)()); };
-    f.copy = [](const Component&, Component&, const RemapFn&) {};
+    f.read = [](Object&, const nlohmann::json&, LoadContext&) {};
+    f.get = [getter](const Object& c) { return Tr::get((static_cast<const T&>(c).*getter)()); };
+    f.copy = [](const Object&, Object&, const RemapFn&) {};
     info_.fields.push_back(std::move(f));
     return method(name, setter);
   }
@@ -397,9 +371,9 @@ class TypeBuilder {
     f.name = std::string(name);
     f.kind = Tr::kind();
     f.state = true;
-    f.read = [](Component&, const nlohmann::json&, LoadContext&) {};
-    f.get = [fn](const Component& c) { return Tr::get((static_cast<const T&>(c).*fn)()); };
-    f.copy = [](const Component&, Component&, const RemapFn&) {};
+    f.read = [](Object&, const nlohmann::json&, LoadContext&) {};
+    f.get = [fn](const Object& c) { return Tr::get((static_cast<const T&>(c).*fn)()); };
+    f.copy = [](const Object&, Object&, const RemapFn&) {};
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -411,9 +385,9 @@ class TypeBuilder {
     f.name = std::string(name);
     f.kind = FieldKind::ComponentRef;
     f.state = true;
-    f.read = [](Component&, const nlohmann::json&, LoadContext&) {};
-    f.get = [](const Component& c) { return Value(Ref<Component>(single_in_world_of(c, T::kTypeName))); };
-    f.copy = [](const Component&, Component&, const RemapFn&) {};
+    f.read = [](Object&, const nlohmann::json&, LoadContext&) {};
+    f.get = [](const Object& c) { return reflect::instance_value(static_cast<const T&>(c)); };
+    f.copy = [](const Object&, Object&, const RemapFn&) {};
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -426,9 +400,9 @@ class TypeBuilder {
 
   template <class R, class Owner>
   TypeBuilder& method(std::string_view name, R (Owner::*fn)()) {
-    info_.methods.push_back({std::string(name), ArgKind::None, [fn](Component& c, const Arg&) {
+    info_.methods.push_back({std::string(name), ArgKind::None, [fn](Object& c, const Arg&) {
                                if constexpr (std::is_void_v<R>) (static_cast<T&>(c).*fn)();
-                               else reflect::finish_call(c, (static_cast<T&>(c).*fn)());
+                               else reflect::finish_call(static_cast<T&>(c), (static_cast<T&>(c).*fn)());
                              }});
     return *this;
   }
@@ -437,12 +411,12 @@ class TypeBuilder {
   TypeBuilder& method(std::string_view name, R (Owner::*fn)(A)) {
     using Plain = std::decay_t<A>;
     constexpr ArgKind kind = reflect::ArgTraits<Plain>::kind;
-    info_.methods.push_back({std::string(name), kind, [fn](Component& c, const Arg& a) {
+    info_.methods.push_back({std::string(name), kind, [fn](Object& c, const Arg& a) {
                                Arg conv;
                                if (!convert_arg(a, kind, conv)) return;
                                const Plain& v = std::get<Plain>(conv);
                                if constexpr (std::is_void_v<R>) (static_cast<T&>(c).*fn)(v);
-                               else reflect::finish_call(c, (static_cast<T&>(c).*fn)(v));
+                               else reflect::finish_call(static_cast<T&>(c), (static_cast<T&>(c).*fn)(v));
                              }});
     return *this;
   }
@@ -454,13 +428,13 @@ class TypeBuilder {
     using PA = std::decay_t<A>;
     using PB = std::decay_t<B>;
     constexpr ArgKind ka = reflect::ArgTraits<PA>::kind, kb = reflect::ArgTraits<PB>::kind;
-    info_.methods.push_back({std::string(name), ArgKind::String, [fn](Component& c, const Arg& a) {
+    info_.methods.push_back({std::string(name), ArgKind::String, [fn](Object& c, const Arg& a) {
                                std::vector<std::string> parts;
                                Arg va, vb;
                                if (!split_args(a, 2, parts) || !parse_arg(parts[0], ka, va) || !parse_arg(parts[1], kb, vb))
                                  return;
                                if constexpr (std::is_void_v<R>) (static_cast<T&>(c).*fn)(std::get<PA>(va), std::get<PB>(vb));
-                               else reflect::finish_call(c, (static_cast<T&>(c).*fn)(std::get<PA>(va), std::get<PB>(vb)));
+                               else reflect::finish_call(static_cast<T&>(c), (static_cast<T&>(c).*fn)(std::get<PA>(va), std::get<PB>(vb)));
                              }});
     return *this;
   }
@@ -486,13 +460,14 @@ class Registry {
   void add() {
     auto info = std::make_unique<TypeInfo>();
     info->name = std::string(T::kTypeName);
-    info->create = [] { return std::unique_ptr<Component>(new T()); };
+    static_assert(std::is_base_of_v<Object, T>);
+    info->create = [] { return std::unique_ptr<Object>(new T()); };
     TypeBuilder<T> b(*info);
     T::reflect(b);
     insert(std::move(info));
   }
   const TypeInfo* find(std::string_view name) const;
-  std::unique_ptr<Component> create(std::string_view name) const;
+  std::unique_ptr<Object> create(std::string_view name) const;  // null when unknown
   std::vector<std::string> type_names() const;
 
  private:
@@ -500,7 +475,8 @@ class Registry {
   std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types_;
 };
 
-// Registers the engine's own component types.
+// Registers the engine's own component types (engine/engine_types.cpp, which sees the
+// interface and shape types; declared here so any holder of a registry can call it).
 void register_engine_types(Registry& registry);
 
 }  // namespace eng

@@ -11,6 +11,7 @@
 
 namespace eng {
 
+// Defined by the scene tree (engine/tree); values only hold references to them.
 class Node;
 class Component;
 

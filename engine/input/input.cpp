@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/hit_group.h"

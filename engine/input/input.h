@@ -10,7 +10,7 @@
 #include <map>
 #include <vector>
 
-#include "engine/core/component.h"
+#include "engine/tree/component.h"
 #include "engine/core/math.h"
 
 namespace eng {

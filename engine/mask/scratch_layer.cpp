@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/input/input.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/image.h"

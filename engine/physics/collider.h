@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/component.h"
+#include "engine/tree/component.h"
 #include "engine/core/object.h"
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 
 namespace eng {
 

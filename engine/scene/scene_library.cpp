@@ -7,10 +7,10 @@
 #include <iterator>
 #include <sstream>
 
-#include "engine/core/component.h"
+#include "engine/tree/component.h"
 #include "engine/core/log.h"
-#include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/tree/reflect.h"
+#include "engine/tree/world.h"
 
 namespace eng {
 
@@ -327,7 +327,14 @@ class Builder {
         continue;
       }
       Component* comp = override ? n.get_component(type) : nullptr;
-      if (!comp) comp = n.attach_component(info->create());
+      if (!comp) {
+        std::unique_ptr<Component> made = create_component(*info);
+        if (!made) {
+          fail_at("type", fmt::format("\"{}\" is not a component type", type));
+          continue;
+        }
+        comp = n.attach_component(std::move(made));
+      }
       ctx_.current_node = &n;
       for (auto it = c.begin(); it != c.end(); ++it) {
         const std::string& key = it.key();

@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/input/input.h"
 #include "engine/input/work_point.h"
 #include "engine/physics/collider.h"

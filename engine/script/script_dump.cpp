@@ -1,8 +1,8 @@
 // JSON of nodes, components and field values for `dump`.
 #include "engine/script/script_dump.h"
 
-#include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/tree/reflect.h"
+#include "engine/tree/world.h"
 #include "engine/script/gestures.h"
 #include "engine/ui/camera.h"
 

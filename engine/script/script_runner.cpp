@@ -15,9 +15,9 @@
 #include <sstream>
 
 #include "engine/core/log.h"
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/core/utf8.h"
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/scene/scene_library.h"
 #include "engine/script/gestures.h"
 #include "engine/script/script_dump.h"

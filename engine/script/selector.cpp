@@ -11,8 +11,8 @@
 #include <cctype>
 #include <vector>
 
-#include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/tree/reflect.h"
+#include "engine/tree/world.h"
 #include "engine/ui/button.h"
 
 namespace eng {

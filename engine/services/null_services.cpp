@@ -1,6 +1,6 @@
 #include "engine/services/null_services.h"
 
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 
 namespace eng {
 

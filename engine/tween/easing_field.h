@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/tween/easing.h"
 
 namespace eng::reflect {

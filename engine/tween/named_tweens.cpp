@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 

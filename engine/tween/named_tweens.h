@@ -27,8 +27,8 @@
 #include <variant>
 #include <vector>
 
-#include "engine/core/event.h"
-#include "engine/core/registry.h"
+#include "engine/tree/event.h"
+#include "engine/tree/reflect.h"
 #include "engine/tween/tween.h"
 
 namespace eng {

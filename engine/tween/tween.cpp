@@ -8,7 +8,7 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/core/node.h"
+#include "engine/tree/node.h"
 #include "engine/tween/curves.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"

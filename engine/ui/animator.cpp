@@ -8,7 +8,7 @@
 #include <charconv>
 
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/hit_group.h"
 

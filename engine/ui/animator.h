@@ -41,8 +41,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/event.h"
-#include "engine/core/registry.h"
+#include "engine/tree/event.h"
+#include "engine/tree/reflect.h"
 #include "engine/tween/easing.h"
 
 namespace eng {

@@ -1,7 +1,7 @@
 // Button clicks and tints; text drawing.
 #include "engine/ui/button.h"
 
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/hit_group.h"
 #include "engine/ui/text.h"

@@ -3,8 +3,8 @@
 // on its node is drawn tinted while pressed and greyed while not interactable (the tint is
 // applied at draw time; the graphic's own colour is never changed).
 #pragma once
-#include "engine/core/event.h"
-#include "engine/core/registry.h"
+#include "engine/tree/event.h"
+#include "engine/tree/reflect.h"
 #include "engine/ui/graphic.h"
 
 namespace eng {

@@ -1,8 +1,8 @@
 // Camera: orthographic view centred on its node. orthographic_size is half the view height
 // in world units. Screen pixels have their origin at the bottom-left.
 #pragma once
-#include "engine/core/component.h"
-#include "engine/core/registry.h"
+#include "engine/tree/component.h"
+#include "engine/tree/reflect.h"
 
 namespace eng {
 

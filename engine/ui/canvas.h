@@ -5,8 +5,8 @@
 // Its own rectangle is the whole screen in reference pixels: 1080 x 2400 on a 9:20 phone,
 // 1440 x 1920 on a 3:4 tablet. ScreenAnchor moves nodes out to its edges.
 #pragma once
-#include "engine/core/component.h"
-#include "engine/core/registry.h"
+#include "engine/tree/component.h"
+#include "engine/tree/reflect.h"
 
 namespace eng {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/canvas.h"

@@ -3,8 +3,8 @@
 // their canvas (or their own, outside canvases), then in scene order; the last drawn is on top
 // and gets the pointer first.
 #pragma once
-#include "engine/core/component.h"
-#include "engine/core/registry.h"
+#include "engine/tree/component.h"
+#include "engine/tree/reflect.h"
 #include "engine/core/math.h"
 
 namespace eng {
@@ -54,7 +54,7 @@ class Graphic : public Component {
   static void reflect(TypeBuilder<Graphic>& t);
 
  private:
-  friend class World;
+  friend class SceneView;  // fills the walk's findings (scene_view.cpp)
   bool cache_current() const;
   // Found by the world's walk and carried down it: the nearest hit group at or above the
   // node, and the node's button. Current while cache_version_ is the structure version.

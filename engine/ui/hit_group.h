@@ -2,8 +2,8 @@
 // hits (blocks_hits) and whether their buttons react (interactable); alpha multiplies the
 // colour of every graphic below it.
 #pragma once
-#include "engine/core/component.h"
-#include "engine/core/registry.h"
+#include "engine/tree/component.h"
+#include "engine/tree/reflect.h"
 
 namespace eng {
 
@@ -24,7 +24,7 @@ class PointerHitGroup : public Component {
   }
 
  private:
-  friend class World;
+  friend class SceneView;  // fills the walk's findings (scene_view.cpp)
   const PointerHitGroup* parent_group_ = nullptr;
   unsigned long long cache_version_ = 0;
 };

@@ -1,7 +1,7 @@
 // Image drawing, fill cut and hit test.
 #include "engine/ui/image.h"
 
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/ui/sprite_catalog.h"
 
 namespace eng {

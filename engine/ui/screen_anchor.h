@@ -14,8 +14,8 @@
 // The authored position and size are kept as the rest pose when the component first runs;
 // the node is placed again whenever the canvas changes size.
 #pragma once
-#include "engine/core/component.h"
-#include "engine/core/registry.h"
+#include "engine/tree/component.h"
+#include "engine/tree/reflect.h"
 
 namespace eng {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/ui/camera.h"
 
 namespace eng {

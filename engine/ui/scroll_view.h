@@ -18,8 +18,8 @@
 // viewport, and the pointer still reaches content outside it: the input step can skip those
 // hits with outside_scroll_viewport below.
 #pragma once
-#include "engine/core/component.h"
-#include "engine/core/registry.h"
+#include "engine/tree/component.h"
+#include "engine/tree/reflect.h"
 
 namespace eng {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 
 namespace eng {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/core/value.h"
 #include "engine/services/services.h"
 

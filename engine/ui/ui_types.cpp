@@ -1,7 +1,7 @@
 // Registers the animator, particle effect, scroll view and sound player with reflection.
 #include "engine/ui/ui_types.h"
 
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/particle_effect.h"
 #include "engine/ui/scroll_view.h"

@@ -1,7 +1,7 @@
 // Registers the component types of the game's audio folder.
 #include "game/audio/audio_types.h"
 
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "game/audio/sound_manager.h"
 #include "game/audio/sound_settings.h"
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/core/value.h"
 #include "engine/ui/sound_player.h"
 #include "game/shell/cues.h"

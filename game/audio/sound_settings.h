@@ -7,7 +7,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/core/value.h"
 #include "engine/tween/named_tweens.h"
 #include "engine/ui/image.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/component.h"
+#include "engine/tree/component.h"
 #include "engine/services/services.h"
 
 namespace salon::claim_clock {

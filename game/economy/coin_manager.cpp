@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
 #include "game/shell/cues.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/registry.h"
+#include "engine/tree/component.h"
+#include "engine/tree/reflect.h"
 #include "engine/tween/easing.h"
 #include "engine/tween/easing_field.h"
 #include "engine/ui/camera.h"

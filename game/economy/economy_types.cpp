@@ -1,7 +1,7 @@
 // Registers the component types of the game's economy folder.
 #include "game/economy/economy_types.h"
 
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "game/economy/coin_manager.h"
 #include "game/economy/daily_reward.h"
 #include "game/economy/picker_wheel.h"

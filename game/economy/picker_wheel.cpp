@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/ui/image.h"
 #include "game/shell/cues.h"
 #include "game/audio/sound_manager.h"

@@ -5,8 +5,8 @@
 #pragma once
 #include <string>
 
-#include "engine/core/component.h"
-#include "engine/core/registry.h"
+#include "engine/tree/component.h"
+#include "engine/tree/reflect.h"
 
 namespace salon {
 

@@ -5,9 +5,9 @@
 // The coin spend and the unlock flag are stored as one change: a purchase is never paid
 // without the item, nor the item had without paying.
 #pragma once
-#include "engine/core/component.h"
-#include "engine/core/event.h"
-#include "engine/core/registry.h"
+#include "engine/tree/component.h"
+#include "engine/tree/event.h"
+#include "engine/tree/reflect.h"
 #include "engine/ui/text.h"
 
 namespace salon {

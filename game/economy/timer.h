@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/registry.h"
+#include "engine/tree/component.h"
+#include "engine/tree/reflect.h"
 #include "engine/services/services.h"
 #include "engine/ui/button.h"
 #include "engine/ui/particle_effect.h"

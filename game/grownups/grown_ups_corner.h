@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 
 namespace salon {
 

@@ -2,7 +2,7 @@
 #include "game/nails/nail_art.h"
 
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "game/shell/cues.h"
 #include "game/audio/sound_manager.h"
 #include "game/photo/take_screenshot.h"

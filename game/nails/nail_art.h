@@ -10,8 +10,8 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/tree/reflect.h"
+#include "engine/tree/world.h"
 #include "engine/tween/named_tweens.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/button.h"

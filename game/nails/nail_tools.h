@@ -11,7 +11,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/core/value.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"

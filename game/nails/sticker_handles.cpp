@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/camera.h"
 #include "game/nails/nail_tools.h"

@@ -8,7 +8,7 @@
 // drag, the angle between their x axis and the pointer that they had at the press. While a
 // handle is held the controls take no drags (they are switched off).
 #pragma once
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/hit_group.h"
 #include "engine/ui/image.h"

@@ -1,7 +1,7 @@
 // Registers the component types of the game's photo folder.
 #include "game/photo/photo_types.h"
 
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "game/photo/photo_album.h"
 #include "game/photo/take_screenshot.h"
 

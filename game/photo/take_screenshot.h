@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/core/value.h"
 #include "engine/services/services.h"
 #include "engine/ui/image.h"

@@ -2,7 +2,7 @@
 #include "game/screen/screen_helpers.h"
 
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/input/input.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/sprite_catalog.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/event.h"
-#include "engine/core/registry.h"
+#include "engine/tree/event.h"
+#include "engine/tree/reflect.h"
 #include "engine/core/value.h"
 #include "engine/tween/named_tweens.h"
 #include "engine/ui/animator.h"

@@ -1,6 +1,6 @@
 #include "game/shell/cues.h"
 
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 
 namespace salon {
 

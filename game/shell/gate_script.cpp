@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/script/gestures.h"
 #include "engine/script/script_runner.h"
 #include "engine/script/script_values.h"

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/ui/text.h"
 #include "game/shell/game_manager.h"
 #include "game/shell/parental_gate.h"

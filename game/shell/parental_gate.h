@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 
 namespace eng {
 class Button;

@@ -4,7 +4,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/node.h"
+#include "engine/tree/node.h"
 #include "engine/core/object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/particle_effect.h"

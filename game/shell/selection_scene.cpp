@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/tween/named_tweens.h"
 #include "engine/ui/particle_effect.h"
 #include "game/shell/cues.h"

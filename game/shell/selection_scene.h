@@ -18,7 +18,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/ui/button.h"
 
 namespace salon {

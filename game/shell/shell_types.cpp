@@ -1,7 +1,7 @@
 // Registers the component types of the game's shell folder.
 #include "game/shell/shell_types.h"
 
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "game/shell/game_manager.h"
 #include "game/shell/grown_ups.h"
 #include "game/shell/parental_gate.h"

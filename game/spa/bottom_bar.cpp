@@ -1,7 +1,7 @@
 // The treatment sequence: step changes, drops, hints and the checklist board.
 #include "game/spa/bottom_bar.h"
 
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/mask/scratch_layer.h"
 #include "game/shell/cues.h"
 #include "game/shell/scene_refs.h"

@@ -6,8 +6,8 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/registry.h"
+#include "engine/tree/component.h"
+#include "engine/tree/reflect.h"
 #include "engine/tween/named_tweens.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/image.h"

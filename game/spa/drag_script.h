@@ -2,8 +2,8 @@
 // shown just above the finger in place of the tray picture (HideIt) and follows the finger
 // until it lifts; the hint (Indicator) shows while the tool is available and not held.
 #pragma once
-#include "engine/core/component.h"
-#include "engine/core/registry.h"
+#include "engine/tree/component.h"
+#include "engine/tree/reflect.h"
 #include "engine/input/work_point.h"
 #include "engine/ui/hit_group.h"
 #include "engine/ui/particle_effect.h"

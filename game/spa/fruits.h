@@ -5,8 +5,8 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/registry.h"
+#include "engine/tree/component.h"
+#include "engine/tree/reflect.h"
 #include "engine/core/value.h"
 #include "engine/tween/named_tweens.h"
 #include "engine/ui/button.h"

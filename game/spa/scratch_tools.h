@@ -5,8 +5,8 @@
 // progress to the slider every frame until it is exactly 1, then the tool stops its sound,
 // waits 0.2 s, switches its DragScript and itself off and tells the BottomBar.
 #pragma once
-#include "engine/core/component.h"
-#include "engine/core/registry.h"
+#include "engine/tree/component.h"
+#include "engine/tree/reflect.h"
 #include "engine/mask/scratch_layer.h"
 #include "engine/ui/image.h"
 #include "game/shell/cues.h"

@@ -2,7 +2,7 @@
 #include "game/spa/spa_help.h"
 
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "game/shell/cues.h"
 #include "game/shell/keys.h"
 #include "game/shell/scene_refs.h"

@@ -12,8 +12,8 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/registry.h"
+#include "engine/tree/component.h"
+#include "engine/tree/reflect.h"
 #include "engine/mask/scratch_layer.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/image.h"

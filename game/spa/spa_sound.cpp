@@ -1,7 +1,7 @@
 // Spa sound requests: forwarded to the sound manager when one is running.
 #include "game/spa/spa_sound.h"
 
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "game/audio/sound_manager.h"
 
 namespace salon::spa_sound {

@@ -1,7 +1,7 @@
 // Registers the component types of the game's spa folder.
 #include "game/spa/spa_types.h"
 
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "game/spa/bottom_bar.h"
 #include "game/spa/drag_script.h"
 #include "game/spa/fruits.h"

@@ -2,7 +2,7 @@
 #include "game/spa/tissue.h"
 
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/physics/collider.h"
 #include "game/shell/cues.h"
 #include "game/shell/scene_refs.h"

@@ -3,8 +3,8 @@
 // ends the wipe step: the tool is put down, the BottomBar enters the next step and ticks the
 // checklist board.
 #pragma once
-#include "engine/core/component.h"
-#include "engine/core/registry.h"
+#include "engine/tree/component.h"
+#include "engine/tree/reflect.h"
 #include "engine/ui/image.h"
 
 namespace salon {

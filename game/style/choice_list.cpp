@@ -1,7 +1,7 @@
 // The shared highlight of the bars' and pickers' button rows.
 #include "game/style/choice_list.h"
 
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/tween/tween.h"
 
 namespace salon::style {

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/ui/image.h"
 
 namespace salon {

@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/tween/tween.h"
 #include "game/shell/cues.h"
 #include "game/audio/sound_manager.h"

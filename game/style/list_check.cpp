@@ -3,7 +3,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/node.h"
+#include "engine/tree/node.h"
 #include "game/style/final_look.h"
 #include "game/style/item_picker.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/ui/button.h"
 #include "game/style/item_picker.h"
 

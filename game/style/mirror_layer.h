@@ -7,7 +7,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/ui/image.h"
 
 namespace salon {

@@ -1,7 +1,7 @@
 // Registers the component types of the game's style folder.
 #include "game/style/style_types.h"
 
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "game/style/category_bar.h"
 #include "game/style/final_look.h"
 #include "game/style/item_picker.h"

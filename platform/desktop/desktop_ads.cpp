@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/hit_group.h"

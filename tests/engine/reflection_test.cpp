@@ -42,6 +42,14 @@ class Wheel : public eng::Component {
   }
 };
 
+// A registered object that is not a component: scenes cannot put it on a node.
+class Loose : public eng::Object {
+ public:
+  static constexpr std::string_view kTypeName = "Loose";
+  int level = 0;
+  static void reflect(eng::TypeBuilder<Loose>& t) { t.field("level", &Loose::level); }
+};
+
 class Manager : public eng::Component {
   ENG_COMPONENT(Manager)
  public:
@@ -56,6 +64,7 @@ struct World {
     eng::register_engine_types(registry);
     registry.add<Wheel>();
     registry.add<Manager>();
+    registry.add<Loose>();
     world = std::make_unique<eng::World>(eng::Services{}, registry, eng::WorldConfig{});
   }
   std::vector<eng::LoadError> build(const std::string& text) {
@@ -172,6 +181,34 @@ TEST(RequiredFields, AnEmptyReferenceIsUnsetAndAFilledOneIsNot) {
   EXPECT_FALSE(eng::is_unset(f->get(*w.world->find("/B")->get_component<Wheel>())));
   EXPECT_TRUE(eng::is_unset(eng::Value(eng::ValueList{})));
   EXPECT_TRUE(eng::is_unset(eng::Value(eng::ValueList{eng::Value(eng::Ref<eng::Node>())})));
+}
+
+TEST(ObjectText, ReferencesNameTheirNodeAndTypeAndReadNullOnceGone) {
+  World w;
+  eng::Node* shelf = w.world->create_node("Shelf");
+  Wheel& wheel = w.world->create_node("Wheel", shelf)->add_component<Wheel>();
+  const eng::Value node{eng::Ref<eng::Node>(shelf)};
+  const eng::Value comp{eng::Ref<eng::Component>(&wheel)};
+  EXPECT_EQ(node.to_string(), "/Shelf");
+  EXPECT_EQ(comp.to_string(), "/Shelf/Wheel@Wheel");
+  EXPECT_FALSE(eng::is_unset(comp));
+  w.world->destroy(shelf);
+  w.world->frame(1.0 / 60);
+  EXPECT_EQ(node.to_string(), "null");
+  EXPECT_EQ(comp.to_string(), "null");
+  EXPECT_TRUE(eng::is_unset(node));
+  EXPECT_TRUE(eng::is_unset(comp));
+}
+
+TEST(ObjectTypes, OnlyComponentsAreMadeForNodes) {
+  World w;
+  EXPECT_NE(eng::create_component(w.registry, "Wheel"), nullptr);
+  EXPECT_EQ(eng::create_component(w.registry, "Loose"), nullptr);
+  EXPECT_EQ(eng::create_component(w.registry, "Nothing"), nullptr);
+  const auto errors = w.build(R"({"nodes": [{"name": "A", "components": [{"type": "Loose", "level": 2}]}]})");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].to_string().find("\"Loose\" is not a component type"), std::string::npos) << errors[0].to_string();
+  EXPECT_EQ(w.world->find("/A"), nullptr) << "a broken file builds nothing";
 }
 
 TEST(SingleComponents, FirstClaimIsKeptLaterCopiesGoAndSetSingleFollowsTheLatest) {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/node.h"
-#include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/tree/node.h"
+#include "engine/tree/reflect.h"
+#include "engine/tree/world.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 

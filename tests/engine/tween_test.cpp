@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/node.h"
-#include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/tree/node.h"
+#include "engine/tree/reflect.h"
+#include "engine/tree/world.h"
 #include "engine/ui/image.h"
 
 namespace eng {

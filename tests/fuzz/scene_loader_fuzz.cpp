@@ -7,7 +7,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/scene/scene_library.h"
 #include "game/register.h"
 

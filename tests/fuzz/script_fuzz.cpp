@@ -12,7 +12,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/scene/scene_library.h"
 #include "engine/script/script_host.h"
 #include "engine/script/script_runner.h"

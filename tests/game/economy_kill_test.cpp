@@ -17,7 +17,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/services/fixed_culture.h"
 #include "engine/services/std_random.h"
 #include "engine/services/system_clock.h"

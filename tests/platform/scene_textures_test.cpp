@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/tree/reflect.h"
+#include "engine/tree/world.h"
 #include "engine/ui/image.h"
 #include "engine/ui/sprite_catalog.h"
 #include "platform/headless/headless_video.h"

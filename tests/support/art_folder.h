@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "platform/headless/screenshot.h"
 #include "tests/support/files.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <memory>
 
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/input/input.h"
 #include "engine/ui/camera.h"
 #include "tests/support/probe.h"

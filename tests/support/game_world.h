@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 #include "engine/input/input.h"
 #include "engine/scene/scene_library.h"
 #include "engine/services/fixed_culture.h"

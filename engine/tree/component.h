@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "engine/core/math.h"
-#include "engine/core/node.h"
+#include "engine/tree/node.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 
@@ -57,6 +57,8 @@ class Component : public Object {
  public:
   ~Component() override = default;
   virtual std::string_view type_name() const = 0;
+  // "/Path/Of/Node@Type".
+  std::string describe() const override;
 
   Node& node() const { return *node_; }
   World& world() const;
@@ -92,6 +94,9 @@ class Component : public Object {
   virtual void on_end_drag(const PointerEvent&) {}
   virtual void on_trigger_enter(Collider2D&) {}
 
+  // The roles the world's view gave it (engine/tree/view.h), once the world has walked it.
+  uint8_t view_roles() const { return view_roles_; }
+
  private:
   friend class Node;
   friend class World;
@@ -100,8 +105,12 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool enable_called_ = false;  // on_enable ran and on_disable has not yet
-  uint8_t kinds_ = 0;           // which engine roles it plays (world.cpp), once known
+  uint8_t kinds_ = 0;           // which roles the world's walk gave it (world.cpp), once known
+  uint8_t view_roles_ = 0;      // likewise, the view's (engine/tree/view.h)
   bool kinds_known_ = false;
 };
 
 }  // namespace eng
+
+// Every component's `reflect` sees the traits of tree fields (references, events).
+#include "engine/tree/reflect.h"

@@ -1,11 +1,11 @@
 // Node: hierarchy, activity and transform.
-#include "engine/core/node.h"
+#include "engine/tree/node.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/component.h"
-#include "engine/core/world.h"
+#include "engine/tree/component.h"
+#include "engine/tree/world.h"
 
 namespace eng {
 

@@ -1,5 +1,5 @@
 // World: the frame loop, the lifecycle walk, routines, destroys and scene loads.
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 
 #include "engine/services/null_services.h"
 
@@ -11,13 +11,8 @@
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/scene_library.h"
+#include "engine/tree/view.h"
 #include "engine/tween/tween.h"
-#include "engine/ui/camera.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/button.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/hit_group.h"
-#include "engine/ui/sprite_catalog.h"
 
 namespace eng {
 
@@ -51,7 +46,8 @@ World::World(Services services, const Registry& registry, WorldConfig config)
       tweens_(std::make_unique<TweenManager>()),
       input_(std::make_unique<Input>(*this)),
       scenes_(std::make_unique<SceneLibrary>(config_.assets_dir / "scenes", config_.assets_dir / "prefabs")),
-      sprites_(std::make_unique<SpriteCatalog>(config_.assets_dir / "art", services_.renderer, *log_)),
+      view_(make_tree_view(config_.assets_dir / "art", services_.renderer, *log_)),
+      sprites_(&view_->sprites()),
       triggers_(std::make_unique<TriggerSystem>()),
       scene_root_(std::make_unique<Node>(*this, "")),
       kept_root_(std::make_unique<Node>(*this, "")) {
@@ -127,8 +123,7 @@ void World::frame(double dt) {
 
 void World::prepare_layout() {
   refresh_lists();
-  for (Canvas* c : canvases_)
-    if (c->is_active_and_enabled()) c->fit();
+  view_->fit_layout();
 }
 
 void World::run_starts() {
@@ -233,7 +228,7 @@ std::unique_ptr<Node> copy_tree(World& world, const Node& from, std::vector<std:
   if (!from.active_self()) n->set_active(false);
   for (auto& c : from.components()) {
     if (c->destroy_pending()) continue;
-    std::unique_ptr<Component> copy = world.registry().create(c->type_name());
+    std::unique_ptr<Component> copy = create_component(world.registry(), c->type_name());
     if (!copy) {
       world.log().error(fmt::format("copy of {}: component type {} is not registered", from.path(), c->type_name()));
       continue;
@@ -371,7 +366,7 @@ bool World::load_scene_now(std::string_view name) {
 
   // The old scene's pictures go with it: the peak is the largest scene, not the sum of the
   // scenes seen. What the new scene and the kept nodes draw loads again on first use.
-  if (const int released = sprites_->release_textures())
+  if (const int released = view_->release_textures())
     log_->info(fmt::format("scene change: {} textures released", released));
   active_scene_ = std::string(name);
   std::vector<Node*> tops;
@@ -387,7 +382,7 @@ bool World::load_scene_now(std::string_view name) {
 
 Camera* World::main_camera() {
   refresh_lists();
-  return main_camera_;
+  return view_->main_camera();
 }
 
 // ---- routines -------------------------------------------------------------------------------
@@ -488,104 +483,58 @@ void World::stop_routines_of(const Component& owner) {
 
 namespace {
 
-enum Kind : uint8_t { kGraphic = 1, kCanvas = 2, kCollider = 4, kCamera = 8, kHitGroup = 16, kButton = 32 };
+// The world's own roles; the view keeps its own (engine/tree/view.h).
+enum Kind : uint8_t { kCollider = 1 };
 
-uint8_t kinds_of(Component& c) {
-  uint8_t k = 0;
-  if (dynamic_cast<Graphic*>(&c)) k |= kGraphic;
-  if (dynamic_cast<Canvas*>(&c)) k |= kCanvas;
-  if (dynamic_cast<Collider2D*>(&c)) k |= kCollider;
-  if (dynamic_cast<Camera*>(&c)) k |= kCamera;
-  if (dynamic_cast<PointerHitGroup*>(&c)) k |= kHitGroup;
-  if (dynamic_cast<Button*>(&c)) k |= kButton;
-  return k;
-}
+uint8_t kinds_of(Component& c) { return dynamic_cast<Collider2D*>(&c) ? kCollider : 0; }
 
 }  // namespace
 
-// One walk over the active tree fills every list; graphics under a canvas sort by its
-// order, others by their own, and the hit group and canvas above are carried down.
+// One walk over the active tree fills the update list and the trigger shapes, and hands the
+// view the components it has a role for, with the scope (canvas, hit group) above them.
 void World::refresh_lists() {
   if (lists_built_ == structure_) return;
   lists_built_ = structure_;
   update_list_.clear();
-  graphics_.clear();
-  canvases_.clear();
   colliders_.clear();
-  main_camera_ = nullptr;
-  const unsigned long long version = structure_;
+  view_->begin_walk(structure_);
   struct Walker {
     World& w;
-    unsigned long long version;
-    void walk(Node& n, Canvas* canvas, const PointerHitGroup* group) {
+    TreeView& view;
+    void walk(Node& n, ViewScope scope) {
       if (!n.active_in_hierarchy() || n.destroy_pending()) return;
-      PointerHitGroup* own_group = nullptr;
-      const Button* button = nullptr;
+      scope.node_mark = nullptr;  // a node's own, not its parent's
+      uint8_t roles = 0;
       for (auto& cp : n.components()) {
         Component& c = *cp;
         if (!c.kinds_known_) {
           c.kinds_ = kinds_of(c);
+          c.view_roles_ = view.roles_of(c);
           c.kinds_known_ = true;
         }
-        if (c.kinds_ & kCanvas) canvas = static_cast<Canvas*>(&c);  // the last canvas of a node rules
-        if (c.destroy_pending()) continue;
-        if ((c.kinds_ & kHitGroup) && !own_group) own_group = static_cast<PointerHitGroup*>(&c);
-        if ((c.kinds_ & kButton) && !button) button = static_cast<Button*>(&c);
+        roles |= c.view_roles_;
       }
-      if (own_group) {
-        own_group->parent_group_ = group;
-        own_group->cache_version_ = version;
-        group = own_group;
-      }
+      if (roles & TreeView::kScopes) view.enter_node(n, scope);
       for (auto& cp : n.components()) {
         Component& c = *cp;
         if (c.destroy_pending()) continue;
-        if (c.kinds_ & kCanvas) w.canvases_.push_back(static_cast<Canvas*>(&c));
+        if (c.view_roles_) view.add(c, scope);
         if (!c.enabled()) continue;
         w.update_list_.push_back(&c);
-        if (c.kinds_ & kGraphic) {
-          auto* g = static_cast<Graphic*>(&c);
-          g->group_ = group;
-          g->button_ = button;
-          g->cache_version_ = version;
-          w.graphics_.push_back({canvas ? canvas->sort_order : g->sorting_order, g, canvas});
-        }
         if (c.kinds_ & kCollider) w.colliders_.push_back(static_cast<Collider2D*>(&c));
-        if ((c.kinds_ & kCamera) && !w.main_camera_) w.main_camera_ = static_cast<Camera*>(&c);
       }
-      for (size_t i = 0; i < n.children().size(); ++i) walk(*n.children()[i], canvas, group);
+      for (size_t i = 0; i < n.children().size(); ++i) walk(*n.children()[i], scope);
     }
   };
-  Walker walker{*this, version};
-  walker.walk(*scene_root_, nullptr, nullptr);
-  walker.walk(*kept_root_, nullptr, nullptr);
-  sort_draw_list();
-}
-
-// Stable by scene order without stable_sort's buffer: the walk order breaks ties.
-void World::sort_draw_list() {
-  order_.resize(graphics_.size());
-  for (size_t i = 0; i < graphics_.size(); ++i) order_[i] = i;
-  std::sort(order_.begin(), order_.end(), [this](size_t a, size_t b) {
-    return graphics_[a].key != graphics_[b].key ? graphics_[a].key < graphics_[b].key : a < b;
-  });
-  draw_list_.clear();
-  for (size_t i : order_) draw_list_.push_back(graphics_[i].graphic);
+  Walker walker{*this, *view_};
+  walker.walk(*scene_root_, {});
+  walker.walk(*kept_root_, {});
+  view_->end_walk();
 }
 
 const std::vector<Graphic*>& World::draw_order() {
   refresh_lists();
-  // Sort orders are plain fields: a change to one re-sorts, an unchanged frame does not.
-  bool changed = false;
-  for (DrawEntry& e : graphics_) {
-    const int key = e.canvas ? e.canvas->sort_order : e.graphic->sorting_order;
-    if (key != e.key) {
-      e.key = key;
-      changed = true;
-    }
-  }
-  if (changed) sort_draw_list();
-  return draw_list_;
+  return view_->draw_order();
 }
 
 void World::collect_graphics(std::vector<Graphic*>& out) {
@@ -601,16 +550,8 @@ const std::vector<Collider2D*>& World::trigger_shapes() {
 void World::render() {
   Renderer* r = services_.renderer;
   if (!r) return;
-  Camera* cam = main_camera();
-  r->begin_frame(cam ? cam->background : config_.clear_color);
-  if (cam) {
-    const std::vector<Graphic*>& order = draw_order();
-    draw_run_.assign(order.begin(), order.end());  // a draw that changes the tree keeps this list
-    DrawContext ctx{*r, *cam, r->screen_size(), *this};
-    ctx.prepare();
-    for (Graphic* g : draw_run_) g->draw(ctx);
-  }
-  r->end_frame();
+  refresh_lists();
+  view_->render(*r, *this, config_.clear_color);
 }
 
 }  // namespace eng

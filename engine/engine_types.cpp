@@ -1,5 +1,5 @@
 // Registers the engine's own component types with reflection.
-#include "engine/core/registry.h"
+#include "engine/tree/reflect.h"
 #include "engine/mask/scratch_layer.h"
 #include "engine/physics/collider.h"
 #include "engine/tween/named_tweens.h"

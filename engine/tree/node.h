@@ -49,6 +49,7 @@ class Node final : public Object {
   Node* find(std::string_view path) const;
   // "/Top/Child/Leaf" from the scene root.
   std::string path() const;
+  std::string describe() const override { return path(); }
   // Moves this node under new_parent (at the end). keep_world keeps its world transform.
   void set_parent(Node* new_parent, bool keep_world = false);
   Node* add_child(std::unique_ptr<Node> child);  // takes ownership, appends, returns it

@@ -1,11 +1,11 @@
 // Event: calls scene bindings through the registry, then code listeners.
-#include "engine/core/event.h"
+#include "engine/tree/event.h"
 
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
-#include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/tree/reflect.h"
+#include "engine/tree/world.h"
 
 namespace eng {
 

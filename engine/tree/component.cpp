@@ -1,12 +1,14 @@
 // Component: enable switch and routine helpers; the lifecycle itself is run by the world.
-#include "engine/core/component.h"
+#include "engine/tree/component.h"
 
-#include "engine/core/world.h"
+#include "engine/tree/world.h"
 
 namespace eng {
 
 World& Component::world() const { return node_->world(); }
 Services& Component::services() const { return node_->world().services(); }
+
+std::string Component::describe() const { return (node_ ? node_->path() : std::string()) + "@" + std::string(type_name()); }
 
 void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/node.h"
-#include "engine/core/registry.h"
+#include "engine/tree/component.h"
+#include "engine/tree/node.h"
+#include "engine/tree/reflect.h"
 #include "engine/core/routine.h"
 #include "engine/services/services.h"
 
@@ -53,6 +53,7 @@ struct WorldConfig {
 };
 
 class NullServices;
+class TreeView;
 
 class World {
  public:
@@ -161,10 +162,10 @@ class World {
   void apply_scene_load();
   void destroy_now(Node* node);
   void prepare_layout();
-  // The cached walks: updates, canvases, graphics with their order keys, trigger shapes,
-  // the main camera, and each graphic's hit group and button. Redone only after a change.
+  // The cached walk: updates and trigger shapes here; canvases, graphics with their order
+  // keys, the main camera and each graphic's hit group and button in the view. Redone only
+  // after a change.
   void refresh_lists();
-  void sort_draw_list();
 
   std::unique_ptr<NullServices> null_services_;
   Services services_;
@@ -174,7 +175,8 @@ class World {
   std::unique_ptr<TweenManager> tweens_;
   std::unique_ptr<Input> input_;
   std::unique_ptr<SceneLibrary> scenes_;
-  std::unique_ptr<SpriteCatalog> sprites_;
+  std::unique_ptr<TreeView> view_;  // the interface's side of the walk (engine/tree/view.h)
+  SpriteCatalog* sprites_;          // kept by the view
   std::unique_ptr<class TriggerSystem> triggers_;
   std::unique_ptr<Node> scene_root_;
   std::unique_ptr<Node> kept_root_;
@@ -190,21 +192,10 @@ class World {
   bool focused_ = true;
 
   std::vector<Ref<Component>> pending_starts_;
-  struct DrawEntry {
-    int key;         // the sort order it was placed by
-    Graphic* graphic;
-    Canvas* canvas;  // whose sort order it follows; null: its own
-  };
   unsigned long long structure_ = 1, lists_built_ = 0;
   std::vector<Component*> update_list_;
   std::vector<Component*> update_run_;  // this frame's copy: hooks may change the tree
-  std::vector<DrawEntry> graphics_;     // in scene order
-  std::vector<Graphic*> draw_list_;     // sorted
-  std::vector<Graphic*> draw_run_;
-  std::vector<size_t> order_;
-  std::vector<Canvas*> canvases_;
   std::vector<Collider2D*> colliders_;
-  Camera* main_camera_ = nullptr;
   std::vector<std::unique_ptr<RoutineSlot>> routines_;
   unsigned long long next_routine_id_ = 1;
   std::map<std::string, Ref<Component>, std::less<>> singles_;
