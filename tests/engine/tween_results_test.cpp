@@ -5,6 +5,7 @@
 // the same values (within 1e-6, relative to values past 1) and run the same callbacks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,20 @@ TEST(TweenResults, EveryCurveGivesItsRecordedValues) {
     for (size_t i = 0; i < row.values.size(); ++i)
       EXPECT_PRED2(near, row.values[i], eng::ease(ease, kEasePoints[i])) << row.ease << " at " << kEasePoints[i];
   }
+}
+
+// The sine curves come from a polynomial, not from cosf and sinf: it stays within a float's
+// step at 1 of the library's curves everywhere along 0..1, not only at the table's points.
+TEST(TweenResults, SineCurvesFollowTheLibrarysSineAndCosine) {
+  const float pi = static_cast<float>(M_PI);
+  float worst = 0;
+  for (int i = 1; i < 200000; ++i) {
+    const float t = static_cast<float>(i) / 200000.0f;
+    worst = std::max({worst, std::fabs(eng::ease(Ease::InSine, t) - (1.0f - std::cos(t * pi / 2))),
+                      std::fabs(eng::ease(Ease::OutSine, t) - std::sin(t * pi / 2)),
+                      std::fabs(eng::ease(Ease::InOutSine, t) - (-0.5f * (std::cos(t * pi) - 1)))});
+  }
+  EXPECT_LE(worst, 1.2e-7f);
 }
 
 TEST(TweenResults, EveryKindOfTweenDrivesItsRecordedValues) {
