@@ -156,9 +156,13 @@ void TweenManager::move_run(uint32_t from, uint32_t to) {
   slot(r.slot).run_ = to;
 }
 
-// In the middle of a step the records between those it kept and the one it is at are left
-// behind (moved forward or ended): their slots no longer name them.
-bool TweenManager::holds(uint32_t p) const { return slot(run_at(p).slot).run_ == p; }
+// Holes name no slot; in the middle of a step that closes gaps, the records between those it
+// kept and the one it is at are left behind (moved forward or ended): their slots no longer
+// name them.
+bool TweenManager::holds(uint32_t p) const {
+  const Run& r = run_at(p);
+  return r.slot != kHole && slot(r.slot).run_ == p;
+}
 
 // ---- Tween ----------------------------------------------------------------------------------
 
@@ -489,14 +493,27 @@ inline bool TweenManager::moves_along(const Run& r, double dt, double& clock, fl
   }
 }
 
+// The record's tween has ended: its slot no longer names it, and the slot is reused after the
+// walk. The record stays behind as a hole until a step closes the gaps.
+void TweenManager::end_run(Run& r) {
+  slot(r.slot).run_ = Tween::kNotRunning;
+  ended_.push_back(r.slot);
+  r = Run{};
+  r.slot = kHole;
+  ++holes_;
+}
+
 void TweenManager::step(double dt) {
   if (walking_ > 0) return;  // called from a tween callback: the running step covers it
   ++walking_;
   stepping_ = true;
-  // One pass, a batch of records at a time: advance each tween and move the ones that still
-  // run forward over the gaps. Tweens made meanwhile go after the last record and wait for
-  // the next step; the slots of ended tweens are reused only after the walk.
+  // One pass, a batch of records at a time, advancing each tween. Ended tweens leave holes;
+  // once a quarter of the records are holes, this step also moves the running ones forward
+  // over them, so an ended tween costs a few moves, not a move of every record after it.
+  // Tweens made meanwhile go after the last record and wait for the next step; the slots of
+  // ended tweens are reused only after the walk.
   const uint32_t n = run_count_;
+  const bool close_gaps = holes_ > 0 && holes_ * 4 >= n;
   uint32_t kept = 0;
   double clock[kBatch];
   float t[kBatch], e[kBatch];
@@ -533,6 +550,7 @@ void TweenManager::step(double dt) {
     const uint64_t calls = user_calls_;
     for (uint32_t i = 0; i < m; ++i) {
       Run& r = batch[i];
+      if (r.slot == kHole) continue;
       bool runs = true;
       if ((along >> i & 1) && user_calls_ == calls && r.target->target) {
         r.elapsed = clock[i];
@@ -540,34 +558,28 @@ void TweenManager::step(double dt) {
       } else {
         runs = advance(r, dt);
       }
-      const uint32_t p = b + i;
-      if (runs) {
-        if (kept != p) move_run(p, kept);
+      if (!runs) {
+        end_run(r);
+      } else if (close_gaps) {
+        if (kept != b + i) move_run(b + i, kept);
         ++kept;
-      } else {
-        slot(r.slot).run_ = Tween::kNotRunning;
-        ended_.push_back(r.slot);
       }
     }
   }
-  for (uint32_t p = n; p < run_count_; ++p, ++kept)  // made during the walk, in the order made
-    if (kept != p) move_run(p, kept);
-  run_count_ = kept;
+  if (close_gaps) {
+    for (uint32_t p = n; p < run_count_; ++p, ++kept)  // made during the walk, in the order made
+      if (kept != p) move_run(p, kept);
+    run_count_ = kept;
+    holes_ = 0;
+  }
   // A tween killed by a later tween's callback ends here (one whose target went ends at the
   // next step, which sees it first: it counts as ended already).
-  if (killed_in_step_) {
-    kept = 0;
-    for (uint32_t p = 0; p < run_count_; ++p) {
-      Run& r = run_at(p);
-      if (r.flags & kAlive) {
-        if (kept != p) move_run(p, kept);
-        ++kept;
-      } else {
-        slot(r.slot).run_ = Tween::kNotRunning;
-        ended_.push_back(r.slot);
-      }
-    }
-    run_count_ = kept;
+  if (killed_in_step_)
+    for (uint32_t p = 0; p < run_count_; ++p)
+      if (Run& r = run_at(p); r.slot != kHole && !(r.flags & kAlive)) end_run(r);
+  while (run_count_ > 0 && run_at(run_count_ - 1).slot == kHole) {  // holes at the end go now
+    --run_count_;
+    --holes_;
   }
   killed_in_step_ = false;
   stepping_ = false;

@@ -212,6 +212,8 @@ class TweenManager {
   void release(uint32_t index);
   // A running record moves to position to (to < its position, or it is the same).
   void move_run(uint32_t from, uint32_t to);
+  void end_run(Run& r);
+  static constexpr uint32_t kHole = ~0u;  // the slot of a record whose tween has ended
   // The record at position p belongs to a tween that still counts as running there.
   bool holds(uint32_t p) const;
   bool moves_along(const Run& r, double dt, double& clock, float& t) const;
@@ -233,7 +235,8 @@ class TweenManager {
   std::vector<std::unique_ptr<Chunk>> chunks_;
   std::vector<uint32_t> free_;   // released slots, reused last in first out
   std::vector<std::unique_ptr<RunBlock>> runs_;  // running records by position, in the order made
-  uint32_t run_count_ = 0;
+  uint32_t run_count_ = 0;        // records in use, holes included
+  uint32_t holes_ = 0;            // records whose tweens have ended, not yet closed over
   std::vector<uint32_t> ended_;  // slots whose tweens ended in this step; reused by every step
   int walking_ = 0;              // inside step or a kill walk
   bool stepping_ = false;
