@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
 #include <thread>
 
 #include "engine/input/input.h"
@@ -22,6 +23,7 @@
 #include "platform/desktop/picture_picker.h"
 #include "platform/headless/headless_video.h"
 #include "platform/headless/silent_audio.h"
+#include "platform/sdl/decode_ahead.h"
 #include "platform/sdl/late_audio.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_renderer.h"
@@ -73,8 +75,20 @@ int App::start() {
   auto since_start = [this] {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count();
   };
+#ifdef __EMSCRIPTEN__
   if (int code = open_video()) return code;
   video_ms_ = since_start();
+  store_ = open_store(data_folder());
+#else
+  // While the window and its renderer open: the first scene's pictures are decoded, and the
+  // progress file is opened (which waits for the disk), each on a worker.
+  decode_ahead_ = std::make_unique<eng::DecodeAhead>(options_.assets_dir);
+  auto store = std::async(std::launch::async, [this, data = data_folder()] { return open_store(data); });
+  if (int code = open_video()) return code;
+  renderer_->decode_ahead(decode_ahead_.get());
+  video_ms_ = since_start();
+  store_ = store.get();
+#endif
   open_services();
   services_ms_ = since_start();
 
@@ -137,7 +151,9 @@ int App::open_video() {
     return 0;
   }
   std::string why;
-  window_ = eng::SdlWindow::open(options_.size, "Sunny Salon", why);
+  eng::RendererChoice choice = eng::RendererChoice::automatic;
+  eng::parse_renderer_choice(options_.renderer, choice);  // the command line checked the name
+  window_ = eng::SdlWindow::open(options_.size, "Sunny Salon", why, choice);
   if (!window_) {
     std::fprintf(stderr, "salon: %s; run with --headless to play without a window\n", why.c_str());
     return 1;
@@ -147,7 +163,7 @@ int App::open_video() {
   return 0;
 }
 
-void App::open_services() {
+std::filesystem::path App::data_folder() {
   std::filesystem::path data = options_.data_dir;
 #ifdef __EMSCRIPTEN__
   // The page keeps this folder in IndexedDB; the album lives beside the progress file.
@@ -163,6 +179,11 @@ void App::open_services() {
       data = ".";
     }
   }
+  return data;
+}
+
+// Runs on a worker (except in the browser): it reads only the options.
+std::unique_ptr<eng::ProgressStore> App::open_store(const std::filesystem::path& data) const {
   const std::filesystem::path db = data / "progress.db";
   bool fresh_failed = false;
   if (options_.fresh) {
@@ -179,16 +200,18 @@ void App::open_services() {
     // The old progress stays where it is; this run starts empty as asked, and keeps nothing.
     spdlog::error("--fresh: starting from empty progress in memory; the old progress file is untouched and this "
                   "session's progress will not be saved");
-    store_ = std::make_unique<eng::MemoryStore>();
-  } else {
-#ifdef __EMSCRIPTEN__
-    store_ = std::make_unique<eng::WebStore>(db, eng::web::read_only());
-    if (options_.fresh && !eng::web::read_only()) eng::web::flush_saved();
-#else
-    store_ = std::make_unique<eng::SqliteStore>(db);
-#endif
+    return std::make_unique<eng::MemoryStore>();
   }
+#ifdef __EMSCRIPTEN__
+  auto store = std::make_unique<eng::WebStore>(db, eng::web::read_only());
+  if (options_.fresh && !eng::web::read_only()) eng::web::flush_saved();
+  return store;
+#else
+  return std::make_unique<eng::SqliteStore>(db);
+#endif
+}
 
+void App::open_services() {
   // Scripts and the demo get a clock that moves only when told, so they play the same each time.
   const bool scripted = options_.demo || !options_.script.empty();
 #ifdef __EMSCRIPTEN__
@@ -380,10 +403,14 @@ void App::run_frame(double dt) {
   ads_->advance(dt);
   picker_->draw(*renderer_, renderer_->screen_size());
   if (window_ && !page_script_) renderer_->present();
-  if (++frames_done_ == 1)
+  if (++frames_done_ == 1) {
+    // Whatever else the first scene shows later loads on first use.
+    renderer_->decode_ahead(nullptr);
+    if (decode_ahead_) decode_ahead_->stop();
     spdlog::info("first frame ready {} ms after start (video {} ms, services {} ms, first scene {} ms)",
                  std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count(),
                  video_ms_, services_ms_, scene_ms_);
+  }
 }
 
 }  // namespace app

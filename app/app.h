@@ -23,6 +23,7 @@
 namespace eng {
 class SdlWindow;
 class SdlRenderer;
+class DecodeAhead;
 class HeadlessVideo;
 class LateAudio;
 class DesktopAds;
@@ -90,6 +91,8 @@ class App {
  private:
   int open_video();
   void open_services();
+  std::filesystem::path data_folder();
+  std::unique_ptr<eng::ProgressStore> open_store(const std::filesystem::path& data) const;
   double next_dt();
   void route(const eng::WindowPointer& p);
   void run_frame(double dt);  // the world's frame, the ad panel and the picker over it, shown
@@ -105,6 +108,7 @@ class App {
   std::unique_ptr<eng::SdlWindow> window_;
   std::unique_ptr<eng::HeadlessVideo> headless_;
   std::unique_ptr<eng::SdlRenderer> renderer_;
+  std::unique_ptr<eng::DecodeAhead> decode_ahead_;  // until the first frame; goes before the renderer
   std::unique_ptr<eng::ProgressStore> store_;
   std::unique_ptr<eng::Clock> clock_;
   eng::ManualClock* manual_clock_ = nullptr;

@@ -1,10 +1,11 @@
 // Erasable layer speed on a 1024 x 1024 picture at the two brush sizes that matter (32 px and
 // the game's 75 px): one stamp, one drag frame (a 60 px stroke segment, measure(), the output
-// brought up to date and the changed part copied out as the renderer's upload would) and a
-// full recount of the layer, run together so a frame can be set against counting the whole
-// layer. The argument is the brush radius in pixels.
+// brought up to date and the changed bands copied out as the layer's upload does), the same
+// move swept against stamped, and a full recount of the layer, run together so a frame can be
+// set against counting the whole layer. The argument is the brush radius in pixels.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -22,14 +23,22 @@ void flip_mode(eng::ScratchSurface& s) {
   s.set_mode(s.mode() == eng::ScratchMode::erase ? eng::ScratchMode::restore : eng::ScratchMode::erase);
 }
 
-// The texture a driver would hold: every upload copies its rows in.
+// The texture a driver would hold. Every frame copies in what the layer uploads: the bands
+// of changed rows, each as wide as its rows' changed spans.
 struct Upload {
   std::vector<uint8_t> texture = std::vector<uint8_t>(static_cast<size_t>(kSize) * kSize * 4);
-  void copy(eng::ScratchSurface& s, eng::RectI r) {
+  std::vector<eng::RectI> bands;
+  int64_t pixels = 0;  // uploaded so far
+  void copy(eng::ScratchSurface& s) {
+    s.take_dirty_bands(bands);
+    if (bands.empty()) return;
     const uint8_t* src = s.pixels();
-    for (int y = r.y; y < r.y + r.h; ++y) {
-      const size_t at = (static_cast<size_t>(y) * kSize + r.x) * 4;
-      std::memcpy(&texture[at], src + at, static_cast<size_t>(r.w) * 4);
+    for (const eng::RectI& r : bands) {
+      pixels += static_cast<int64_t>(r.w) * r.h;
+      for (int y = r.y; y < r.y + r.h; ++y) {
+        const size_t at = (static_cast<size_t>(y) * kSize + r.x) * 4;
+        std::memcpy(&texture[at], src + at, static_cast<size_t>(r.w) * 4);
+      }
     }
   }
 };
@@ -73,10 +82,53 @@ void BM_DragFrame(benchmark::State& state) {
     s.stroke_to({x, y});
     s.measure();
     benchmark::DoNotOptimize(s.progress());
-    upload.copy(s, s.take_dirty_rect());
+    upload.copy(s);
   }
+  state.counters["uploaded_px"] =
+      benchmark::Counter(static_cast<double>(upload.pixels), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DragFrame)->Arg(32)->Arg(75);
+
+// The same 60 px move brushed two ways, without the upload: swept once as a capsule (what a
+// stroke does), or stamped as overlapping discs a quarter of the radius apart (a stamping
+// brush). The moves snake as in BM_DragFrame; the mode flips after every pass.
+template <bool kSwept>
+void segment_bench(benchmark::State& state) {
+  auto s = make_layer(static_cast<float>(state.range(0)));
+  s.set_brush_scale(0.9f);
+  const float spacing = s.brush_radius() / 4;
+  constexpr float kStep = 60, kRowGap = 80;
+  float x = 0, y = 40, dir = 1;
+  s.begin_stroke();
+  s.stroke_to({x, y});
+  for (auto _ : state) {
+    const eng::Vec2 from{x, y};
+    x += dir * kStep;
+    if (x < 0 || x > kSize) {
+      x -= dir * kStep;
+      dir = -dir;
+      y += kRowGap;
+      if (y > kSize) {
+        y = 40;
+        flip_mode(s);
+        s.begin_stroke();
+      }
+    }
+    if constexpr (kSwept) {
+      s.stroke_to({x, y});
+    } else {
+      const eng::Vec2 to{x, y};
+      const float len = std::hypot(to.x - from.x, to.y - from.y);
+      for (float d = spacing; d < len; d += spacing) s.stamp(from + (to - from) * (d / len));
+      s.stamp(to);
+    }
+    benchmark::DoNotOptimize(s.take_dirty_rect());
+  }
+}
+void BM_SegmentSwept(benchmark::State& state) { segment_bench<true>(state); }
+void BM_SegmentStamped(benchmark::State& state) { segment_bench<false>(state); }
+BENCHMARK(BM_SegmentSwept)->Arg(32)->Arg(75);
+BENCHMARK(BM_SegmentStamped)->Arg(32)->Arg(75);
 
 // Counting the removed pixels of the whole layer, half of it brushed.
 void BM_FullRecount(benchmark::State& state) {

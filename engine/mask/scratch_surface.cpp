@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include <spdlog/spdlog.h>
@@ -17,37 +18,30 @@ namespace {
 
 constexpr float kHardCore = 0.7f;     // share of the radius at full strength
 constexpr double kFarAway = 1.0e6;    // points further out than this are nonsense input
-constexpr float kDabReach = 0.5f;     // moves up to this share of the radius are dabbed, not swept
 constexpr int kNone = INT_MAX;
-
+// How far inside the core of the brush's last point a pixel centre must lie to be left out
+// of the next segment as already done: above the end tables' shift of the point (an eighth
+// of a pixel at most on each axis) and float rounding.
+constexpr float kDoneMargin = 0.5f;
+// The brush round a point comes from tables for each quarter pixel the point may sit at,
+// for brushes up to kMaxEndSide pixels across (bigger ones sum every pixel).
+constexpr int kEndSteps = 4;
+constexpr int kMaxEndSide = 301;
+constexpr int kPrefetchRows = 4;  // how far ahead a sweep asks for the rows it will brush
 
 // Runs of pixels go in chunks of kChunk, so the inner loops have a fixed length the
 // compiler vectorises. A run's last chunk may overlap the one before it; every chunk
 // operation here gives the same result when done twice, so the overlap is harmless.
 constexpr int kChunk = 16;
-constexpr uint8_t kFull[kChunk] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
-using FullChunk = std::integral_constant<int, kChunk>;
 
-// Calls f(first, count) over a run of `length` pixels; count is a FullChunk where it can be.
-template <class F>
-void for_each_chunk(int length, F f) {
-  if (length < kChunk) {
-    if (length > 0) f(0, length);
-    return;
-  }
-  int first = 0;
-  for (; first + kChunk <= length; first += kChunk) f(first, FullChunk{});
-  if (first < length) f(length - kChunk, FullChunk{});
-}
-
+// What brushing a run changed.
 struct ChunkChange {
   int64_t removed_delta = 0;
-  int first = 0, last = -1;  // changed pixels within the chunk; none when last < 0
+  int first = 0, last = -1;  // changed pixels within the run; none when last < 0
 };
 
-// Vector types of GCC and Clang: SSE on x86, NEON on ARM, SIMD128 on the web.
-
-
+// Vector types of GCC and Clang: SSE on x86, NEON on ARM, SIMD128 on the web (scalar code
+// where there is none).
 using U8x16 = uint8_t __attribute__((vector_size(16)));
 using I8x16 = int8_t __attribute__((vector_size(16)));
 
@@ -58,222 +52,198 @@ V load(const uint8_t* p) {
   return v;
 }
 
-// Lanes set (0xFF) in a byte mask.
-int lanes_set(I8x16 mask) {
-  uint64_t h[2];
-  std::memcpy(h, &mask, sizeof h);
-  constexpr uint64_t kOnes = 0x0101010101010101ull;  // a byte of 1 per lane: sum by multiplying
-  return static_cast<int>((((h[0] & kOnes) * kOnes) >> 56) + (((h[1] & kOnes) * kOnes) >> 56));
+// Writes the output alpha of 16 pixels: alpha * coverage / 255, rounded ((x + 1 + (x >> 8))
+// >> 8 is x / 255 rounded down for every x = a * c + 127 of two bytes), into the top byte of
+// each RGBA word.
+void show16(const uint8_t* alpha, const uint8_t* cov, uint8_t* out) {
+  static_assert(std::endian::native == std::endian::little);
+  using U16x8 = uint16_t __attribute__((vector_size(16)));
+  using U32x4 = uint32_t __attribute__((vector_size(16)));
+  const U8x16 a = load<U8x16>(alpha), c = load<U8x16>(cov), z8 = {};
+  // Bytes to 16-bit lanes, low and high halves: each byte next to a zero.
+  const auto lo = [&](U8x16 v) {
+    return reinterpret_cast<U16x8>(__builtin_shufflevector(v, z8, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+  };
+  const auto hi = [&](U8x16 v) {
+    return reinterpret_cast<U16x8>(__builtin_shufflevector(v, z8, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
+  };
+  const auto div255 = [](U16x8 x) {
+    x += 127;
+    return (x + 1 + (x >> 8)) >> 8;
+  };
+  // Shown alpha in the high byte of each 16-bit lane, then each lane above a zero one: the
+  // top byte of a 32-bit word.
+  // Where the picture is opaque (most of a layer) the shown alpha is the coverage itself.
+  const U8x16 opaque = a == 255;
+  uint64_t all[2];
+  std::memcpy(all, &opaque, sizeof all);
+  const bool solid = (all[0] & all[1]) == ~uint64_t{0};
+  const U16x8 s_lo = (solid ? lo(c) : div255(lo(a) * lo(c))) << 8, s_hi = (solid ? hi(c) : div255(hi(a) * hi(c))) << 8,
+              z16 = {};
+  const U32x4 top[4] = {
+      reinterpret_cast<U32x4>(__builtin_shufflevector(z16, s_lo, 0, 8, 1, 9, 2, 10, 3, 11)),
+      reinterpret_cast<U32x4>(__builtin_shufflevector(z16, s_lo, 4, 12, 5, 13, 6, 14, 7, 15)),
+      reinterpret_cast<U32x4>(__builtin_shufflevector(z16, s_hi, 0, 8, 1, 9, 2, 10, 3, 11)),
+      reinterpret_cast<U32x4>(__builtin_shufflevector(z16, s_hi, 4, 12, 5, 13, 6, 14, 7, 15)),
+  };
+  for (int g = 0; g < 4; ++g) {
+    U32x4 words;
+    std::memcpy(&words, out + g * 16, sizeof words);
+    words = (words & 0x00FFFFFFu) | top[g];
+    std::memcpy(out + g * 16, &words, sizeof words);
+  }
 }
 
-// Applies the brush strengths `kernel` to one chunk of coverage. Brushing the same pixels
-// again with the same strengths changes nothing, which is what makes overlapping chunks safe.
+void show_run(const uint8_t* alpha, const uint8_t* cov, uint8_t* out, int length) {
+  if (length < kChunk) {
+    for (int i = 0; i < length; ++i) {
+      const uint32_t x = uint32_t{alpha[i]} * cov[i] + 127;
+      out[i * 4 + 3] = static_cast<uint8_t>((x + 1 + (x >> 8)) >> 8);
+    }
+    return;
+  }
+  int at = 0;
+  for (; at + kChunk <= length; at += kChunk) show16(alpha + at, cov + at, out + at * 4);
+  if (at < length) show16(alpha + length - kChunk, cov + length - kChunk, out + (length - kChunk) * 4);
+}
+
+int lane_sum(I8x16 v) {
+  int8_t lanes[kChunk];
+  std::memcpy(lanes, &v, sizeof lanes);
+  int sum = 0;
+  for (int8_t x : lanes) sum += x;
+  return sum;
+}
+
+// Applies the brush strengths `kernel` to a run of `length` coverage values: erase lowers
+// each to at most 255 - strength, restore raises each to at least the strength. Counts the
+// counted pixels that went from present to removed (less those that came back) and finds
+// the first and last value that changed. Sixteen lanes at a time, no branch per pixel but
+// the test for any change; a run's last chunk may overlap the one before it, which changes
+// nothing twice (brushing again with the same strengths is a no-op), so nothing is counted
+// twice either. Every changed chunk's output alpha (`alpha`, `out`) is written at once,
+// while its values are at hand.
 template <bool kErase>
-ChunkChange brush16(uint8_t* cov, const uint8_t* counted, U8x16 k) {
-  const U8x16 was = load<U8x16>(cov);
-  U8x16 now;
-  if constexpr (kErase) {
-    const U8x16 limit = 255 - k;
-    now = was < limit ? was : limit;
-  } else {
-    now = was > k ? was : k;
-  }
+ChunkChange brush_run(uint8_t* cov, const uint8_t* counted, const uint8_t* kernel, int length, const uint8_t* alpha,
+                      uint8_t* out) {
   ChunkChange change;
-  const I8x16 differs = reinterpret_cast<I8x16>(was != now);
-  uint64_t h[2];
-  std::memcpy(h, &differs, sizeof h);
-  if ((h[0] | h[1]) == 0) return change;
-  std::memcpy(cov, &now, sizeof now);
-  // Below half way means the top bit is clear: a signed byte of 0 or more.
-  const I8x16 counts = load<I8x16>(counted) > 0;
-  const I8x16 was_removed = (reinterpret_cast<I8x16>(was) >= 0) & counts;
-  const I8x16 now_removed = (reinterpret_cast<I8x16>(now) >= 0) & counts;
-  change.removed_delta = lanes_set(now_removed) - lanes_set(was_removed);
-  change.first = h[0] ? __builtin_ctzll(h[0]) / 8 : 8 + __builtin_ctzll(h[1]) / 8;
-  change.last = h[1] ? 15 - __builtin_clzll(h[1]) / 8 : 7 - __builtin_clzll(h[0]) / 8;
-  return change;
-}
-
-// The same for a run shorter than a chunk, a pixel at a time.
-template <bool kErase>
-ChunkChange brush_short(uint8_t* cov, const uint8_t* counted, const uint8_t* kernel, int count) {
-  ChunkChange change;
-  for (int i = 0; i < count; ++i) {
-    const uint8_t was = cov[i];
-    const uint8_t now = kErase ? std::min<uint8_t>(was, 255 - kernel[i]) : std::max<uint8_t>(was, kernel[i]);
-    if (now == was) continue;
-    cov[i] = now;
-    change.removed_delta +=
-        counted[i] * (int{now < ScratchSurface::kRemovedBelow} - int{was < ScratchSurface::kRemovedBelow});
-    if (change.last < 0) change.first = i;
-    change.last = i;
-  }
-  return change;
-}
-
-
-// Writes the output alpha of one chunk: alpha * coverage / 255, rounded, sixteen lanes at a
-// time ((x + 1 + (x >> 8)) >> 8 is x / 255 rounded down for every product of two bytes).
-template <class Count>
-void show_chunk(const uint8_t* alpha, const uint8_t* cov, uint8_t* out, Count count) {
-  using U16x16 = uint16_t __attribute__((vector_size(32)));
-  uint8_t a[kChunk] = {}, c[kChunk] = {};
-  std::memcpy(a, alpha, count);
-  std::memcpy(c, cov, count);
-  U8x16 av, cv;
-  std::memcpy(&av, a, sizeof av);
-  std::memcpy(&cv, c, sizeof cv);
-  const U16x16 x = __builtin_convertvector(av, U16x16) * __builtin_convertvector(cv, U16x16) + 127;
-  const U8x16 q = __builtin_convertvector((x + 1 + (x >> 8)) >> 8, U8x16);
-  uint8_t shown[kChunk];
-  std::memcpy(shown, &q, sizeof shown);
-  for (int i = 0; i < count; ++i) out[i * 4 + 3] = shown[i];
-}
-
-// The brush along one segment, in the frame of its start point a.
-struct Capsule {
-  float dx = 0, dy = 0;     // b - a
-  float inv_len2 = 0;       // 1 / |b - a|^2, 0 for a dab
-  float r2 = 1;             // radius squared
-  float inv_rim = 1;        // 1 / (r^2 - core^2)
-  float ax = 0, ay = 0;
-
-  // Strengths of the kChunk pixels from column x on the row whose centre is at yc, four
-  // lanes at a time (vectors of the machine's native width).
-  U8x16 strengths(int x, float yc) const {
-    using F4 = float __attribute__((vector_size(16)));
-    using I4 = int32_t __attribute__((vector_size(16)));
-    const float py = yc - ay, px0 = static_cast<float>(x) + 0.5f - ax;
-    const F4 zero = {0, 0, 0, 0}, one = zero + 1.0f, lane = {0, 1, 2, 3};
-    const F4 vdx = zero + dx, vdy = zero + dy, vinv = zero + inv_len2, vr2 = zero + r2, vrim = zero + inv_rim;
-    const F4 vpy = zero + py, pydy = zero + py * dy;
-    I4 k[kChunk / 4];
-    static_assert(kChunk == 16);
-    for (int g = 0; g < kChunk / 4; ++g) {
-      const F4 px = lane + (px0 + static_cast<float>(g * 4));
-      F4 t = (px * vdx + pydy) * vinv;
-      t = t < zero ? zero : t;
-      t = t > one ? one : t;
-      const F4 ex = px - t * vdx, ey = vpy - t * vdy;
-      F4 s = (vr2 - (ex * ex + ey * ey)) * vrim;
-      s = s < zero ? zero : s;
-      s = s > one ? one : s;
-      k[g] = __builtin_convertvector(s * s * (3.0f - 2.0f * s) * 255.0f + 0.5f, I4);
+  if (length < kChunk) {
+    for (int i = 0; i < length; ++i) {
+      const uint8_t was = cov[i];
+      const uint8_t now = kErase ? std::min<uint8_t>(was, 255 - kernel[i]) : std::max<uint8_t>(was, kernel[i]);
+      if (now == was) continue;
+      cov[i] = now;
+      show_run(alpha + i, cov + i, out + i * 4, 1);
+      change.removed_delta +=
+          counted[i] * (int{now < ScratchSurface::kRemovedBelow} - int{was < ScratchSurface::kRemovedBelow});
+      if (change.last < 0) change.first = i;
+      change.last = i;
     }
-    using I16 = int32_t __attribute__((vector_size(64)));
-    I16 all;
-    std::memcpy(&all, k, sizeof all);
-    return __builtin_convertvector(all, U8x16);
+    return change;
   }
-};
-
-struct Interval {
-  float lo = 1, hi = 0;
-  bool empty() const { return hi < lo; }
-  void add(float x) {
-    if (empty()) {
-      lo = hi = x;
-      return;
+  const I8x16 zero = {};
+  I8x16 net = zero;  // per lane: pixels newly removed less pixels back, as a signed byte
+  int in_net = 0;
+  uint64_t first_lo = 0, first_hi = 0, last_lo = 0, last_hi = 0;
+  int first_at = -1, last_at = -1;
+  for (int at = 0;; at += kChunk) {
+    if (at + kChunk > length) at = length - kChunk;  // the last chunk overlaps
+    const U8x16 was = load<U8x16>(cov + at), k = load<U8x16>(kernel + at);
+    U8x16 now;
+    if constexpr (kErase) {
+      const U8x16 limit = 255 - k;
+      now = was < limit ? was : limit;
+    } else {
+      now = was > k ? was : k;
     }
-    lo = std::min(lo, x);
-    hi = std::max(hi, x);
-  }
-};
-
-// Where horizontal lines cross the points within r of the segment a..b; with skip_back,
-// only those at or in front of a (along a -> b). Set up once per segment, asked per row.
-class CapsuleRows {
- public:
-  CapsuleRows(Vec2 a, Vec2 b, float r, bool skip_back) : a_(a), b_(b), r2_(r * r) {
-    const float dx = b.x - a.x, dy = b.y - a.y;
-    const float len = std::sqrt(dx * dx + dy * dy);
-    dab_ = len < 1e-4f;
-    with_a_ = !skip_back;
-    if (dab_) return;
-    const float nx = -dy / len * r, ny = dx / len * r;
-    const Vec2 c[4] = {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}};
-    for (int i = 0; i < 4; ++i) {
-      Edge& e = edges_[i];
-      const Vec2 p = c[i], q = c[(i + 1) % 4];
-      e.y0 = std::min(p.y, q.y), e.y1 = std::max(p.y, q.y);
-      e.flat = p.y == q.y;
-      e.px = p.x, e.py = p.y, e.qx = q.x;
-      e.slope = e.flat ? 0 : (q.x - p.x) / (q.y - p.y);
-    }
-    clip_ = skip_back;
-    // In front of a: (x - a.x) dx + (y - a.y) dy >= 0, as a bound on x per row.
-    clip_kind_ = dx > 0 ? 1 : dx < 0 ? -1 : 0;
-    clip_slope_ = dx != 0 ? dy / dx : 0;
-    dy_ = dy;
-  }
-
-  Interval row(float y) const {
-    Interval in;
-    add_disc(in, b_, y);
-    if (dab_) {
-      if (!with_a_) return {};
-      return in;
-    }
-    if (with_a_) add_disc(in, a_, y);
-    for (const Edge& e : edges_) {
-      if (y < e.y0 || y > e.y1) continue;
-      if (e.flat) {
-        in.add(e.px);
-        in.add(e.qx);
-      } else {
-        in.add(e.px + (y - e.py) * e.slope);
+    const I8x16 differs = reinterpret_cast<I8x16>(was != now);
+    uint64_t h[2];
+    std::memcpy(h, &differs, sizeof h);
+    if ((h[0] | h[1]) != 0) {
+      std::memcpy(cov + at, &now, sizeof now);
+      show16(alpha + at, cov + at, out + at * 4);
+      // Below half way means the top bit is clear: a signed byte of 0 or more. Masks are -1.
+      const I8x16 counts = load<I8x16>(counted + at) > 0;
+      net += ((reinterpret_cast<I8x16>(was) >= 0) & counts) - ((reinterpret_cast<I8x16>(now) >= 0) & counts);
+      if (first_at < 0) first_at = at, first_lo = h[0], first_hi = h[1];
+      last_at = at, last_lo = h[0], last_hi = h[1];
+      if (++in_net == 127) {  // before a lane can overflow
+        change.removed_delta += lane_sum(net);
+        net = zero;
+        in_net = 0;
       }
     }
-    if (!clip_ || in.empty()) return in;
-    const float bound = a_.x - (y - a_.y) * clip_slope_;
-    if (clip_kind_ > 0) {
-      in.lo = std::max(in.lo, bound);
-    } else if (clip_kind_ < 0) {
-      in.hi = std::min(in.hi, bound);
-    } else if ((y - a_.y) * dy_ < 0) {
-      return {};
+    if (at + kChunk >= length) break;
+  }
+  if (first_at < 0) return change;
+  change.removed_delta += lane_sum(net);
+  change.first = first_at + (first_lo ? __builtin_ctzll(first_lo) / 8 : 8 + __builtin_ctzll(first_hi) / 8);
+  change.last = last_at + (last_hi ? 15 - __builtin_clzll(last_hi) / 8 : 7 - __builtin_clzll(last_lo) / 8);
+  return change;
+}
+
+// Runs of the row's strengths are short (tens of pixels), written left to right: whole
+// chunks, spilling up to kChunk - 1 bytes past the end like rim_strengths, cost less than a
+// call to the library for each. The table rows read from have the same room after them.
+inline void fill_run(uint8_t* out, uint8_t value, int count) {
+  U8x16 v = {};
+  v += value;
+  for (int i = 0; i < count; i += kChunk) std::memcpy(out + i, &v, sizeof v);
+}
+
+inline void copy_run(uint8_t* out, const uint8_t* from, int count) {
+  for (int i = 0; i < count; i += kChunk) std::memcpy(out + i, from + i, kChunk);
+}
+
+// Brush strengths 0..255 along one row, for pixels whose centre X lies at distance
+// |p + q X| from the brush's line (its segment, or a point of it): from the squared
+// distance, full strength out to the core, then the smooth fall-off to the radius.
+// `lin0` = r^2 / (r^2 - core^2) less the row's part, `lin2` = 1 / (r^2 - core^2).
+// Writes whole chunks: up to kChunk - 1 bytes past `count` (the buffer has room; a later run
+// to the right overwrites them). Lane j of group g holds pixel g + 4 j, so the four groups
+// pack into bytes in pixel order with shifts alone.
+void rim_strengths(uint8_t* out, int x0, int count, float p, float q, float lin0, float lin2) {
+  using F4 = float __attribute__((vector_size(16)));
+  using I4 = int32_t __attribute__((vector_size(16)));
+  using U4 = uint32_t __attribute__((vector_size(16)));
+  static_assert(kChunk == 16 && std::endian::native == std::endian::little);
+  const F4 zero = {0, 0, 0, 0}, one = zero + 1.0f;
+  const F4 lane = F4{0.5f, 4.5f, 8.5f, 12.5f} * q;  // pixel centres, already times q
+  for (int i = 0; i < count; i += kChunk) {
+    const float base = static_cast<float>(x0 + i) * q + p;
+    U4 packed = {0, 0, 0, 0};
+    for (int g = 0; g < 4; ++g) {
+      const F4 v = lane + (base + static_cast<float>(g) * q);
+      F4 t = lin0 - v * v * lin2;
+      t = t > zero ? t : zero;
+      t = t < one ? t : one;
+      const I4 k = __builtin_convertvector(t * t * (765.0f - 510.0f * t) + 0.5f, I4);
+      packed |= reinterpret_cast<U4>(k) << (8 * g);
     }
-    return in;
+    std::memcpy(out + i, &packed, kChunk);
   }
+}
 
- private:
-  struct Edge {
-    float y0, y1, px, py, qx, slope;
-    bool flat;
-  };
-  void add_disc(Interval& in, Vec2 c, float y) const {
-    const float d = y - c.y, h2 = r2_ - d * d;
-    if (h2 < 0) return;
-    const float h = std::sqrt(h2);
-    in.add(c.x - h);
-    in.add(c.x + h);
-  }
-
-  Vec2 a_, b_;
-  float r2_;
-  bool dab_ = true, with_a_ = true, clip_ = false;
-  Edge edges_[4]{};
-  int clip_kind_ = 0;
-  float clip_slope_ = 0, dy_ = 0;
-};
-
-int floor_int(float v) {
+inline int floor_int(float v) {
   const int i = static_cast<int>(v);
   return i > v ? i - 1 : i;
 }
 
-int ceil_int(float v) {
+inline int ceil_int(float v) {
   const int i = static_cast<int>(v);
   return i < v ? i + 1 : i;
 }
 
-void columns(const Interval& in, int width, int& first, int& last) {
-  if (in.empty()) {
-    first = 0, last = -1;
-    return;
-  }
-  first = std::max(0, ceil_int(std::max(in.lo, -1.0f) - 0.5f));
-  last = std::min(width - 1, floor_int(std::min(in.hi, width + 1.0f) - 0.5f));
+// The columns whose centres lie in lo..hi (none when last < first), for bounds that may be
+// far out, infinite or not a number. Called several times a row, so always inlined.
+[[gnu::always_inline]] inline void span_columns(float lo, float hi, int width, int& first, int& last) {
+  const float edge = static_cast<float>(width) + 2;
+  lo = lo > -2.0f ? lo : -2.0f;
+  lo = lo < edge ? lo : edge;
+  hi = hi < edge ? hi : edge;
+  hi = hi > -2.0f ? hi : -2.0f;
+  first = std::max(0, ceil_int(lo - 0.5f));
+  last = std::min(width - 1, floor_int(hi - 0.5f));
 }
 
 // Clips the segment from + t * delta, t in [t0, t1], to the box; false when nothing is left.
@@ -320,6 +290,7 @@ ScratchSurface::ScratchSurface(int width, int height, std::span<const uint8_t> r
   }
   dirty_.resize(height_);
   stale_.resize(height_);
+  row_strength_.assign(static_cast<size_t>(width_) + 2 * kChunk, 0);
 
   if (std::isfinite(brush_radius) && brush_radius > 0) {
     base_radius_ = brush_radius;
@@ -403,69 +374,28 @@ void ScratchSurface::build_brush() {
   radius_ = std::max(0.5f, base_radius_ * scale_);
   core_ = radius_ * kHardCore;
   last_done_ = false;
-  // The dab as a table, with the sweep's profile: full strength in the core, then a smooth
-  // fall-off in the squared distance. Pixel centres sit at whole offsets from the dab's.
-  kernel_half_ = static_cast<int>(std::floor(radius_));
-  const int side = 2 * kernel_half_ + 1;
-  kernel_.assign(static_cast<size_t>(side) * side + kChunk, 0);  // room for a chunk's overrun
-  kernel_rows_.assign(static_cast<size_t>(side), KernelRow{});
-  const float r2 = radius_ * radius_, inv_rim = 1.0f / std::max(1e-6f, r2 - core_ * core_);
-  for (int j = 0; j < side; ++j) {
-    KernelRow& row = kernel_rows_[static_cast<size_t>(j)];
-    for (int i = 0; i < side; ++i) {
-      const float dx = static_cast<float>(i - kernel_half_), dy = static_cast<float>(j - kernel_half_);
-      const float t = std::clamp((r2 - (dx * dx + dy * dy)) * inv_rim, 0.0f, 1.0f);
-      const auto value = static_cast<uint8_t>(static_cast<int>(t * t * (3 - 2 * t) * 255.0f + 0.5f));
-      kernel_[static_cast<size_t>(j) * side + i] = value;
-      if (value == 0) continue;
-      if (row.last < row.first) row.first = i - kernel_half_;
-      row.last = i - kernel_half_;
+  // The brush round one point, as tables for each quarter-pixel offset of the point, with
+  // the same strengths as the sweep's own sums.
+  end_half_ = ceil_int(radius_) + 2;
+  const int side = 2 * end_half_ + 1;
+  if (side > kMaxEndSide) {
+    end_tables_.clear();
+    return;
+  }
+  const float r2 = radius_ * radius_, lin2 = 1.0f / std::max(1e-6f, r2 - core_ * core_), lin0 = r2 * lin2;
+  const size_t cells = static_cast<size_t>(side) * side;
+  end_tables_.assign(cells * kEndSteps * kEndSteps + kChunk, 0);
+  for (int fy = 0; fy < kEndSteps; ++fy)
+    for (int fx = 0; fx < kEndSteps; ++fx) {
+      uint8_t* table = &end_tables_[cells * static_cast<size_t>(fy * kEndSteps + fx)];
+      const float cx = static_cast<float>(end_half_) + static_cast<float>(fx) / kEndSteps;
+      const float cy = static_cast<float>(end_half_) + static_cast<float>(fy) / kEndSteps;
+      for (int j = 0; j < side; ++j) {
+        const float d = static_cast<float>(j) + 0.5f - cy;
+        // Each row's spill lands on the next row, which is written after it.
+        rim_strengths(table + static_cast<size_t>(j) * side, 0, side, -cx, 1.0f, lin0 - d * d * lin2, lin2);
+      }
     }
-  }
-}
-
-template <bool kErase>
-void ScratchSurface::dab_with(Vec2 at) {
-  if (width_ == 0) return;
-  const int cx = floor_int(at.x), cy = floor_int(at.y);
-  const int half = kernel_half_, side = 2 * half + 1;
-  const int y_lo = std::max(cy - half, 0), y_hi = std::min(cy + half, height_ - 1);
-  int64_t removed_delta = 0;
-  bool any = false;
-  for (int y = y_lo; y <= y_hi; ++y) {
-    const int ky = y - cy + half;
-    const KernelRow kr = kernel_rows_[static_cast<size_t>(ky)];
-    const int x_lo = std::max(cx + kr.first, 0), x_hi = std::min(cx + kr.last, width_ - 1);
-    if (x_lo > x_hi) continue;
-    const size_t row = static_cast<size_t>(y) * width_;
-    const uint8_t* kernel = &kernel_[static_cast<size_t>(ky) * side + (x_lo - cx + half)];
-    int row_x0 = kNone, row_x1 = -1;
-    for_each_chunk(x_hi - x_lo + 1, [&](int first, auto count) {
-      ChunkChange change;
-      if constexpr (std::is_same_v<decltype(count), FullChunk>)
-        change = brush16<kErase>(&coverage_[row + x_lo + first], &counted_mask_[row + x_lo + first], load<U8x16>(kernel + first));
-      else
-        change = brush_short<kErase>(&coverage_[row + x_lo + first], &counted_mask_[row + x_lo + first], kernel + first, count);
-      if (change.last < 0) return;
-      removed_delta += change.removed_delta;
-      row_x0 = std::min(row_x0, x_lo + first + change.first);
-      row_x1 = std::max(row_x1, x_lo + first + change.last);
-    });
-    if (row_x1 < 0) continue;
-    dirty_.add(y, row_x0, row_x1);
-    stale_.add(y, row_x0, row_x1);
-    any = true;
-  }
-  if (!any) return;
-  removed_ += removed_delta;
-  touched_ = true;
-}
-
-void ScratchSurface::dab(Vec2 at) {
-  if (mode_ == ScratchMode::erase)
-    dab_with<true>(at);
-  else
-    dab_with<false>(at);
 }
 
 void ScratchSurface::new_stroke() {
@@ -475,7 +405,7 @@ void ScratchSurface::new_stroke() {
 
 void ScratchSurface::stamp(Vec2 p) {
   if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::abs(p.x) > kFarAway || std::abs(p.y) > kFarAway) return;
-  sweep(p, p, false);  // exact, wherever the point falls in its pixel
+  sweep(p, p, false, true);  // exact, wherever the point falls in its pixel
 }
 
 void ScratchSurface::stroke_to(Vec2 p) {
@@ -485,7 +415,7 @@ void ScratchSurface::stroke_to(Vec2 p) {
     return;
   }
   if (!has_last_) {
-    dab(p);
+    sweep(p, p, false);
     has_last_ = true;
     last_done_ = true;
     last_ = p;
@@ -495,99 +425,217 @@ void ScratchSurface::stroke_to(Vec2 p) {
   const bool skip_back = last_done_;
   last_ = p;
   last_done_ = true;
-  // A short move on from a finished dab: one more dab at its end covers the gap (the table
-  // is far cheaper than sweeping a capsule this short).
-  const float moved = std::hypot(p.x - from.x, p.y - from.y);
-  if (skip_back && moved <= radius_ * kDabReach) {
-    dab(p);
-    return;
-  }
-  // Only the part of the line whose brush can reach the layer.
+  // Only the part of the line whose brush can reach the layer. A start cut off this way
+  // lies out of the brush's reach, so nothing behind it needs brushing either.
   const double reach = radius_ + 1.0;
   const double dx = static_cast<double>(p.x) - from.x, dy = static_cast<double>(p.y) - from.y;
   double t0 = 0, t1 = 1;
   if (!clip_segment(from.x, from.y, dx, dy, -reach, -reach, width_ + reach, height_ + reach, t0, t1)) return;
-  const bool clipped_start = t0 > 0;
   if (t0 > 0 || t1 < 1) {
     to = {static_cast<float>(from.x + dx * t1), static_cast<float>(from.y + dy * t1)};
     from = {static_cast<float>(from.x + dx * t0), static_cast<float>(from.y + dy * t0)};
   }
-  // Dabs at most half a radius apart along the part that can reach the layer, the first at
-  // the start unless the last point's dab is already there. Measured against sweeping the
-  // segment's capsule (sweep(), which stamp() uses), the table dabs cost about half as much
-  // at the game's brush sizes, while covering the same to within the rim.
-  const float len = std::hypot(to.x - from.x, to.y - from.y);
-  const int n = std::max(1, static_cast<int>(std::ceil(len / (radius_ * kDabReach))));
-  if (!skip_back || clipped_start) dab(from);
-  for (int k = 1; k <= n; ++k) {
-    const float t = static_cast<float>(k) / static_cast<float>(n);
-    dab({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
-  }
+  sweep(from, to, skip_back && t0 == 0);
 }
 
-void ScratchSurface::sweep(Vec2 a, Vec2 b, bool skip_back) {
+void ScratchSurface::sweep(Vec2 a, Vec2 b, bool skip_back, bool exact) {
   if (mode_ == ScratchMode::erase)
-    sweep_with<true>(a, b, skip_back);
+    sweep_with<true>(a, b, skip_back, exact);
   else
-    sweep_with<false>(a, b, skip_back);
+    sweep_with<false>(a, b, skip_back, exact);
+}
+
+// A segment's rows lie in memory a whole layer width apart, too far for the processor to
+// see them coming: ask for the next rows' values (and the output the upload will need) a
+// few rows ahead, so fetching them overlaps the work on this one.
+void ScratchSurface::prefetch_rows(int y, int x0, int x1) const {
+  if (y >= height_) return;
+  const size_t at = static_cast<size_t>(y) * width_;
+  for (int x = x0; x <= x1 + 63; x += 64) {
+    const size_t i = at + static_cast<size_t>(std::min(x, x1));
+    __builtin_prefetch(&coverage_[i], 1);
+    __builtin_prefetch(&counted_mask_[i]);
+    __builtin_prefetch(&alpha_[i]);
+  }
+  for (int x = x0; x <= x1 + 15; x += 16) __builtin_prefetch(&output_[(at + static_cast<size_t>(std::min(x, x1))) * 4], 1);
+}
+
+ScratchSurface::EndTable ScratchSurface::end_table(Vec2 c) const {
+  if (end_tables_.empty()) return {};
+  const int qx = floor_int(c.x * kEndSteps + 0.5f), qy = floor_int(c.y * kEndSteps + 0.5f);
+  const int ix = qx >= 0 ? qx / kEndSteps : -((-qx + kEndSteps - 1) / kEndSteps);
+  const int iy = qy >= 0 ? qy / kEndSteps : -((-qy + kEndSteps - 1) / kEndSteps);
+  const int fx = qx - ix * kEndSteps, fy = qy - iy * kEndSteps;
+  const int side = 2 * end_half_ + 1;
+  EndTable t;
+  t.cells = &end_tables_[static_cast<size_t>(side) * side * static_cast<size_t>(fy * kEndSteps + fx)];
+  t.x0 = ix - end_half_;
+  t.y0 = iy - end_half_;
+  return t;
 }
 
 template <bool kErase>
-void ScratchSurface::sweep_with(Vec2 a, Vec2 b, bool skip_back) {
+void ScratchSurface::sweep_with(Vec2 a, Vec2 b, bool skip_back, bool exact) {
   if (width_ == 0) return;
-  Capsule cap;
-  cap.ax = a.x, cap.ay = a.y;
-  cap.dx = b.x - a.x, cap.dy = b.y - a.y;
-  const float len2 = cap.dx * cap.dx + cap.dy * cap.dy;
-  cap.inv_len2 = len2 > 1e-8f ? 1.0f / len2 : 0.0f;
-  cap.r2 = radius_ * radius_;
-  cap.inv_rim = 1.0f / std::max(1e-6f, cap.r2 - core_ * core_);
+  const float dx = b.x - a.x, dy = b.y - a.y;
+  const float len2 = dx * dx + dy * dy, len = std::sqrt(len2);
+  const bool dab = len < 1e-4f;  // a point, not a line
+  const float r2 = radius_ * radius_, core2 = core_ * core_;
+  const float lin2 = 1.0f / std::max(1e-6f, r2 - core2), lin0 = r2 * lin2;
+  // Distance from the line through a and b, w(X) = band_p + band_q X on a row (band_p per row).
+  const float band_q = dab ? 0.0f : dy / len;
+
+  if (dab && skip_back) return;  // no move from a finished point: nothing new
+  const float inv_dx = dx != 0 ? 1.0f / dx : 0.0f, inv_q = band_q != 0 ? 1.0f / band_q : 0.0f;
+  constexpr float kInf = std::numeric_limits<float>::infinity();
 
   const int y_lo = std::max(0, floor_int(std::max(-1.0f, std::min(a.y, b.y) - radius_)));
   const int y_hi = std::min(height_ - 1, ceil_int(std::min(height_ + 1.0f, std::max(a.y, b.y) + radius_)));
-  const CapsuleRows outer(a, b, radius_, skip_back), inner(a, b, core_, skip_back);
+  const EndTable end_a = exact ? EndTable{} : end_table(a), end_b = exact ? EndTable{} : end_table(b);
+  uint8_t* strength = row_strength_.data();
   int64_t removed_delta = 0;
   bool any = false;
   for (int y = y_lo; y <= y_hi; ++y) {
-    const float yc = static_cast<float>(y) + 0.5f;
-    int ox0, ox1, cx0, cx1;
-    columns(outer.row(yc), width_, ox0, ox1);
+    const float yc = static_cast<float>(y) + 0.5f, ya = yc - a.y;
+    // The row across the capsule: the band between the ends (where the centre projects onto
+    // a..b and lies within the radius of the line) and the discs round the ends. With
+    // skip_back, only what lies in front of a.
+    float lo = kInf, hi = -kInf;
+    auto disc = [&](Vec2 c) {
+      const float d = yc - c.y, h2 = r2 - d * d;
+      if (h2 < 0) return;
+      const float h = std::sqrt(h2);
+      lo = std::min(lo, c.x - h);
+      hi = std::max(hi, c.x + h);
+    };
+    disc(b);
+    if (!skip_back && !dab) disc(a);
+    // Band columns (projection between the ends) and which end lies to their left.
+    float pl = kInf, ph = -kInf, front = -kInf;  // front: a bound on X for skip_back
+    bool a_left = dx >= 0, row_behind = false;
+    float band_p = 0;  // distance from the line: band_p + band_q X
+    if (!dab) {
+      const float p0 = ya * dy - a.x * dx;  // projection (times len2) = X dx + p0
+      if (dx != 0) {
+        const float xa = -p0 * inv_dx, xb = (len2 - p0) * inv_dx;
+        pl = std::min(xa, xb), ph = std::max(xa, xb);
+        front = xa;
+      } else if (p0 >= 0 && p0 <= len2) {
+        pl = -kInf, ph = kInf;
+      } else {
+        a_left = p0 < 0;  // the whole row is nearest one end: put that end on the left
+        row_behind = p0 < 0;
+      }
+      band_p = (-a.x * dy - ya * dx) / len;
+      float wl = -kInf, wh = kInf;
+      if (band_q != 0) {
+        const float e0 = (-radius_ - band_p) * inv_q, e1 = (radius_ - band_p) * inv_q;
+        wl = std::min(e0, e1), wh = std::max(e0, e1);
+      } else if (std::abs(band_p) > radius_) {
+        wl = kInf, wh = -kInf;
+      }
+      const float bl = std::max(pl, wl), bh = std::min(ph, wh);
+      if (bl <= bh) lo = std::min(lo, bl), hi = std::max(hi, bh);
+      if (skip_back) {
+        if (row_behind) continue;
+        if (dx > 0) lo = std::max(lo, front);
+        else if (dx < 0) hi = std::min(hi, front);
+      }
+    } else {
+      a_left = false;  // all of it nearest b
+    }
+    if (!(lo <= hi)) continue;
+    int ox0, ox1;
+    span_columns(lo, hi, width_, ox0, ox1);
     if (ox1 < ox0) continue;
-    columns(inner.row(yc), width_, cx0, cx1);
-    if (cx1 < cx0) cx0 = ox1 + 1, cx1 = ox1;  // no core on this row: all rim
-    cx0 = std::max(cx0, ox0);
-    cx1 = std::min(cx1, ox1);
+    prefetch_rows(y + kPrefetchRows, ox0, ox1);
+    int bx0 = width_, bx1 = width_ - 1;  // band columns; none: all nearest the left end
+    if (pl <= ph) span_columns(pl, ph, width_, bx0, bx1);
+    // The band's core, where the distance from the line is within the core radius.
+    int kx0 = 0, kx1 = -1;
+    if (!dab) {
+      if (band_q != 0) {
+        const float e0 = (-core_ - band_p) * inv_q, e1 = (core_ - band_p) * inv_q;
+        span_columns(std::min(e0, e1), std::max(e0, e1), width_, kx0, kx1);
+      } else if (std::abs(band_p) <= core_) {
+        kx0 = 0, kx1 = width_ - 1;
+      }
+    }
+    // Nearest an end point c: from its table, or summed for an exact stamp or a brush too
+    // big for tables.
+    auto end_strengths = [&](int x0, int x1, Vec2 c, const EndTable& table) {
+      if (x1 < x0) return;
+      if (!table.cells) {
+        const float d = yc - c.y;
+        return rim_strengths(strength + x0, x0, x1 - x0 + 1, -c.x, 1.0f, lin0 - d * d * lin2, lin2);
+      }
+      const int side = 2 * end_half_ + 1, j = y - table.y0;
+      if (j < 0 || j >= side) {
+        fill_run(strength + x0, 0, x1 - x0 + 1);
+        return;
+      }
+      // Columns off the table lie beyond the brush.
+      const int i0 = std::max(x0, table.x0), i1 = std::min(x1, table.x0 + side - 1);
+      if (i1 < i0) {
+        fill_run(strength + x0, 0, x1 - x0 + 1);
+        return;
+      }
+      if (i0 > x0) fill_run(strength + x0, 0, i0 - x0);
+      copy_run(strength + i0, table.cells + static_cast<size_t>(j) * side + (i0 - table.x0), i1 - i0 + 1);
+      if (i1 < x1) fill_run(strength + i1 + 1, 0, x1 - i1);
+    };
+    auto band_strengths = [&](int x0, int x1) {
+      if (x1 < x0) return;
+      const int c0 = std::max(kx0, x0), c1 = std::min(kx1, x1);
+      if (c1 < c0) {
+        if (band_q != 0) return rim_strengths(strength + x0, x0, x1 - x0 + 1, band_p, band_q, lin0, lin2);
+        // A level line keeps its distance along the row: one strength for the whole run.
+        uint8_t one[kChunk];
+        rim_strengths(one, x0, 1, band_p, 0.0f, lin0, lin2);
+        fill_run(strength + x0, one[0], x1 - x0 + 1);
+        return;
+      }
+      if (c0 > x0) rim_strengths(strength + x0, x0, c0 - x0, band_p, band_q, lin0, lin2);
+      fill_run(strength + c0, 255, c1 - c0 + 1);
+      if (c1 < x1) rim_strengths(strength + c1 + 1, c1 + 1, x1 - c1, band_p, band_q, lin0, lin2);
+    };
+    // Strengths of columns x0..x1, left to right (each run may spill into the next).
+    auto strengths = [&](int x0, int x1) {
+      end_strengths(x0, std::min(x1, bx0 - 1), a_left ? a : b, a_left ? end_a : end_b);
+      band_strengths(std::max(x0, bx0), std::min(x1, bx1));
+      end_strengths(std::max(x0, bx1 + 1), x1, a_left ? b : a, a_left ? end_b : end_a);
+    };
 
     const size_t row = static_cast<size_t>(y) * width_;
     int row_x0 = kNone, row_x1 = -1;
-    auto note = [&](int x, const ChunkChange& change) {
+    auto brush = [&](int x0, int x1) {
+      if (x1 < x0) return;
+      strengths(x0, x1);
+      const ChunkChange change =
+          brush_run<kErase>(&coverage_[row + x0], &counted_mask_[row + x0], strength + x0, x1 - x0 + 1, &alpha_[row + x0],
+                            &output_[(row + x0) * 4]);
       if (change.last < 0) return;
       removed_delta += change.removed_delta;
-      row_x0 = std::min(row_x0, x + change.first);
-      row_x1 = std::max(row_x1, x + change.last);
+      row_x0 = std::min(row_x0, x0 + change.first);
+      row_x1 = std::max(row_x1, x0 + change.last);
     };
-    // A run of columns x0..x1; full strength in the core, else from the distance.
-    auto run = [&](int x0, int x1, bool core) {
-      const int length = x1 - x0 + 1;
-      if (length <= 0) return;
-      auto chunk = [&](int x, auto count) {
-        const U8x16 k = core ? load<U8x16>(kFull) : cap.strengths(x, yc);
-        if constexpr (std::is_same_v<decltype(count), FullChunk>) {
-          note(x, brush16<kErase>(&coverage_[row + x], &counted_mask_[row + x], k));
-        } else {
-          uint8_t kb[kChunk];
-          std::memcpy(kb, &k, sizeof kb);
-          note(x, brush_short<kErase>(&coverage_[row + x], &counted_mask_[row + x], kb, count));
-        }
-      };
-      for_each_chunk(length, [&](int first, auto count) { chunk(x0 + first, count); });
-    };
-    run(ox0, cx0 - 1, false);
-    run(cx0, cx1, true);
-    run(std::max(cx1 + 1, cx0), ox1, false);
+    // The core of the brush at a is already at full strength: nothing there can change.
+    int sx0 = 0, sx1 = -1;
+    if (skip_back) {
+      const float d = yc - a.y, h2 = core2 - d * d;
+      if (h2 > 0) {
+        const float h = std::sqrt(h2) - kDoneMargin;
+        if (h > 0) span_columns(a.x - h, a.x + h, width_, sx0, sx1);
+      }
+    }
+    if (sx1 < sx0) {
+      brush(ox0, ox1);
+    } else {
+      brush(ox0, std::min(ox1, sx0 - 1));
+      brush(std::max(ox0, sx1 + 1), ox1);
+    }
     if (row_x1 < 0) continue;
     dirty_.add(y, row_x0, row_x1);
-    stale_.add(y, row_x0, row_x1);
     any = true;
   }
   if (!any) return;
@@ -732,9 +780,7 @@ const uint8_t* ScratchSurface::pixels() {
     const uint8_t* alpha = &alpha_[at];
     const uint8_t* cov = &coverage_[at];
     uint8_t* out = &output_[at * 4];
-    for_each_chunk(x1 - x0 + 1, [&](int first, auto count) {
-      show_chunk(alpha + first, cov + first, out + first * 4, count);
-    });
+    show_run(alpha, cov, out, x1 - x0 + 1);
   });
   return output_.data();
 }

@@ -19,21 +19,26 @@
 //   most 255 - strength, a restore brush raises it to at least strength, so rubbing the same
 //   spot again never goes past the brush shape; pixels count as removed out to about 86%
 //   of the radius.
-// - A stroke lays dabs from a precomputed table, at most half a radius apart along each
-//   segment (the band they leave narrows by 5% at most between two dabs), and only the
-//   part of a segment that can reach the layer. An exact capsule sweep of a segment (the
-//   strength of each pixel from its distance to the segment; rows cut analytically into the
-//   soft rim, float maths 16 pixels at a time, and the hard core) is kept for stamp() and as
-//   the reference the tests hold strokes to: measured at the game's brush sizes, the table
-//   dabs cost about half as much as sweeping.
+// - A stroke sweeps each segment once, as a capsule: every pixel within the radius of the
+//   segment is brushed once, with the strength of its distance to the segment, and only
+//   the part of a segment that can reach the layer. Each row is cut analytically into the
+//   stretch nearest the start point, the band along the line and the stretch nearest the
+//   end point. The band's core is full strength, its rim is summed sixteen pixels at a time;
+//   the brush round a point comes from tables made for each quarter pixel the point may sit
+//   at (so its rim lies within an eighth of a pixel of the exact one), or is summed too for
+//   brushes over 300 pixels across. A segment that goes on from the last point leaves out
+//   what lies behind that point and the core round it, which are already done. stamp()
+//   sums every pixel exactly and is the reference the tests hold strokes to.
+// - The row kernels are plain C++ over 16-byte vectors of the compiler (SSE on x86, NEON on
+//   ARM, scalar code where there is neither), little-endian byte order assumed.
 // - A layer with no counted pixels reports progress 0 whatever happens to it: it is a mistake
 //   in the scene, and a layer that could never be finished shows it.
-// - Every buffer is allocated at construction. Strokes and measure() allocate nothing; a
-//   segment costs the area it sweeps.
-// - Strokes update coverage and the count and note the changed span of each row; the output
-//   alpha is brought up to date when pixels() is asked for, over those spans only, so once
-//   a frame, not once a segment. The renderer uploads the changed rows in bands
-//   (take_dirty_bands), not the whole bounding box.
+// - Every buffer is allocated at construction (and the end tables when the brush changes
+//   size). Strokes and measure() allocate nothing; a segment costs the area it sweeps.
+// - Strokes update coverage, the count, the output alpha of the chunks they change and the
+//   changed span of each row. Resets bring the output alpha up to date when pixels() is
+//   next asked for. The renderer uploads the changed rows in bands (take_dirty_bands), not
+//   the whole bounding box.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -91,10 +96,10 @@ class ScratchSurface {
   // Breaks the current drag: the next point starts a new line, not joined to the last one.
   void new_stroke();
   // Brushes to `layer_px` (layer pixels, y down; pixel (x, y) covers [x, x+1) x [y, y+1)).
-  // The first point of a line brushes a dab; each later one brushes the segment from the
-  // previous point with dabs at most half a radius apart. Points outside the layer are fine; the parts of the
-  // line over the layer are brushed. Points that are not finite
-  // or absurdly far away are dropped and break the line.
+  // The first point of a line brushes the brush round it; each later one sweeps the segment
+  // from the previous point. Points outside the layer are fine; the parts of the line over
+  // the layer are brushed. Points that are not finite or absurdly far away are dropped and
+  // break the line.
   void stroke_to(Vec2 layer_px);
 
   // One exact dab of the brush at a point, wherever it falls in its pixel, on its own (no
@@ -143,19 +148,21 @@ class ScratchSurface {
     void take(F each_row);  // each_row(y, x0, x1) for every dirty row, then clears
   };
 
-  struct KernelRow {
-    int first = 0, last = -1;  // columns with non-zero strength, offsets from the centre
-  };
   void build_brush();
-  // One dab from the brush table, centred on the pixel under `at`.
-  void dab(Vec2 at);
-  template <bool kErase>
-  void dab_with(Vec2 at);
   // Brushes the capsule around a..b; skip_back leaves out what lies behind a (already done
-  // by the segment that ended there).
-  void sweep(Vec2 a, Vec2 b, bool skip_back);
+  // by the segment that ended there). `exact` sums the strength round the ends for every
+  // pixel instead of taking it from the end tables.
+  void sweep(Vec2 a, Vec2 b, bool skip_back, bool exact = false);
   template <bool kErase>
-  void sweep_with(Vec2 a, Vec2 b, bool skip_back);
+  void sweep_with(Vec2 a, Vec2 b, bool skip_back, bool exact);
+  // The table of the brush round c (a quarter pixel off at most), placed on the layer:
+  // cells of row j, column i are for pixel (x0 + i, y0 + j). No cells when there are no tables.
+  struct EndTable {
+    const uint8_t* cells = nullptr;
+    int x0 = 0, y0 = 0;
+  };
+  EndTable end_table(Vec2 c) const;
+  void prefetch_rows(int y, int x0, int x1) const;
   void fill_coverage(uint8_t value);
   void recount();
 
@@ -166,9 +173,9 @@ class ScratchSurface {
   std::vector<uint8_t> output_;    // picture RGB, alpha * coverage
 
   float base_radius_ = 1, scale_ = 1, radius_ = 1, core_ = 0.7f;
-  int kernel_half_ = 0;           // the dab table is (2 * half + 1) squared
-  std::vector<uint8_t> kernel_;   // strength 0..255 per offset
-  std::vector<KernelRow> kernel_rows_;
+  std::vector<uint8_t> row_strength_;  // the brush's strength along the row being brushed
+  int end_half_ = 0;                   // end tables are (2 * half + 1) pixels square
+  std::vector<uint8_t> end_tables_;    // one per quarter-pixel offset; empty for huge brushes
 
   ScratchMode mode_ = ScratchMode::erase;
   bool has_last_ = false;
@@ -180,7 +187,7 @@ class ScratchSurface {
   bool touched_ = false;
 
   Spans dirty_;  // for the renderer's upload
-  Spans stale_;  // output alpha not yet brought up to date
+  Spans stale_;  // output alpha not yet brought up to date (after resets)
 };
 
 }  // namespace eng

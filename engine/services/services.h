@@ -39,6 +39,9 @@ class ProgressStore {
   // A moment when no player waits on the store (a scene change): a store that keeps a
   // journal folds it into its file here rather than inside a write.
   virtual void checkpoint() {}
+  // True when the journal has grown so far that it should be folded at the end of this
+  // frame rather than wait for the next scene change.
+  virtual bool checkpoint_due() { return false; }
 };
 
 // One action's writes as a scope: commit() keeps them; a scope left without commit() (an

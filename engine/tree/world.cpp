@@ -119,6 +119,7 @@ void World::frame(double dt) {
   apply_destroys();          // 9. destroys, then a requested scene load (which may destroy
   apply_scene_load();        //    the copies of kept managers at once)
   apply_destroys();
+  if (services_.store->checkpoint_due()) services_.store->checkpoint();  // 10. a long scene's journal
 }
 
 void World::prepare_layout() {

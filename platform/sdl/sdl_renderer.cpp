@@ -14,6 +14,8 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "platform/sdl/decode_ahead.h"
+
 namespace eng {
 
 namespace {
@@ -129,6 +131,7 @@ struct SdlRenderer::State {
   int text_renders = 0;
   bool own_ttf = false, own_img = false;
   SDL_Surface* direct = nullptr;  // filled straight into by fill(), when set
+  DecodeAhead* ahead = nullptr;   // the first scene's pictures, decoded on a worker
 
   // Deferred: the frame as recorded, drawn once when it is read.
   struct Command {
@@ -230,7 +233,12 @@ void SdlRenderer::State::layout() {
   }
   origin_x = origin_y = 0;
   if (target) SDL_DestroyTexture(target);
-  target = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+  // SDL's software renderer has its fast blitters for ARGB8888 (and copies that to the
+  // window's buffer as it stands); GL reads RGBA32 back without converting.
+  SDL_RendererInfo info{};
+  const bool software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  target = SDL_CreateTexture(r, software ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32,
+                             SDL_TEXTUREACCESS_TARGET, w, h);
   if (!target) {
     spdlog::error("renderer: cannot make a {}x{} frame texture ({}); drawing straight to the window", w, h,
                   SDL_GetError());
@@ -264,16 +272,19 @@ Vec2 SdlRenderer::screen_to_output(Vec2 p) const {
 // ---- textures -------------------------------------------------------------------------------
 
 TextureId SdlRenderer::load_texture(std::string_view sprite_name) {
-  const std::filesystem::path file = s_->assets / "art" / (std::string(sprite_name) + ".png");
-  SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
-  if (!rw) {
-    spdlog::error("renderer: sprite \"{}\": cannot open {}", sprite_name, file.string());
-    return 0;
-  }
-  SDL_Surface* surface = IMG_Load_RW(rw, 1);
+  SDL_Surface* surface = s_->ahead ? s_->ahead->take(sprite_name) : nullptr;
   if (!surface) {
-    spdlog::error("renderer: sprite \"{}\": {} does not decode: {}", sprite_name, file.string(), IMG_GetError());
-    return 0;
+    const std::filesystem::path file = s_->assets / "art" / (std::string(sprite_name) + ".png");
+    SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+    if (!rw) {
+      spdlog::error("renderer: sprite \"{}\": cannot open {}", sprite_name, file.string());
+      return 0;
+    }
+    surface = IMG_Load_RW(rw, 1);
+    if (!surface) {
+      spdlog::error("renderer: sprite \"{}\": {} does not decode: {}", sprite_name, file.string(), IMG_GetError());
+      return 0;
+    }
   }
   SDL_Texture* tex = SDL_CreateTextureFromSurface(s_->r, surface);
   const int w = surface->w, h = surface->h;
@@ -415,6 +426,8 @@ void SdlRenderer::State::flush() {
 }
 
 void SdlRenderer::end_frame() {}
+
+void SdlRenderer::decode_ahead(DecodeAhead* ahead) { s_->ahead = ahead; }
 
 void SdlRenderer::set_recording(bool on) {
   if (s_->recording && !on) {

@@ -47,6 +47,8 @@
 
 namespace eng {
 
+class DecodeAhead;
+
 class SdlRenderer final : public Renderer {
  public:
   enum class Target { Output, Deferred, Offscreen };
@@ -91,6 +93,10 @@ class SdlRenderer final : public Renderer {
   // software renderer's own blended fill. Any other surface, or an offscreen target, keeps
   // SDL's fill.
   void fill_directly_into(SDL_Surface* surface);
+
+  // Pictures decoded ahead on a worker (the first scene's) are taken from here before a
+  // sprite is decoded on this thread; null: none (again). The caller keeps it alive.
+  void decode_ahead(DecodeAhead* ahead);
 
   // The other way: a logical screen point (origin bottom-left) as output pixels.
   Vec2 screen_to_output(Vec2 screen_px) const;

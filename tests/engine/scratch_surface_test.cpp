@@ -488,9 +488,11 @@ struct SweepCase {
 };
 
 // A stroke covers what exact dabs laid closely (half a pixel apart) along the same path
-// cover: every pixel agrees on removed or not, except on the rim, where the stroke's own
-// dabs (half a radius apart at most, each centred on a pixel) leave shallow scallops. The
-// running count stays exact through both.
+// cover. The stroke sweeps each segment once: the band along the line summed exactly, the
+// brush round the points from tables a quarter pixel apart, the core round the last point
+// left alone. So every pixel's coverage is within what an eighth of a pixel moves the rim
+// (the fall-off is steepest at about 1500 / radius levels a pixel), every pixel agrees on
+// removed or not except on the rim, and the running count stays exact through both.
 TEST(ScratchSurfaceSweep, SweptCoverageEqualsStampedCoverageWithinTheRim) {
   const SweepCase cases[] = {
       {"straight across, small brush", 8, {{-10, 40}, {50, 40}, {110, 40}, {170, 40}}},
@@ -498,6 +500,12 @@ TEST(ScratchSurfaceSweep, SweptCoverageEqualsStampedCoverageWithinTheRim) {
       {"back over itself", 20, {{30, 100}, {170, 100}, {60, 110}, {120, 30}}},
       {"short moves of a slow finger", 12, {{50, 50}, {51, 50.5f}, {52.5f, 51}, {54, 53}, {90, 140}}},
       {"diagonal off the corner", 16, {{-30, -30}, {100, 100}, {230, 260}}},
+      {"a finger held still: zero-length moves", 10, {{60.3f, 60.7f}, {60.3f, 60.7f}, {60.3f, 60.7f}, {61, 61}}},
+      {"straight down, then straight across", 14, {{100.25f, 10}, {100.25f, 200}, {20, 200}}},
+      {"out of the layer and back", 18, {{150, 40}, {320, 60}, {300, 300}, {120, 230}, {-80, 120}, {40, 120}}},
+      {"from far outside, across, far out again", 9, {{-5000, 130}, {5000, 135}}},
+      {"a brush as big as the layer", 150, {{100, 120}, {130, 90}, {60, 150}}},
+      {"a brush bigger than the layer", 300, {{100, 120}, {130, 90}}},
   };
   constexpr int kW = 200, kH = 240;
   for (const SweepCase& c : cases) {
@@ -513,11 +521,13 @@ TEST(ScratchSurfaceSweep, SweptCoverageEqualsStampedCoverageWithinTheRim) {
       ASSERT_EQ(stamped.removed_pixels(), stamped.full_recount());
 
       const float r = swept.brush_radius();
-      constexpr float kSnap = 0.75f;  // a dab centred on its pixel: at most this far off
-      const float rim_in = 0.8f * r - kSnap, rim_out = 0.92f * r + kSnap;
-      int disagree_off_rim = 0, agree = 0;
+      constexpr float kShift = 0.25f;  // a table's point is at most an eighth of a pixel off on each axis
+      const int tolerance = static_cast<int>(1500 / r * kShift) + 2;
+      const float rim_in = 0.8f * r - kShift, rim_out = 0.92f * r + kShift;
+      int disagree_off_rim = 0, agree = 0, worst = 0;
       for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
+          worst = std::max(worst, std::abs(coverage_at(swept, x, y) - coverage_at(stamped, x, y)));
           const bool a = coverage_at(swept, x, y) < ScratchSurface::kRemovedBelow;
           const bool b = coverage_at(stamped, x, y) < ScratchSurface::kRemovedBelow;
           if (a == b) {
@@ -528,21 +538,97 @@ TEST(ScratchSurfaceSweep, SweptCoverageEqualsStampedCoverageWithinTheRim) {
           if (d < rim_in || d > rim_out) ++disagree_off_rim;
         }
       EXPECT_EQ(disagree_off_rim, 0) << "pixels differ away from the rim";
+      EXPECT_LE(worst, tolerance) << "coverage differs by more than the rim's shift";
       // Near the line both are fully brushed; beyond the brush both are untouched.
       const uint8_t brushed = mode == ScratchMode::erase ? 0 : 255, untouched = 255 - brushed;
       for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
           const float d = distance_to_path(c.path, x, y);
-          if (d < 0.6f * r) {
+          if (d < 0.69f * r) {
             ASSERT_EQ(coverage_at(swept, x, y), brushed) << "stroke, near the line at " << x << "," << y;
             ASSERT_EQ(coverage_at(stamped, x, y), brushed) << "dabs, near the line at " << x << "," << y;
-          } else if (d > r + kSnap) {
+          } else if (d > r + kShift) {
             ASSERT_EQ(coverage_at(swept, x, y), untouched) << "stroke, beyond the brush at " << x << "," << y;
             ASSERT_EQ(coverage_at(stamped, x, y), untouched) << "dabs, beyond the brush at " << x << "," << y;
           }
         }
       EXPECT_GT(agree, kW * kH * 9 / 10);
     }
+  }
+}
+
+// After every move the renderer copies in only the bands that changed; the texture it holds
+// then equals the layer's output everywhere, whatever the moves were (no span is lost), and
+// an idle frame uploads nothing.
+TEST(ScratchSurfaceDirty, TextureFedOnlyChangedBandsEqualsTheOutput) {
+  constexpr int kW = 160, kH = 120;
+  const auto rgba = picture(kW, kH, [](int x, int y) { return uint8_t((x * 7 + y * 3) % 256); });
+  ScratchSurface s(kW, kH, rgba, 11);
+  std::vector<uint8_t> texture(static_cast<size_t>(kW) * kH * 4, 0);
+  std::vector<RectI> bands;
+  auto upload = [&] {
+    s.take_dirty_bands(bands);
+    if (bands.empty()) return 0;
+    const uint8_t* px = s.pixels();
+    for (const RectI& b : bands)
+      for (int y = b.y; y < b.y + b.h; ++y)
+        std::memcpy(&texture[(static_cast<size_t>(y) * kW + b.x) * 4], px + static_cast<size_t>(y) * s.pitch() + b.x * 4,
+                    static_cast<size_t>(b.w) * 4);
+    return static_cast<int>(bands.size());
+  };
+  upload();  // the first upload is the whole picture
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> px(-30, kW + 30), py(-30, kH + 30), step(-25, 25);
+  for (int stroke = 0; stroke < 12; ++stroke) {
+    if (stroke == 6) {
+      s.set_mode(ScratchMode::restore);
+      s.set_brush_scale(1.3f);
+    }
+    s.begin_stroke();
+    Vec2 p{px(rng), py(rng)};
+    for (int move = 0; move < 15; ++move) {
+      s.stroke_to(p);
+      upload();
+      p = p + Vec2{step(rng), step(rng)};
+    }
+    ASSERT_EQ(0, std::memcmp(texture.data(), s.pixels(), texture.size())) << "after stroke " << stroke;
+  }
+  expect_output_follows_coverage(s, rgba);
+  EXPECT_EQ(upload(), 0) << "nothing changed since the last upload";
+  s.reset_whole();
+  upload();
+  EXPECT_EQ(0, std::memcmp(texture.data(), s.pixels(), texture.size())) << "after a reset";
+}
+
+// The progress reads exactly 1 only once what is left of the counted area is within half a
+// step of 1/255, in either mode, and it gets there by brushing the counted area alone.
+TEST(ScratchSurfaceProgress, ExactlyOneOnlyWhenTheCountedAreaIsDone) {
+  constexpr int kW = 120, kH = 90;
+  // A band of low alpha round a counted middle: the band never has to be rubbed.
+  const auto rgba = picture(kW, kH, [](int x, int y) {
+    return uint8_t(x >= 20 && x < 100 && y >= 15 && y < 75 ? 255 : 30);
+  });
+  for (ScratchMode mode : {ScratchMode::erase, ScratchMode::restore}) {
+    SCOPED_TRACE(mode_name(mode));
+    ScratchSurface s(kW, kH, rgba, 9);
+    start(s, mode);
+    const int64_t counted = s.counted_pixels();
+    ASSERT_EQ(counted, 80 * 60);
+    // Rows across the counted area, top to bottom, measuring after every move.
+    bool seen_one = false;
+    for (float y = 15.5f; y <= 75; y += 3) {
+      s.begin_stroke();
+      for (float x = 20.5f; x <= 100; x += 6) {
+        s.stroke_to({x, y});
+        s.measure();
+        const int64_t done = mode == ScratchMode::erase ? s.removed_pixels() : counted - s.removed_pixels();
+        const bool within_half_a_step = (counted - done) * 510 < counted;
+        ASSERT_EQ(s.progress() == 1.0f, within_half_a_step) << done << " of " << counted << " at " << x << "," << y;
+        seen_one = seen_one || s.progress() == 1.0f;
+      }
+    }
+    EXPECT_TRUE(seen_one) << "brushing the counted area finishes the layer";
+    EXPECT_EQ(s.removed_pixels(), s.full_recount());
   }
 }
 
