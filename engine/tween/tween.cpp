@@ -68,8 +68,8 @@ struct Tween::Extras {
 };
 
 // What a step reads and writes of a running tween (80 bytes). Records sit side by side in the
-// order their tweens were made; a step moves each one forward over the gaps that ended tweens
-// left, and tells its slot where it went.
+// order their tweens were made; a step that closes the holes ended tweens left moves each one
+// forward over them, and tells its slot where it went.
 struct TweenManager::Run {
   double elapsed = 0;  // in the current loop
   long long loop = 0;

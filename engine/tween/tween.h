@@ -18,11 +18,11 @@
 // Tweens live by value in one pool of fixed blocks (a slot is reused once its tween has
 // ended), and handles name a slot and its generation. What a step reads of a running tween
 // (its clock, ease, start and end values, target) is kept apart from the slot, in records
-// packed side by side in the order the tweens were made: a step walks them front to back and
-// closes the gaps that ended tweens leave as it goes. The common tweens (node moves, scales
-// and turns, fades, colours, fills, plain values) are driven by a switch on their kind:
-// stepping a running tween allocates nothing and calls nothing indirect unless it has
-// callbacks.
+// packed side by side in the order the tweens were made: a step walks them front to back, and
+// once ended tweens have left enough holes it closes them as it goes. The common tweens (node
+// moves, scales and turns, fades, colours, fills, plain values) are driven by a switch on
+// their kind: stepping a running tween allocates nothing and calls nothing indirect unless it
+// has callbacks.
 //
 // Sections: drivers, Tween, TweenHandle, TweenManager (generic, node, graphic, kills).
 #pragma once
