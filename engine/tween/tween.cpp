@@ -42,6 +42,10 @@ void store(float out[4], Color c) { out[0] = c.r, out[1] = c.g, out[2] = c.b, ou
 
 // Tweens a step takes together, within one block of records.
 constexpr uint32_t kBatch = 64;
+// How far ahead of the tween it writes a step asks for the next targets' cache lines: far
+// enough for memory to answer, near enough that the lines are still there when needed (a
+// whole batch ahead, the requests outrun what the processor can keep in flight).
+constexpr uint32_t kFetchAhead = 16;
 
 // Eased progress of a batch of tweens that share a curve: one loop per curve, which the
 // compiler can unroll or vectorise.
@@ -520,15 +524,11 @@ void TweenManager::step(double dt) {
   for (uint32_t b = 0; b < n; b += kBatch) {
     const uint32_t m = std::min(kBatch, n - b);
     Run* batch = &run_at(b);  // kBatch divides kChunk: a batch lies in one block
-    // What the next batch writes starts on its way into the cache meanwhile.
-    const Run* next = b + kBatch < n ? &run_at(b + kBatch) : nullptr;
-    const uint32_t next_m = next ? std::min(kBatch, n - b - kBatch) : 0;
     // 1. The clocks and loop progress of the tweens that only move along.
     uint64_t along = 0;
     int ease = -1;
     bool mixed = false;
     for (uint32_t i = 0; i < m; ++i) {
-      if (i < next_m) fetch_ahead(next[i]);
       t[i] = 0;
       if (!moves_along(batch[i], dt, clock[i], t[i])) continue;
       along |= uint64_t{1} << i;
@@ -546,9 +546,11 @@ void TweenManager::step(double dt) {
     }
     // 3. In order: their values, and the rest of the tweens stepped in full. Once a callback
     // or setter has run it may have changed any tween, so the rest of the batch is stepped in
-    // full too.
+    // full too. Meanwhile what the tween kFetchAhead records on writes is fetched.
     const uint64_t calls = user_calls_;
     for (uint32_t i = 0; i < m; ++i) {
+      if (const uint32_t ahead = b + i + kFetchAhead; ahead < n)
+        fetch_ahead(i + kFetchAhead < m ? batch[i + kFetchAhead] : run_at(ahead));
       Run& r = batch[i];
       if (r.slot == kHole) continue;
       bool runs = true;
