@@ -164,6 +164,7 @@ class ScratchSurface {
   EndTable end_table(Vec2 c) const;
   void prefetch_rows(int y, int x0, int x1) const;
   void fill_coverage(uint8_t value);
+  void find_solid_spans();
   void recount();
 
   int width_ = 0, height_ = 0;
@@ -171,6 +172,9 @@ class ScratchSurface {
   std::vector<uint8_t> counted_mask_;  // 1 where the pixel counts
   std::vector<uint8_t> coverage_;  // 255 = present
   std::vector<uint8_t> output_;    // picture RGB, alpha * coverage
+  // Each row's longest run of opaque pixels that count (none when x1 < x0): strokes over it
+  // need neither the picture's alpha nor the count flags.
+  std::vector<int> solid_x0_, solid_x1_;
 
   float base_radius_ = 1, scale_ = 1, radius_ = 1, core_ = 0.7f;
   std::vector<uint8_t> row_strength_;  // the brush's strength along the row being brushed
