@@ -181,20 +181,29 @@ ChunkChange brush_run(uint8_t* cov, const uint8_t* counted, const uint8_t* kerne
     } else {
       now = was > k ? was : k;
     }
-    const I8x16 differs = reinterpret_cast<I8x16>(was != now);
+    // All ones where a value stays: the chunk changed unless both halves are all ones.
+    const I8x16 same = reinterpret_cast<I8x16>(was == now);
     uint64_t h[2];
-    std::memcpy(h, &differs, sizeof h);
-    if ((h[0] | h[1]) != 0) {
+    std::memcpy(h, &same, sizeof h);
+    if ((h[0] & h[1]) != ~uint64_t{0}) {
+      h[0] = ~h[0], h[1] = ~h[1];
       std::memcpy(cov + at, &now, sizeof now);
-      // Below half way means the top bit is clear: a signed byte of 0 or more. Masks are -1.
+      // Removed is below half way: the top bit clear. Erasing only lowers a value and
+      // restoring only raises it, so a pixel can only cross one way: from top bit set to
+      // clear (erase, one more removed) or back (restore, one fewer). The crossing's top bit
+      // makes a signed byte negative, a mask of -1.
+      I8x16 crossed = kErase ? reinterpret_cast<I8x16>(was & ~now) : reinterpret_cast<I8x16>(now & ~was);
       if constexpr (kSolid) {
         show16_opaque(now, out + at * 4);
-        net += (reinterpret_cast<I8x16>(was) >= 0) - (reinterpret_cast<I8x16>(now) >= 0);
       } else {
         show16(alpha + at, cov + at, out + at * 4);
-        const I8x16 counts = load<I8x16>(counted + at) > 0;
-        net += ((reinterpret_cast<I8x16>(was) >= 0) & counts) - ((reinterpret_cast<I8x16>(now) >= 0) & counts);
+        crossed &= load<I8x16>(counted + at) > 0;
       }
+      const I8x16 mask = crossed < 0;
+      if constexpr (kErase)
+        net -= mask;
+      else
+        net += mask;
       if (first_at < 0) first_at = at, first_lo = h[0], first_hi = h[1];
       last_at = at, last_lo = h[0], last_hi = h[1];
       if (++in_net == 127) {  // before a lane can overflow
@@ -675,7 +684,6 @@ void ScratchSurface::sweep_with(Vec2 a, Vec2 b, bool skip_back, bool exact) {
     const int solid0 = solid_x0_[static_cast<size_t>(y)], solid1 = solid_x1_[static_cast<size_t>(y)];
     auto brush = [&](int x0, int x1) {
       if (x1 < x0) return;
-      strengths(x0, x1);
       // The stretch over the row's solid span skips the picture's alpha and count flags; the
       // pieces either side are brushed in full, grown to a whole chunk where they are short
       // (brushing a pixel twice with the same strength changes and counts it once).
@@ -694,6 +702,9 @@ void ScratchSurface::sweep_with(Vec2 a, Vec2 b, bool skip_back, bool exact) {
         if (h > 0) span_columns(a.x - h, a.x + h, width_, sx0, sx1);
       }
     }
+    // The strengths of the whole row at once (the part left out costs a chunk or two to
+    // fill, less than a second pass over the row's pieces).
+    strengths(ox0, ox1);
     if (sx1 < sx0) {
       brush(ox0, ox1);
     } else {

@@ -30,7 +30,9 @@
 //   what lies behind that point and the core round it, which are already done. stamp()
 //   sums every pixel exactly and is the reference the tests hold strokes to.
 // - The row kernels are plain C++ over 16-byte vectors of the compiler (SSE on x86, NEON on
-//   ARM, scalar code where there is neither), little-endian byte order assumed.
+//   ARM, scalar code where there is neither), little-endian byte order assumed. Each row
+//   knows its longest run of opaque pixels that count; over it a stroke reads neither the
+//   picture's alpha nor the count flags. A row's strengths are made once for the whole row.
 // - A layer with no counted pixels reports progress 0 whatever happens to it: it is a mistake
 //   in the scene, and a layer that could never be finished shows it.
 // - Every buffer is allocated at construction (and the end tables when the brush changes
