@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
 #include <thread>
 
 #include "engine/input/input.h"
@@ -22,6 +23,7 @@
 #include "platform/desktop/picture_picker.h"
 #include "platform/headless/headless_video.h"
 #include "platform/headless/silent_audio.h"
+#include "platform/sdl/decode_ahead.h"
 #include "platform/sdl/late_audio.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_renderer.h"
@@ -73,8 +75,20 @@ int App::start() {
   auto since_start = [this] {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count();
   };
+#ifdef __EMSCRIPTEN__
   if (int code = open_video()) return code;
   video_ms_ = since_start();
+  store_ = open_store(data_folder());
+#else
+  // While the window and its renderer open: the first scene's pictures are decoded, and the
+  // progress file is opened (which waits for the disk), each on a worker.
+  decode_ahead_ = std::make_unique<eng::DecodeAhead>(options_.assets_dir);
+  auto store = std::async(std::launch::async, [this, data = data_folder()] { return open_store(data); });
+  if (int code = open_video()) return code;
+  renderer_->decode_ahead(decode_ahead_.get());
+  video_ms_ = since_start();
+  store_ = store.get();
+#endif
   open_services();
   services_ms_ = since_start();
 
@@ -102,6 +116,7 @@ int App::start() {
   world_ = std::make_unique<eng::World>(services, registry_, config);
   ads_->set_reachability(net_.get());
   ads_->attach(*world_);
+  picker_->attach(*world_);
 
   const auto& scenes = world_->scenes().names();
   if (scenes.empty()) {
@@ -137,7 +152,9 @@ int App::open_video() {
     return 0;
   }
   std::string why;
-  window_ = eng::SdlWindow::open(options_.size, "Sunny Salon", why);
+  eng::RendererChoice choice = eng::RendererChoice::automatic;
+  eng::parse_renderer_choice(options_.renderer, choice);  // the command line checked the name
+  window_ = eng::SdlWindow::open(options_.size, "Sunny Salon", why, choice);
   if (!window_) {
     std::fprintf(stderr, "salon: %s; run with --headless to play without a window\n", why.c_str());
     return 1;
@@ -147,7 +164,7 @@ int App::open_video() {
   return 0;
 }
 
-void App::open_services() {
+std::filesystem::path App::data_folder() {
   std::filesystem::path data = options_.data_dir;
 #ifdef __EMSCRIPTEN__
   // The page keeps this folder in IndexedDB; the album lives beside the progress file.
@@ -163,6 +180,11 @@ void App::open_services() {
       data = ".";
     }
   }
+  return data;
+}
+
+// Runs on a worker (except in the browser): it reads only the options.
+std::unique_ptr<eng::ProgressStore> App::open_store(const std::filesystem::path& data) const {
   const std::filesystem::path db = data / "progress.db";
   bool fresh_failed = false;
   if (options_.fresh) {
@@ -179,16 +201,18 @@ void App::open_services() {
     // The old progress stays where it is; this run starts empty as asked, and keeps nothing.
     spdlog::error("--fresh: starting from empty progress in memory; the old progress file is untouched and this "
                   "session's progress will not be saved");
-    store_ = std::make_unique<eng::MemoryStore>();
-  } else {
-#ifdef __EMSCRIPTEN__
-    store_ = std::make_unique<eng::WebStore>(db, eng::web::read_only());
-    if (options_.fresh && !eng::web::read_only()) eng::web::flush_saved();
-#else
-    store_ = std::make_unique<eng::SqliteStore>(db);
-#endif
+    return std::make_unique<eng::MemoryStore>();
   }
+#ifdef __EMSCRIPTEN__
+  auto store = std::make_unique<eng::WebStore>(db, eng::web::read_only());
+  if (options_.fresh && !eng::web::read_only()) eng::web::flush_saved();
+  return store;
+#else
+  return std::make_unique<eng::SqliteStore>(db);
+#endif
+}
 
+void App::open_services() {
   // Scripts and the demo get a clock that moves only when told, so they play the same each time.
   const bool scripted = options_.demo || !options_.script.empty();
 #ifdef __EMSCRIPTEN__
@@ -306,21 +330,7 @@ bool App::paused() const { return window_ && window_->paused(); }
 
 void App::route(const eng::WindowPointer& p) {
   using Kind = eng::WindowPointer::Kind;
-  const unsigned bit = p.id >= 0 && p.id < 32 ? 1u << p.id : 0;
-  const eng::Vec2i screen = renderer_->screen_size();
-  // The picker is on top: it takes a press first, then the game (the ad panel is part of it).
-  if (p.kind == Kind::Down && picker_->handle_pointer_down(p.pos, screen)) {
-    swallowed_ |= bit;
-    return;
-  }
-  if (swallowed_ & bit) {
-    if (p.kind == Kind::Move) picker_->handle_pointer_move(p.pos, screen);
-    if (p.kind == Kind::Up) {
-      picker_->handle_pointer_up(p.pos, screen);
-      swallowed_ &= ~bit;
-    }
-    return;
-  }
+  // Everything on screen is the world's: the game, the ad panel and the picker over it.
   eng::Input& in = world_->input();
   switch (p.kind) {
     case Kind::Down: in.pointer_down(p.id, p.pos); break;
@@ -378,12 +388,15 @@ void App::run_frame(double dt) {
   if (window_) window_->take_redraw();  // a new frame is drawn anyway
   world_->frame(dt);
   ads_->advance(dt);
-  picker_->draw(*renderer_, renderer_->screen_size());
   if (window_ && !page_script_) renderer_->present();
-  if (++frames_done_ == 1)
+  if (++frames_done_ == 1) {
+    // Whatever else the first scene shows later loads on first use.
+    renderer_->decode_ahead(nullptr);
+    if (decode_ahead_) decode_ahead_->stop();
     spdlog::info("first frame ready {} ms after start (video {} ms, services {} ms, first scene {} ms)",
                  std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count(),
                  video_ms_, services_ms_, scene_ms_);
+  }
 }
 
 }  // namespace app

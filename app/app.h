@@ -5,9 +5,10 @@
 // Frame time: the real elapsed time in a window (clamped to 0.1 s, nothing while paused),
 // a fixed 1/60 s headless. One call of step_frame is one frame and never waits: the desktop's
 // run() sleeps between frames (for events while paused, to hold 60 frames a second without
-// vsync), a web browser calls step_frame from its animation frame. The advertisement placeholder is advanced, drawn over the frame
-// and takes the presses while it shows; the picture picker, over both, takes them first
-// while a picture pick waits.
+// vsync), a web browser calls step_frame from its animation frame. The advertisement
+// placeholder and the picture picker are kept nodes of the world on canvases of their own
+// (the ads' above the picker's, both above the game's): the world draws them and its input
+// dispatch gives them the presses, a player's and a script's alike.
 #pragma once
 #include <chrono>
 #include <filesystem>
@@ -23,6 +24,7 @@
 namespace eng {
 class SdlWindow;
 class SdlRenderer;
+class DecodeAhead;
 class HeadlessVideo;
 class LateAudio;
 class DesktopAds;
@@ -90,9 +92,11 @@ class App {
  private:
   int open_video();
   void open_services();
+  std::filesystem::path data_folder();
+  std::unique_ptr<eng::ProgressStore> open_store(const std::filesystem::path& data) const;
   double next_dt();
   void route(const eng::WindowPointer& p);
-  void run_frame(double dt);  // the world's frame, the ad panel and the picker over it, shown
+  void run_frame(double dt);  // the world's frame (the ad panel and the picker in it), shown
 
   Options options_;
   std::chrono::steady_clock::time_point started_;
@@ -105,6 +109,7 @@ class App {
   std::unique_ptr<eng::SdlWindow> window_;
   std::unique_ptr<eng::HeadlessVideo> headless_;
   std::unique_ptr<eng::SdlRenderer> renderer_;
+  std::unique_ptr<eng::DecodeAhead> decode_ahead_;  // until the first frame; goes before the renderer
   std::unique_ptr<eng::ProgressStore> store_;
   std::unique_ptr<eng::Clock> clock_;
   eng::ManualClock* manual_clock_ = nullptr;
@@ -125,7 +130,6 @@ class App {
   std::unique_ptr<eng::World> world_;
 
   std::vector<eng::WindowPointer> pointers_;  // reused every frame
-  unsigned swallowed_ = 0;                    // pointer ids (bits) whose press an overlay took
   std::optional<std::chrono::steady_clock::time_point> last_frame_;
   long long frames_done_ = 0;
   bool was_paused_ = false;

@@ -8,6 +8,12 @@
 #include "app/options.h"
 #include "app/script_hook.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+
+#include <cstdlib>
+#endif
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
@@ -15,6 +21,14 @@
 #endif
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // Pictures, layers and frames are large blocks that come and go with their scenes. A fixed
+  // threshold keeps every block over 128 KiB in its own mapping, given back to the system
+  // when freed; glibc would otherwise raise the threshold after the first such free and keep
+  // later ones in the heap, where the holes between them stay resident (40 MiB over a visit).
+  // A threshold given in the environment (MALLOC_MMAP_THRESHOLD_) is left as it is.
+  if (!std::getenv("MALLOC_MMAP_THRESHOLD_")) mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   app::Options options;
   if (auto code = app::parse_options(argc, argv, options)) return *code;
   // Log lines go to standard error, so standard output carries only what scripts print.

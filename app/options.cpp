@@ -43,6 +43,10 @@ std::optional<int> parse_options(int argc, char** argv, Options& out) {
   std::string size = "1080x1920";
   cli.add_option("--size", size, "Logical screen size in pixels")->type_name("WxH");
   cli.add_flag("--fresh", out.fresh, "Start from empty progress (deletes the progress file in the data folder)");
+  cli.add_option("--renderer", out.renderer,
+                 "How the window is drawn; auto: software when the machine shows no graphics device")
+      ->check(CLI::IsMember({"auto", "opengl", "opengles2", "software"}))
+      ->type_name("auto|opengl|opengles2|software");
   long long frames = 0;
   auto* frames_opt = cli.add_option("--frames", frames, "Stop after N frames (smoke tests)")
                          ->check(CLI::PositiveNumber)

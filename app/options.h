@@ -22,6 +22,7 @@ struct Options {
   bool fresh = false;                  // delete the progress file first
   eng::Vec2i size{1080, 1920};         // logical screen size
   std::optional<long long> frames;     // stop after this many frames
+  std::string renderer = "auto";       // --renderer auto|opengl|opengles2|software
 };
 
 // Reads the command line into out. Returns an exit code when the program should stop now

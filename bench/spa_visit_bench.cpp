@@ -1,17 +1,19 @@
-// Hitches over scripted spa visits: the girl's and the man's spa sections of the built-in
-// demo (from the menu through the loading screen, every stage, on to the next scene),
-// played on a world without drawing, each frame timed.
+// Hitches over scripted visits: the girl's and the man's spa sections of the built-in demo
+// (from the menu through the loading screen, every stage, on to the next scene), and a girl's
+// whole visit through every scene, played on a world without drawing, each frame timed.
 // Reports the longest logic frame, the longest that did not load a scene, the 99th
 // percentile and how many frames took over 4 ms. A stage start used to decode its layer's
 // picture and build its buffers inside the frame (15-20 ms); the tray now builds the next
-// layer ahead on a worker thread.
+// layer ahead, a band of rows a frame, and the first one at scene load.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <string>
 #include <sstream>
 #include <vector>
 
@@ -43,22 +45,8 @@ class QuietHost final : public eng::ScriptHost {
   void gallery_cancel() override {}
 };
 
-void BM_DemoVisitFrames(benchmark::State& state) {
-  std::ifstream file(bench::assets() / "demo.salon");
-  std::stringstream whole;
-  whole << file.rdbuf();
-  // The two spa sections, each from the menu, ending where its visit goes on.
-  const std::string demo = whole.str();
-  auto section = [&](const std::string& from, const std::string& until) {
-    const size_t a = demo.find(from), b = demo.find(until, a == std::string::npos ? 0 : a);
-    if (a == std::string::npos || b == std::string::npos) return std::string();
-    return demo.substr(a, b + until.size() - a) + "\n";
-  };
-  std::stringstream text;
-  text << "load MainMenu\nwait 1\ntap /MenuEconomy/Streak/Panel/Close\nwait 0.5\n"
-       << section("# ---- spa: the girl's facial", "expect scene == MakeUpScene")
-       << "load MainMenu\nwait 1\n"
-       << section("# ---- the man's visit", "expect scene == MenDressingScene");
+// Plays `script` on a world without drawing, timing every frame, into the bench's counters.
+void time_frames(benchmark::State& state, const std::string& script, const char* label) {
   for (auto _ : state) {
     eng::SilentAudio audio{bench::assets()};
     eng::MemoryStore store;
@@ -83,9 +71,9 @@ void BM_DemoVisitFrames(benchmark::State& state) {
       if (world.active_scene_name() == before) steady.push_back(ms);
       if (ms > 4 && std::getenv("SALON_BENCH_TRACE")) fprintf(stderr, "slow frame %zu: %.1f ms in %s\n", all.size(), ms, before.c_str());
     });
-    std::istringstream in(text.str());
-    if (runner.run(in, "demo.salon") != 0) {
-      state.SkipWithError(("the demo failed: " + err.str()).c_str());
+    std::istringstream in(script);
+    if (runner.run(in, label) != 0) {
+      state.SkipWithError(("the script failed: " + err.str()).c_str());
       return;
     }
     std::vector<double> sorted = all;
@@ -98,6 +86,42 @@ void BM_DemoVisitFrames(benchmark::State& state) {
         static_cast<double>(std::count_if(steady.begin(), steady.end(), [](double ms) { return ms > 4; }));
   }
 }
+
+void BM_DemoVisitFrames(benchmark::State& state) {
+  std::ifstream file(bench::assets() / "demo.salon");
+  std::stringstream whole;
+  whole << file.rdbuf();
+  // The two spa sections, each from the menu, ending where its visit goes on.
+  const std::string demo = whole.str();
+  auto section = [&](const std::string& from, const std::string& until) {
+    const size_t a = demo.find(from), b = demo.find(until, a == std::string::npos ? 0 : a);
+    if (a == std::string::npos || b == std::string::npos) return std::string();
+    return demo.substr(a, b + until.size() - a) + "\n";
+  };
+  std::stringstream text;
+  text << "load MainMenu\nwait 1\ntap /MenuEconomy/Streak/Panel/Close\nwait 0.5\n"
+       << section("# ---- spa: the girl's facial", "expect scene == MakeUpScene")
+       << "load MainMenu\nwait 1\n"
+       << section("# ---- the man's visit", "expect scene == MenDressingScene");
+  time_frames(state, text.str(), "demo.salon");
+}
 BENCHMARK(BM_DemoVisitFrames)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A girl's whole visit through every scene (bench/whole_visit.salon). With no renderer there
+// are no photos (the album stays empty), and the quiet host keeps no cues, so the lines that
+// look at those are left out.
+void BM_WholeVisitFrames(benchmark::State& state) {
+  std::ifstream file(std::filesystem::path(SALON_SOURCE_DIR) / "bench" / "whole_visit.salon");
+  std::stringstream text;
+  auto looks_at_photos = [](const std::string& line) {
+    for (const char* part : {"expect gallery", "expect newest photo", "expect cues", "/Canvas/GridPanel/Grid/Cell", "/Canvas/Viewer"})
+      if (line.find(part) != std::string::npos) return true;
+    return false;
+  };
+  for (std::string line; std::getline(file, line);)
+    if (!looks_at_photos(line)) text << line << "\n";
+  time_frames(state, text.str(), "whole_visit.salon");
+}
+BENCHMARK(BM_WholeVisitFrames)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

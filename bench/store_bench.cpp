@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "bench/temp_dir.h"
+#include "bench/timed_vfs.h"
 #include "engine/services/memory_store.h"
 #include "platform/store/sqlite_store.h"
 
@@ -99,33 +100,54 @@ void BM_OpenSqlite(benchmark::State& state) {
 }
 
 // The time of each write as the game makes them (one switch, one claim: its own
-// transaction), in both sync modes side by side: p50, p99 and the maximum, in microseconds.
+// transaction), in both sync modes side by side: p50, p99 and the maximum, in microseconds,
+// of the whole write, of the disk flushes inside it, and of the rest (the write less its
+// flushes: what the store itself costs), with the flushes' share of all the writes' time.
 // The world checkpoints at each scene change; here one comes every 100 writes, outside the
 // timed writes, as in the game.
 void BM_WriteLatency(benchmark::State& state) {
   const auto sync = state.range(0) == 0 ? eng::SqliteStore::Sync::full : eng::SqliteStore::Sync::normal;
   bench::TempDir dir{"salon-store-bench"};
+  bench::TimedSyncs timed;
   eng::SqliteStore store(dir.path / "progress.db", sync);
   const auto keys = make_keys();
-  std::vector<double> micros;
-  micros.reserve(static_cast<size_t>(state.max_iterations));
+  std::vector<double> write, flush, rest;
+  write.reserve(static_cast<size_t>(state.max_iterations));
+  flush.reserve(write.capacity());
+  rest.reserve(write.capacity());
+  int64_t syncs = 0;  // inside the timed writes
   int32_t i = 0;
   for (auto _ : state) {
+    const int64_t flushed = bench::TimedSyncs::sync_ns(), synced = bench::TimedSyncs::syncs();
     const auto start = std::chrono::steady_clock::now();
     store.set_int(keys[static_cast<size_t>(i) % 40], i);
-    micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    const double flush_us = static_cast<double>(bench::TimedSyncs::sync_ns() - flushed) / 1000.0;
+    syncs += bench::TimedSyncs::syncs() - synced;
+    write.push_back(us);
+    flush.push_back(flush_us);
+    rest.push_back(us - flush_us);
     if (++i % 100 == 0) {
       state.PauseTiming();
       store.checkpoint();
       state.ResumeTiming();
     }
   }
-  state.counters["max_at"] = static_cast<double>(std::max_element(micros.begin(), micros.end()) - micros.begin());
-  std::sort(micros.begin(), micros.end());
-  auto at = [&](double q) { return micros[std::min(micros.size() - 1, static_cast<size_t>(q * micros.size()))]; };
-  state.counters["p50_us"] = at(0.50);
-  state.counters["p99_us"] = at(0.99);
-  state.counters["max_us"] = micros.back();
+  state.counters["max_at"] = static_cast<double>(std::max_element(write.begin(), write.end()) - write.begin());
+  double total = 0, flushing = 0;
+  for (size_t n = 0; n < write.size(); ++n) total += write[n], flushing += flush[n];
+  state.counters["flush_share"] = total > 0 ? flushing / total : 0;
+  state.counters["syncs_per_write"] = static_cast<double>(syncs) / static_cast<double>(write.size());
+  auto report = [&](std::vector<double>& v, const std::string& prefix) {
+    std::sort(v.begin(), v.end());
+    auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * v.size()))]; };
+    state.counters[prefix + "p50_us"] = at(0.50);
+    state.counters[prefix + "p99_us"] = at(0.99);
+    state.counters[prefix + "max_us"] = v.back();
+  };
+  report(write, "");
+  report(flush, "flush_");
+  report(rest, "rest_");
   state.SetLabel(sync == eng::SqliteStore::Sync::full ? "synchronous=FULL" : "synchronous=NORMAL");
 }
 BENCHMARK(BM_WriteLatency)->Arg(0)->Arg(1)->Iterations(3000)->Unit(benchmark::kMicrosecond);

@@ -90,7 +90,15 @@ play_in() {  # play_in SHAPE: "WxH" or "max"
   env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     "$SALON" --data-dir "$TMP/data-$shape" --gallery-dir "$TMP/gallery" --seed 1 --ads empty 2>"$TMP/log" &
   pid=$!
-  wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Sunny Salon$' | head -1)
+  # Ask again and again rather than with --sync: a window that closes while xdotool walks the
+  # tree (the window manager's own, or one SDL opens to probe the display) makes it give up.
+  wid=""
+  for _ in $(seq 1 100); do
+    wid=$(xdotool search --onlyvisible --name '^Sunny Salon$' 2>/dev/null | head -1)
+    [[ -n "$wid" ]] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+  done
   [[ -n "$wid" ]] || die "no window titled \"Sunny Salon\" appeared"
   wait_log "first frame ready" 20
   if [[ $shape == max ]]; then

@@ -3,36 +3,23 @@
 counter, streak calendar, daily gift and wheel button (MenuEconomy), the wheel panel that is
 popup 0 of the GameManager prefab, a counter for play scenes (CoinCounter) and the shop
 scene of lockable items (ShopScene). Run from the repository root; it rewrites the files."""
-import json, os
+import json, os, sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import scenelib as lib  # noqa: E402
+from scenelib import bind, placed  # noqa: E402
 
 INK = "#6b2d5c"
 
 def text(name, s, pos, size, font, color="#ffffff", bold=True, **kw):
-    n = {"name": name, "position": pos, "rect": {"size": size},
-         "components": [{"type": "Text", "text": s, "font_size": font, "color": color, "bold": bold}]}
-    n.update(kw)
-    return n
+    return placed(name, pos, size, [lib.text(s, font, color, bold)], **kw)
 
 def image(name, sprite, pos, size, ray=False, extra=None, children=None, **kw):
-    c = [{"type": "Image", "sprite": sprite, "raycast_target": ray}]
-    if extra: c += extra
-    n = {"name": name, "position": pos, "rect": {"size": size}, "components": c}
-    if children: n["children"] = children
-    n.update(kw)
-    return n
-
-def bind(node, typ, method, arg=None):
-    b = {"node": node, "type": typ, "method": method}
-    if arg is not None: b["arg"] = arg
-    return b
+    # The prefabs say whether a picture takes hits either way.
+    return placed(name, pos, size, [lib.image(sprite, raycast=ray, raycast_target=ray)] + (extra or []), children, **kw)
 
 def button(name, sprite, pos, size, clicks, children=None, extra=None, **kw):
-    c = [{"type": "Image", "sprite": sprite}, {"type": "Button", "on_click": clicks}]
-    if extra: c += extra
-    n = {"name": name, "position": pos, "rect": {"size": size}, "components": c}
-    if children: n["children"] = children
-    n.update(kw)
-    return n
+    return placed(name, pos, size, [lib.image(sprite, raycast=True), lib.button(clicks)] + (extra or []), children, **kw)
 
 def pulse(delay=0.0):
     return {"type": "NamedTweens", "tweens": [{"id": "Pulse", "kind": "scale", "to": 1.06, "duration": 0.9,
@@ -55,9 +42,7 @@ def counter(name, pos):
     ])
 
 def write(path, obj):
-    with open(path, "w") as f:
-        json.dump(obj, f, indent=2)
-        f.write("\n")
+    lib.write(path, obj, indent=2)
 
 # ---- the wallet --------------------------------------------------------------------------------
 coin_manager = {
@@ -153,11 +138,14 @@ wheel_button = button("Wheel", "btn_wheel", [-450, 530], [140, 140], [bind("/Gam
                       extra=[pulse(0.6), {"type": "SpinBadge", "Badge": "Badge", "Count": "Badge/Count"}],
                       children=[image("Badge", "btn_pill", [48, -50], [80, 56], active=False, children=[
                           text("Count", "0", [0, 4], [74, 50], 32)])])
+# The treasure shop, under the wheel: items to unlock for coins or a video.
+shop_button = button("Shop", "btn_shop", [-450, 360], [140, 140], [bind("/GameManager", "GotoScene", "LoadScene", "ShopScene")],
+                     extra=[pulse(0.9)])
 menu_economy = {
     "name": "MenuEconomy",
     "children": [
         {"prefab": "CoinManager"},
-        {"name": "Bar", "components": [{"type": "Canvas", "sort_order": 5}], "children": [calendar, gift, wheel_button]},
+        {"name": "Bar", "components": [{"type": "Canvas", "sort_order": 5}], "children": [calendar, gift, wheel_button, shop_button]},
         streak,
         {"name": "Wallet", "components": [{"type": "Canvas", "sort_order": 105},
                                           {"type": "Targets", "Text_Targets": ["Counter"], "Simple_Targets": ["Counter"]}],

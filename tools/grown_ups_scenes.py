@@ -7,8 +7,12 @@ the grown-ups' corner (a prefab instanced by the main menu: the padlock and its 
 
 Canvas units are reference pixels of the 1080 x 1920 screen, origin at its centre, y up.
 """
-import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import scenelib as lib  # noqa: E402
+from scenelib import bind, placed  # noqa: E402
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PLUM = "#6b2d5c"
@@ -16,36 +20,18 @@ DIM = "#1c1030c8"
 
 
 def text(name, pos, size, s, font=48, color=PLUM, bold=False, align_h=1):
-    c = {"type": "Text", "text": s, "font_size": font, "color": color}
-    if bold:
-        c["bold"] = True
-    if align_h != 1:
-        c["align_h"] = align_h
-    return {"name": name, "position": pos, "rect": {"size": size}, "components": [c]}
+    extra = {"align_h": align_h} if align_h != 1 else {}
+    return placed(name, pos, size, [lib.text(s, font, color, True if bold else None, **extra)])
 
 
 def image(name, pos, size, sprite, raycast=True, extra=None, children=None, active=True):
-    img = {"type": "Image", "sprite": sprite}
-    if not raycast:
-        img["raycast_target"] = False
-    n = {"name": name, "position": pos, "rect": {"size": size}, "components": [img] + (extra or [])}
-    if children:
-        n["children"] = children
-    if not active:
-        n["active"] = False
-    return n
+    return placed(name, pos, size, [lib.image(sprite, raycast)] + (extra or []), children,
+                  **({} if active else {"active": False}))
 
 
 def button(name, pos, size, sprite, on_click, label=None, font=52, label_color=PLUM):
     children = [text("Label", [0, 4], [size[0] - 24, size[1] - 24], label, font, label_color, True)] if label is not None else None
-    return image(name, pos, size, sprite, extra=[{"type": "Button", "on_click": on_click}], children=children)
-
-
-def bind(node, type_, method, arg=None):
-    b = {"node": node, "type": type_, "method": method}
-    if arg is not None:
-        b["arg"] = arg
-    return b
+    return image(name, pos, size, sprite, extra=[lib.button(on_click)], children=children)
 
 
 def backdrop(name, children, active=False):
@@ -157,9 +143,11 @@ def corner_prefab():
     popup = {"name": "Corner", "active": False, "rect": {"size": [4000, 4000]},
              "components": [{"type": "Image", "sprite": "white", "color": DIM}, {"type": "PointerHitGroup"}, refs],
              "children": [card]}
-    # The padlock sits low in a corner, away from the children's controls.
+    # The padlock sits low in a corner, away from the children's controls. Its canvas sorts
+    # above the menu's buttons and under every popup, whose dim takes its taps as it takes
+    # the other buttons'; the open corner lifts the canvas above the coin wallet.
     padlock = button("Padlock", [440, -860], [130, 130], "icon_padlock", [bind(c, corner, "OpenCorner")])
-    return {"name": "GrownUps", "components": [{"type": "Canvas", "sort_order": 900}], "children": [padlock, popup]}
+    return {"name": "GrownUps", "components": [{"type": "Canvas", "sort_order": 20}], "children": [padlock, popup]}
 
 
 def break_scene():
@@ -180,10 +168,7 @@ def break_scene():
 
 
 def write(rel, data):
-    path = os.path.join(TOP, rel)
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
+    lib.write(os.path.join(TOP, rel), data)
 
 
 if __name__ == "__main__":

@@ -22,6 +22,8 @@ import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import nail_art  # noqa: E402  (the hand's geometry and the art's names)
+import scenelib  # noqa: E402
+from scenelib import bind, button, image, sparkles  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 GAME_NAME = "Sunny Salon"   # the gallery album
@@ -46,60 +48,15 @@ def has_method(name):
     return f'.method("{name}"' in SOURCES
 
 
-# ---- node helpers (as in the spa writer) ---------------------------------------------------------
+# ---- node helpers (tools/scenelib.py) -----------------------------------------------------------
 
-def node(name, pos=None, size=None, components=(), children=(), active=True, scale=None, rotation=None, pivot=None):
-    n = {"name": name}
-    if not active:
-        n["active"] = False
-    if pos is not None:
-        n["position"] = [round(v, 2) for v in pos]
-    if rotation:
-        n["rotation"] = round(rotation, 2)
-    if scale is not None:
-        n["scale"] = scale if isinstance(scale, list) else [scale, scale]
-    if size is not None:
-        n["rect"] = {"size": list(size)}
-        if pivot is not None:
-            n["rect"]["pivot"] = list(pivot)
-    if components:
-        n["components"] = list(components)
-    if children:
-        n["children"] = list(children)
-    return n
-
-
-def image(sprite, raycast=False, **extra):
-    c = {"type": "Image", "sprite": sprite}
-    if not raycast:
-        c["raycast_target"] = False
-    c.update(extra)
-    return c
+def node(*args, **kw):
+    """A node whose size is kept as measured (the hand's nails are finer than 0.01)."""
+    return scenelib.node(*args, round_size=False, **kw)
 
 
 def text(s, size=48, color=INK, bold=True, **extra):
-    c = {"type": "Text", "text": s, "font_size": size, "color": color, "bold": bold}
-    c.update(extra)
-    return c
-
-
-def bind(path, type_, method, arg=None):
-    b = {"node": path, "type": type_, "method": method}
-    if arg is not None:
-        b["arg"] = arg
-    return b
-
-
-def button(on_click):
-    return {"type": "Button", "on_click": on_click}
-
-
-def sparkles(burst=26, **extra):
-    c = {"type": "ParticleEffect", "sprite": "sparkle", "burst": burst, "lifetime": 0.9,
-         "speed_min": 180, "speed_max": 460, "gravity": [0, -500], "size_start": 56, "size_end": 6,
-         "color_start": "#fff6b8ff", "color_end": "#ff9ad200", "play_on_enable": False}
-    c.update(extra)
-    return c
+    return scenelib.text(s, size, color, bold, **extra)
 
 
 def confetti(**extra):
@@ -170,7 +127,29 @@ def finished_guest(who, name, path, box, centre=(0, 0)):
     fields.pop("type")
     prefix = f"/Canvas/Ends/Finish/{name}"
     fields = {k: (v.replace(prefix, path) if isinstance(v, str) else v) for k, v in fields.items()}
-    return sc.character(name, path, [], list(sc.sprites)), fields
+    guest = sc.character(name, path, [], list(sc.sprites))
+    if who == "girl":
+        guest["children"] += worn_nails(sc.char, manifest["girl_body"], path)
+    return guest, fields
+
+
+def worn_nails(char, body, path):
+    """The girl's open hand drawn again over her clothes, and on its fingers the nails done in
+    the nail studio (NailLook): a slot per nail, placed, turned and scaled from the studio's
+    working nail onto the drawn nail, as the studio's hand slots are. Nothing without the art's
+    hand or the NailLook component."""
+    if not (registered("NailLook") and "hand" in body and "nails" in body):
+        return []
+    pos, size = char.place(body["hand"]["box"])
+    hand = node("Hand", pos, size, [image(body["hand"]["sprite"])])
+    slots = []
+    for i, (cx, cy, lean, nail_w) in enumerate(body["nails"]):
+        at, _ = char.place((cx, cy, 0, 0))
+        slots.append(node(f"Nail{i}", at, None, [], rotation=-lean,
+                          scale=round(nail_w * char.scale / nail_art.BIG_NAIL[0], 5)))
+    look = {"type": "NailLook", "Slots": [f"{path}/Nails/Nail{i}" for i in range(len(slots))],
+            "NailSize": list(nail_art.BIG_NAIL)}
+    return [hand, node("Nails", (0, 0), None, [look], slots)]
 
 
 def all_working(*field_sets):
@@ -393,7 +372,7 @@ def closing_views():
                                                       {"type": "PlayParticles", "part": ["/Canvas/Fadepart/Confetti"], "isSound": True}], [
         node("Glow", (0, 40), (900, 900), [image("circle_soft", color="#ffe27a80")]),
         look,
-        node("Say", (0, 700), (900, 120), [text("Beautiful from head to nails!", 60, "#c2407e")]),
+        node("Say", (0, 700), (1000, 130), [text("Beautiful from head to nails!", 54, "#c2407e")]),
         node("Confetti", (0, 900), None, [confetti()])], active=False)
     return [pic, fadepart]
 
@@ -426,13 +405,14 @@ def nail_scene():
         {"id": "In", "kind": "scale", "from": [0.3, 0.3], "to": [1, 1], "duration": 0.45, "ease": "OutBack"},
         {"id": "Out", "kind": "scale", "to": [0, 0], "duration": 0.3, "ease": "InBack"})], [
         node("Say", (0, 20), (760, 90), [text("Tap the glowing nail!", 58, "#c2407e")]),
-        node("Small", (0, -50), (760, 60), [text("Colours, gems and cute stickers for every nail", 36, "#7a3b68", bold=False)])])
+        node("Small", (0, -50), (780, 56), [text("Colours, gems and cute stickers for every nail", 32, "#7a3b68", bold=False)])])
     howto = node("HowTo", (0, -80), (800, 640), [image("panel_popup", raycast=True), {"type": "Board"},
                                                 {"type": "Animator", "default_clip": "In", "clips": [POP]}], [
-        node("Title", (0, 190), (720, 110), [text("Nail art!", 80, "#c2407e")]),
-        node("Line0", (0, 70), (720, 70), [text("Pick a colour, add stickers", 44, "#7a3b68", bold=False)]),
-        node("Line1", (0, 0), (720, 70), [text("Drag, grow and turn them", 44, "#7a3b68", bold=False)]),
-        node("Line2", (0, -70), (720, 70), [text("Hold a sticker to change it again", 44, "#7a3b68", bold=False)]),
+        # Under the panel's ribbon, not on its edge.
+        node("Title", (0, 140), (720, 100), [text("Nail art!", 72, "#c2407e")]),
+        node("Line0", (0, 45), (720, 70), [text("Pick a colour, add stickers", 44, "#7a3b68", bold=False)]),
+        node("Line1", (0, -20), (720, 70), [text("Drag, grow and turn them", 44, "#7a3b68", bold=False)]),
+        node("Line2", (0, -85), (720, 70), [text("Hold a sticker to change it again", 42, "#7a3b68", bold=False)]),
         round_button("Ok", (0, -210), "icon_done", [bind("/Canvas/HowTo", "Board", "DisableObj"),
                                                     bind("/Canvas", "NailArt", "PlaySound")], 130)])
     hold = node("HoldIndicator", (0, 0), (120, 120), [image("sticker_hold_ring")], [
@@ -466,7 +446,9 @@ STAGE_K = 1 / UNIT  # the stage canvas: reference pixels to world units
 
 
 def photo_scene():
-    zooms = {"ZoomGirl": (1.7, (2.2, -1.5)), "ZoomMan": (1.7, (-2.2, -1.5)), "ZoomProps": (1.35, (0.0, -1.2))}
+    # Closer on one guest: from the crown to the hands, which stay above the buttons (the girl's
+    # nails show).
+    zooms = {"ZoomGirl": (1.5, (1.95, -0.7)), "ZoomMan": (1.5, (-1.95, -0.7)), "ZoomProps": (1.35, (0.0, -1.2))}
     clips, back = [], []
     for name, (s, (x, y)) in zooms.items():
         clips.append(f"{name}: 0.8; scale 1 -> {s} ease InOutSine; position 0,0 -> {x},{y} ease InOutSine")
@@ -522,7 +504,7 @@ def photo_scene():
         round_button("AlbumButton", (440, 850), "icon_album", [bind("/Canvas", "GotoScene", "LoadScene", "AlbumScene")]),
         round_button("ZoomGirl", (-450, bar_y + 200), "icon_zoom_girl", [bind("/Stage/Backdrop", "CameraAdjust", "SelectCamera", 0)], 130),
         round_button("ZoomMan", (-300, bar_y + 200), "icon_zoom_man", [bind("/Stage/Backdrop", "CameraAdjust", "SelectCamera", 1)], 130),
-        round_button("ZoomProps", (-150, bar_y + 200), "icon_party", [bind("/Stage/Backdrop", "CameraAdjust", "SelectCamera", 2)], 130),
+        round_button("ZoomProps", (-150, bar_y + 200), "icon_zoom_props", [bind("/Stage/Backdrop", "CameraAdjust", "SelectCamera", 2)], 130),
         round_button("ZoomOut", (0, bar_y + 200), "icon_zoom_out", [bind("/Stage/Backdrop", "CameraAdjust", "SelectCamera", 7)], 130),
         round_button("Background", (-380, bar_y), "icon_background", [bind("/Stage/Backdrop", "ChangeBG", "BGChange")]),
         round_button("Shot", (0, bar_y - 10), "icon_camera", [bind("/Canvas/Capture", "TakeScreenshot", "TakeAShot")], 190),
@@ -585,7 +567,7 @@ def main():
     scenes = ROOT / "assets" / "scenes"
     for data in (nail_scene(), photo_scene(), album_scene()):
         path = scenes / f"{data['name']}.json"
-        path.write_text(json.dumps(data, indent=1) + "\n")
+        scenelib.write(path, data)
         print("wrote", path.relative_to(ROOT))
     index_path = scenes / "index.json"
     index = json.loads(index_path.read_text())

@@ -11,8 +11,11 @@ tool slots in the order of the treatment, the progress slider between face and t
 checklist board over the face, Next and home buttons at the top, the fade and the
 "well done" panel over everything.
 """
-import json
 import pathlib
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from scenelib import bind, button, image, node, sparkles, write  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 
@@ -52,23 +55,6 @@ HAND_SHOW = ("Show: 1.8 loop; position 0,0 -> 0,0 -> 420,640 -> 420,640 ease InO
              "alpha 0 -> 1 -> 1 -> 1 -> 0; scale 1 -> 0.86 -> 0.86 -> 1")
 
 
-def node(name, pos=None, size=None, components=(), children=(), active=True, scale=None):
-    n = {"name": name}
-    if not active:
-        n["active"] = False
-    if pos is not None:
-        n["position"] = list(pos)
-    if scale is not None:
-        n["scale"] = [scale, scale]
-    if size is not None:
-        n["rect"] = {"size": list(size)}
-    if components:
-        n["components"] = list(components)
-    if children:
-        n["children"] = list(children)
-    return n
-
-
 def anchor(x, y):
     """Keeps the node at this share of the screen's extra room (ScreenAnchor); listed first so
     the node is placed before any animator takes its rest pose."""
@@ -76,33 +62,6 @@ def anchor(x, y):
 
 
 FILL = {"type": "ScreenAnchor", "fill": True}
-
-
-def image(sprite, raycast=False, **extra):
-    c = {"type": "Image", "sprite": sprite}
-    if not raycast:
-        c["raycast_target"] = False
-    c.update(extra)
-    return c
-
-
-def bind(path, type_, method, arg=None):
-    b = {"node": path, "type": type_, "method": method}
-    if arg is not None:
-        b["arg"] = arg
-    return b
-
-
-def button(on_click):
-    return {"type": "Button", "on_click": on_click}
-
-
-def sparkles(burst=26, **extra):
-    c = {"type": "ParticleEffect", "sprite": "sparkle", "burst": burst, "lifetime": 0.9,
-         "speed_min": 180, "speed_max": 460, "gravity": [0, -500], "size_start": 56, "size_end": 6,
-         "color_start": "#fff6b8ff", "color_end": "#ff9ad200", "play_on_enable": False}
-    c.update(extra)
-    return c
 
 
 def slider(name, y):
@@ -324,7 +283,8 @@ def ending(name):
                                                "color": "#c2407e", "bold": True}]),
         node("Say", (0, -50), (640, 80), [{"type": "Text", "text": "Fresh and glowing", "font_size": 52,
                                            "color": "#7a3b68"}]),
-        node("Menu", (0, -165), (140, 140), [image("icon_home", raycast=True), button(finish(name))]),
+        # Goes on with the visit (makeup, dress-up): the green arrow of every "go on", not a home.
+        node("Menu", (0, -165), (180, 131), [image("icon_next", raycast=True), button(finish(name))]),
     ], active=False)
     # The fade frames the face with a pink glow at the screen's edges and leaves the face clear.
     fade = node("Fade", (0, 0), (1080, 1920), [
@@ -396,7 +356,7 @@ def scene(name, who, with_fruits):
 def main():
     for name, who, fruits in [("SpaScene", "girl", True), ("MenSpaScene", "man", False)]:
         path = ROOT / "assets" / "scenes" / f"{name}.json"
-        path.write_text(json.dumps(scene(name, who, fruits), indent=1) + "\n")
+        write(path, scene(name, who, fruits))
         print("wrote", path.relative_to(ROOT))
 
 

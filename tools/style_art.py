@@ -493,15 +493,84 @@ def limb(out, inn):
                   [inn[0] + ("c",)] + list(inn[1:-1]) + [inn[-1] + ("c",)])
 
 
+# Her right hand (on the left of the picture) hangs open with its back to us, fingers down and
+# the thumb towards her: the nail studio's hand turned down, so that the nails done there sit
+# on these fingers, thumb first as the studio counts them. Each finger: base (x, y) on the
+# palm, lean in degrees as the studio's (0 points up, 180 down, clockwise on the picture),
+# length and width, all in body pixels.
+G_FINGERS = [
+    ((214, 870), 158, 18, 10.5),   # thumb
+    ((208.6, 890), 175, 22, 9.8),  # index
+    ((199, 892), 180, 25, 10.2),   # middle
+    ((189.4, 891), 185, 23, 9.8),  # ring
+    ((180.6, 887), 190, 18, 9),    # pinky
+]
+G_NAIL_ASPECT = 1.3   # nail height over width, as the nail studio's
+G_WRIST_Y = 853       # the hand below this line is drawn again over the clothes
+
+
+def girl_nail(i):
+    """(nail centre x, y, lean in degrees, nail width) of finger i of the open hand: the nail
+    studio's rule, the nail two thirds of the finger's width, set back from the tip."""
+    (bx, by), lean, length, width = G_FINGERS[i]
+    a = math.radians(lean)
+    dx, dy = math.sin(a), -math.cos(a)
+    tip = (bx + dx * length, by + dy * length)
+    nail_w = width * 0.66
+    back = width * 0.5 + nail_w * G_NAIL_ASPECT * 0.22
+    return (tip[0] - dx * back, tip[1] - dy * back, lean, nail_w)
+
+
+def _turned(shapes, x, y, deg):
+    a = math.radians(deg)
+    return G(shapes, (math.cos(a), math.sin(a), -math.sin(a), math.cos(a), x, y))
+
+
+def nail_shape(w, h, **style):
+    """The nail studio's rounded nail in a w x h box centred on (0, 0), free edge at the top."""
+    x0, y0, r = -w / 2, -h / 2, w / 2
+    d = (f"M{_fmt(x0)},{_fmt(y0 + h * 0.92)} L{_fmt(x0)},{_fmt(y0 + r)} "
+         f"C{_fmt(x0)},{_fmt(y0 - r * 0.33)} {_fmt(x0 + w)},{_fmt(y0 - r * 0.33)} {_fmt(x0 + w)},{_fmt(y0 + r)} "
+         f"L{_fmt(x0 + w)},{_fmt(y0 + h * 0.92)} Q0,{_fmt(y0 + h * 1.02)} {_fmt(x0)},{_fmt(y0 + h * 0.92)}Z")
+    return P(d, **style)
+
+
+def girl_open_hand(arm_between=()):
+    """The open hand: its outline first, then `arm_between` (drawn over the outline's top, so
+    the hand joins the arm without a seam), the skin, the creases and the five bare nails."""
+    outline, skin, marks = [], [], []
+    palm = smooth([(183, 838, "c"), (207, 838, "c"), (212, 852), (216, 868), (216, 884), (212, 893),
+                   (199, 897), (184, 893), (175, 880), (175, 864), (178, 852)])
+    outline.append(P(palm, fill=INK, stroke=INK, sw=5.5))
+    skin.append(P(palm, fill=SKIN, stroke=None, sw=0))
+    for i, ((bx, by), lean, length, width) in enumerate(G_FINGERS):
+        outline.append(_turned([R(-width / 2, -length - width / 2, width, length + width / 2 + 10, INK,
+                                  stroke=INK, sw=5.5, rx=width / 2)], bx, by, lean))
+        skin.append(_turned([R(-width / 2, -length - width / 2, width, length + width / 2 + 10, SKIN,
+                               stroke=None, sw=0, rx=width / 2)], bx, by, lean))
+        cx, cy, _, nw = girl_nail(i)
+        nh = nw * G_NAIL_ASPECT
+        marks.append(_turned([nail_shape(nw, nh, fill="#FFEEF1", stroke="#D98FA3", sw=1.2)], cx, cy, lean))
+    return outline + list(arm_between) + skin + marks
+
+
+def girl_hand_overlay():
+    """The open hand below the wrist, drawn again over the clothes (a wide skirt would hide it):
+    the same pixels as on the body, closed at the wrist by a crease."""
+    clip = R(150, G_WRIST_Y, 100, 100, "#000", stroke=None, sw=0)
+    return [G(girl_open_hand(), clip=clip), P(f"M179,{G_WRIST_Y + 1} Q195,{G_WRIST_Y + 4} 211,{G_WRIST_Y + 1}",
+                                            stroke=INK, sw=3)]
+
+
 def girl_body_shapes():
     sh = []
     leg = [P(limb(G_LEG_OUT, G_LEG_IN), fill=SKIN, sw=BW),
            P("M262,1080 Q282,1092 300,1080", stroke=SKIN_SH, sw=4),
            E(*G_FOOT, 31, 19, fill=SKIN, sw=BW)]
-    arm = [P(limb(G_ARM_OUT, G_ARM_IN), fill=SKIN, sw=BW),
-           E(*G_HAND, 20, 27, fill=SKIN, sw=BW),
-           P("M188,892 Q195,900 203,893", stroke=SKIN_SH, sw=3.5)]
-    sh += both(leg, GX) + both(arm, GX)
+    arm = P(limb(G_ARM_OUT, G_ARM_IN), fill=SKIN, sw=BW)
+    # Her left hand (right of the picture) rests closed: the bags put their fingers over it.
+    closed = [E(*G_HAND, 20, 27, fill=SKIN, sw=BW), P("M188,892 Q195,900 203,893", stroke=SKIN_SH, sw=3.5)]
+    sh += both(leg, GX) + girl_open_hand(arm_between=[arm]) + [mirror([arm] + closed, GX)]
     torso = [p for p in G_TORSO] + [(GIRL_W - p[0], p[1]) + tuple(p[2:]) for p in reversed(G_TORSO)]
     sh.append(P(smooth(torso), fill=SKIN, sw=BW))
     # vest and shorts
@@ -1955,6 +2024,16 @@ def write_bases():
     return {k: {"sprite": k, "w": v[2], "h": v[3]} for k, v in man.items()}
 
 
+def write_girl_hand(manifest):
+    """The girl's open hand drawn again over her clothes, and where each of its nails sits
+    (centre x, y, lean in degrees, width, in body pixels; thumb first). Written last, so that
+    the other pictures keep their clip names."""
+    box = write_picture("girl_hand", girl_hand_overlay(), "The girl's open right hand below the wrist, "
+                        "drawn over her clothes; at (x, y) of girl_body.")
+    manifest["girl_body"]["hand"] = {"sprite": "girl_hand", "box": list(box)}
+    manifest["girl_body"]["nails"] = [[round(v, 2) for v in girl_nail(i)] for i in range(len(G_FINGERS))]
+
+
 # Back to front on each base; "<base>" is the base picture itself, "X/back" the back part of X.
 DRAW_ORDER = {
     "girl_face": ["Hairs/back", "<base>", "Necklace", "Earings", "Blush", "EyeShades", "EyeBall", "EyeLashes",
@@ -1976,6 +2055,7 @@ def main():
     write_makeup(cats)
     write_dressup(cats)
     write_man(cats)
+    write_girl_hand(manifest)
     manifest["categories"] = cats
     manifest["draw_order"] = DRAW_ORDER
     (ART / "style_manifest.json").write_text(json.dumps(manifest, indent=1) + "\n")

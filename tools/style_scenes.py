@@ -22,6 +22,11 @@ import argparse
 import json
 import pathlib
 import re
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import scenelib  # noqa: E402
+from scenelib import bind, button, image, node, text  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 ART = ROOT / "assets" / "art"
@@ -67,59 +72,14 @@ POP = "In: 0.5; scale 0.3 -> 1.08 -> 1 ease OutBack"
 BOUNCE = "Bounce: 0.8 loop; position 0,0 -> 0,-18 -> 0,0 ease InOutSine"
 
 
-# ---- building blocks (the same shapes as the spa scenes') -------------------------------------
+# ---- building blocks (tools/scenelib.py, with the style scenes' own sparkles) -----------------
 
-def node(name, pos=None, size=None, components=(), children=(), active=True, scale=None, pivot=None):
-    n = {"name": name}
-    if not active:
-        n["active"] = False
-    if pos is not None:
-        n["position"] = [round(v, 2) for v in pos]
-    if scale is not None:
-        n["scale"] = [scale, scale]
-    if size is not None:
-        n["rect"] = {"size": [round(v, 2) for v in size]}
-        if pivot is not None:
-            n["rect"]["pivot"] = list(pivot)
-    if components:
-        n["components"] = list(components)
-    if children:
-        n["children"] = list(children)
-    return n
-
-
-def image(sprite, raycast=False, **extra):
-    c = {"type": "Image", "sprite": sprite}
-    if not raycast:
-        c["raycast_target"] = False
-    c.update(extra)
-    return c
-
-
-def bind(path, type_, method, arg=None):
-    b = {"node": path, "type": type_, "method": method}
-    if arg is not None:
-        b["arg"] = arg
-    return b
-
-
-def button(on_click, enabled=True):
-    c = {"type": "Button", "on_click": on_click}
-    if not enabled:
-        c["enabled"] = False
-    return c
-
-
-def text(s, size, colour="#ffffff", bold=True):
-    return {"type": "Text", "text": s, "font_size": size, "color": colour, "bold": bold}
+# The style scenes' sparkles: a little slower and smaller than the spa's.
+STYLE_SPARKLES = {"speed_min": 160, "speed_max": 420, "gravity": [0, -420], "size_start": 52}
 
 
 def sparkles(burst=26, **extra):
-    c = {"type": "ParticleEffect", "sprite": "sparkle", "burst": burst, "lifetime": 0.9,
-         "speed_min": 160, "speed_max": 420, "gravity": [0, -420], "size_start": 52, "size_end": 6,
-         "color_start": "#fff6b8ff", "color_end": "#ff9ad200", "play_on_enable": False}
-    c.update(extra)
-    return c
+    return scenelib.sparkles(burst, **{**STYLE_SPARKLES, **extra})
 
 
 def economy_prefabs(name):
@@ -644,7 +604,7 @@ def main():
     (out / "prefabs").mkdir(parents=True, exist_ok=True)
     for s in scenes(manifest, write_art):
         p = out / "scenes" / f"{s['name']}.json"
-        p.write_text(json.dumps(s, indent=1) + "\n")
+        scenelib.write(p, s)
         print("wrote", p)
     if write_art:  # wrappers of items the art no longer has
         for old in ART.glob("lay_*.svg"):
@@ -652,7 +612,7 @@ def main():
                 old.unlink()
                 print("removed", old.relative_to(ROOT))
     p = out / "prefabs" / "SelectionPath.json"
-    p.write_text(json.dumps(selection_path(), indent=1) + "\n")
+    scenelib.write(p, selection_path())
     print("wrote", p)
 
 

@@ -35,6 +35,22 @@ struct RectI {
   friend bool operator==(RectI, RectI) = default;
 };
 
+// A box with its lower-left corner at (x, y).
+struct RectF {
+  float x = 0, y = 0, w = 0, h = 0;
+  float right() const { return x + w; }
+  float top() const { return y + h; }
+  bool empty() const { return !(w > 0 && h > 0); }
+  bool contains(Vec2 p) const { return p.x >= x && p.x <= right() && p.y >= y && p.y <= top(); }
+  // The common part of two boxes (empty when they do not meet).
+  RectF intersect(const RectF& o) const {
+    const float x0 = std::max(x, o.x), y0 = std::max(y, o.y);
+    const float x1 = std::min(right(), o.right()), y1 = std::min(top(), o.top());
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+  }
+  friend bool operator==(RectF, RectF) = default;
+};
+
 // Colour as four floats, 0..1.
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;

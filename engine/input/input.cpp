@@ -5,6 +5,7 @@
 
 #include "engine/tree/world.h"
 #include "engine/ui/camera.h"
+#include "engine/ui/clip_rect.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/hit_group.h"
 #include "engine/ui/scroll_view.h"
@@ -31,7 +32,7 @@ Node* Input::hit_node(Vec2 screen) {
   for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
     Graphic* g = *it;
     if (!g->raycast_target || !g->is_active_and_enabled() || g->hits_blocked()) continue;
-    if (g->hit(w.xy()) && !outside_scroll_viewport(g->node(), w.xy())) return &g->node();
+    if (g->hit(w.xy()) && !outside_scroll_viewport(g->node(), w.xy()) && !clipped_away(*g, w.xy())) return &g->node();
   }
   return nullptr;
 }

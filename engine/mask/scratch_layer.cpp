@@ -4,7 +4,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "engine/core/log.h"
 #include "engine/tree/world.h"
@@ -26,12 +28,7 @@ constexpr float kRestoreBrushScale = 1.0f;
 
 // ---- ScratchLayer -------------------------------------------------------------------------
 
-ScratchLayer::~ScratchLayer() {
-  if (job_.valid()) job_.wait();
-  release_texture();
-}
-
-// ---- building the surface: on the main thread, or ahead on a worker ------------------------
+// ---- building the surface: ahead, a band of rows a frame, or at once when shown ------------
 
 namespace {
 // An affine map of picture pixel centres: p(u, v) = origin + u * du + v * dv.
@@ -39,9 +36,31 @@ struct PixelMap {
   Vec2 origin, du, dv;
   Vec2 at(float u, float v) const { return origin + du * u + dv * v; }
 };
+
+// Coverage packed in runs of equal bytes: (length - 1, value) pairs.
+std::vector<uint8_t> pack_runs(std::span<const uint8_t> values) {
+  std::vector<uint8_t> runs;
+  for (size_t i = 0; i < values.size();) {
+    const uint8_t v = values[i];
+    size_t n = 1;
+    while (n < 256 && i + n < values.size() && values[i + n] == v) ++n;
+    runs.push_back(static_cast<uint8_t>(n - 1));
+    runs.push_back(v);
+    i += n;
+  }
+  runs.shrink_to_fit();
+  return runs;
+}
+
+std::vector<uint8_t> unpack_runs(const std::vector<uint8_t>& runs, size_t pixels) {
+  std::vector<uint8_t> out;
+  out.reserve(pixels);
+  for (size_t i = 0; i + 1 < runs.size(); i += 2) out.insert(out.end(), size_t{runs[i]} + 1, runs[i + 1]);
+  return out;
+}
 }  // namespace
 
-// Everything the build needs, read from the scene on the main thread: files and fixed maps.
+// What the build needs, read from the scene: the file and fixed maps.
 struct ScratchLayer::BuildPlan {
   std::filesystem::path picture;
   float brush_radius = 60;
@@ -50,11 +69,25 @@ struct ScratchLayer::BuildPlan {
   PixelMap to_screen;
   Vec2i screen{};
   struct Cover {
-    std::filesystem::path picture;
+    std::string sprite;
     PixelMap to_cover;  // layer pixels to the cover's picture pixels (y down)
   };
   std::vector<Cover> covers;
 };
+
+// A build under way: the picture is read a band of rows at a time straight into the surface.
+struct ScratchLayer::Build {
+  BuildPlan plan;
+  PngRowReader reader;
+  std::vector<std::shared_ptr<const AlphaMap>> covers;  // the plan's, read once a scene
+  std::optional<ScratchSurface> surface;
+  std::vector<uint8_t> band, visible;  // one band's pixels and what of them shows
+  std::string why;                     // set when the build failed
+  bool done = false;
+};
+
+ScratchLayer::ScratchLayer() { raycast_target = false; }
+ScratchLayer::~ScratchLayer() { release_texture(); }
 
 ScratchLayer::BuildPlan ScratchLayer::plan_build() {
   BuildPlan plan;
@@ -88,7 +121,7 @@ ScratchLayer::BuildPlan ScratchLayer::plan_build() {
     const Vec2 size = cn.has_rect() ? cn.rect().size : Vec2{static_cast<float>(native.x), static_cast<float>(native.y)};
     const Vec2 pivot = cn.has_rect() ? cn.rect().pivot : Vec2{0.5f, 0.5f};
     if (size.x <= 0 || size.y <= 0) continue;
-    plan.covers.push_back({sprites.file(cover->sprite.name), map_through([&](Vec2 p) {
+    plan.covers.push_back({cover->sprite.name, map_through([&](Vec2 p) {
                              const Vec2 l = cn.world_to_local(p);
                              return Vec2{(l.x / size.x + pivot.x) * native.x, (1 - (l.y / size.y + pivot.y)) * native.y};
                            })});
@@ -96,78 +129,130 @@ ScratchLayer::BuildPlan ScratchLayer::plan_build() {
   return plan;
 }
 
-// Runs on any thread: reads files, touches no scene object. Problems come back in `why`.
-ScratchLayer::Built ScratchLayer::build(const BuildPlan& plan) {
-  Built out;
+void ScratchLayer::start_build() {
+  build_ = std::make_unique<Build>();
+  Build& b = *build_;
+  b.plan = plan_build();
   std::string error;
-  std::optional<Picture> pic = decode_png(plan.picture, &error);
-  if (!pic || pic->empty()) {
-    out.why = fmt::format("picture {} cannot be read ({})", plan.picture.filename().string(), error);
-    return out;
+  if (!b.reader.open(b.plan.picture, &error)) {
+    b.why = fmt::format("picture {} cannot be read ({})", b.plan.picture.filename().string(), error);
+    b.done = true;
+    return;
   }
-  out.surface.emplace(pic->width, pic->height, pic->rgba, plan.brush_radius);
-  pic.reset();  // the surface holds what it needs; the decoded copy goes now
-  const int w = out.surface->width(), h = out.surface->height();
-  std::vector<uint8_t> visible(static_cast<size_t>(w) * h, 1);
-  if (plan.on_screen_known) {
-    for (int v = 0; v < h; ++v)
+  if (b.reader.width() != b.plan.size.x || b.reader.height() != b.plan.size.y) {
+    b.why = fmt::format("picture {} changed while the layer was being built", b.plan.picture.filename().string());
+    b.done = true;
+    return;
+  }
+  for (const BuildPlan::Cover& c : b.plan.covers)
+    b.covers.push_back(world().sprites().alpha(c.sprite));
+}
+
+bool ScratchLayer::build_step() {
+  if (!build_) return true;
+  Build& b = *build_;
+  if (b.done) return true;
+  if (!b.surface) {  // a step of its own: the buffers' pages are fresh memory, slow to fill
+    b.surface.emplace(b.reader.width(), b.reader.height(), b.plan.brush_radius);
+    return false;
+  }
+  const int w = b.reader.width();
+  const int rows = std::max(1, kBuildPixelsPerStep / std::max(1, w));
+  const int y0 = b.reader.rows_read();
+  b.band.resize(static_cast<size_t>(w) * rows * 4);
+  std::string error;
+  const int n = b.reader.read(b.band.data(), rows, &error);
+  if (n < 0) {
+    b.why = fmt::format("picture {} cannot be read ({})", b.plan.picture.filename().string(), error);
+    b.surface.reset();
+    b.done = true;
+    return true;
+  }
+  // What of these rows shows: on the screen, and not under an opaque part of a cover.
+  b.visible.assign(static_cast<size_t>(w) * n, 1);
+  for (int r = 0; r < n; ++r) {
+    uint8_t* vis = &b.visible[static_cast<size_t>(r) * w];
+    const float v = static_cast<float>(y0 + r);
+    if (b.plan.on_screen_known) {
+      const BuildPlan& p = b.plan;
       for (int u = 0; u < w; ++u) {
-        const Vec2 sp = plan.to_screen.at(static_cast<float>(u), static_cast<float>(v));
-        if (sp.x < 0 || sp.y < 0 || sp.x >= plan.screen.x || sp.y >= plan.screen.y) visible[static_cast<size_t>(v) * w + u] = 0;
+        const Vec2 sp = p.to_screen.at(static_cast<float>(u), v);
+        if (sp.x < 0 || sp.y < 0 || sp.x >= p.screen.x || sp.y >= p.screen.y) vis[u] = 0;
       }
-  }
-  for (const BuildPlan::Cover& c : plan.covers) {
-    std::optional<Picture> cover = decode_png(c.picture, &error);
-    if (!cover || cover->empty()) continue;
-    for (int v = 0; v < h; ++v)
+    }
+    for (size_t c = 0; c < b.covers.size(); ++c) {
+      const AlphaMap* cover = b.covers[c].get();
+      if (!cover) continue;
+      const PixelMap& m = b.plan.covers[c].to_cover;
       for (int u = 0; u < w; ++u) {
-        const Vec2 cp = c.to_cover.at(static_cast<float>(u), static_cast<float>(v));
+        const Vec2 cp = m.at(static_cast<float>(u), v);
         const int cx = static_cast<int>(std::floor(cp.x)), cy = static_cast<int>(std::floor(cp.y));
         if (cx < 0 || cy < 0 || cx >= cover->width || cy >= cover->height) continue;
-        if (cover->rgba[(static_cast<size_t>(cy) * cover->width + cx) * 4 + 3] >= 128) visible[static_cast<size_t>(v) * w + u] = 0;
+        if (cover->at(cx, cy) >= 128) vis[u] = 0;
       }
+    }
   }
-  out.surface->set_visible(visible);
-  return out;
+  b.surface->load_rows(y0, n, b.band.data(), b.visible.data());
+  if (b.reader.done()) {
+    b.done = true;
+    b.band = {};
+    b.visible = {};
+    b.covers.clear();
+  }
+  return b.done;
 }
 
-void ScratchLayer::prepare() {
-  if (surface_ || job_.valid()) return;
-#ifdef __EMSCRIPTEN__
-  // A web page has no worker threads (and starting one aborts): the layer is built when it
-  // is first needed.
-  job_ = std::async(std::launch::deferred, [plan = plan_build()] { return build(plan); });
-#else
-  job_ = std::async(std::launch::async, [plan = plan_build()] { return build(plan); });
-#endif
+void ScratchLayer::prepare(Component* driver) {
+  if (surface_ || build_) return;
+  start_build();
+  if (!driver || build_->done) return;
+  // The driver runs the build a step a frame from the next frame on; the layer going away ends it.
+  struct Steps {
+    static Routine run(Ref<ScratchLayer> self) {
+      for (;;) {
+        co_await NextFrame();
+        ScratchLayer* layer = self.get();
+        if (!layer || layer->build_step()) co_return;
+      }
+    }
+  };
+  if (driver->node().active_in_hierarchy()) driver->start_routine(Steps::run(Ref<ScratchLayer>(this)));
 }
 
-void ScratchLayer::on_awake() { bring_up(); }
+void ScratchLayer::on_awake() {
+  if (!surface_) bring_up();
+}
 
 void ScratchLayer::on_enable() {
   if (!surface_) bring_up();
 }
 
+void ScratchLayer::build_now() {
+  if (!surface_) bring_up();
+}
+
 void ScratchLayer::bring_up() {
-  Built built = job_.valid() ? job_.get() : build(plan_build());
-  if (!built.surface) {
-    world().log().error(fmt::format("erasable layer {}: {}; the layer stays empty", node().path(), built.why));
+  if (!build_) start_build();
+  while (!build_step()) {
+  }
+  std::unique_ptr<Build> b = std::move(build_);
+  if (!b->surface) {
+    world().log().error(fmt::format("erasable layer {}: {}; the layer stays empty", node().path(), b->why));
     return;
   }
-  surface_ = std::move(built.surface);
+  surface_ = std::move(b->surface);
   if (parked_) {  // shown again: the work done before it was hidden comes back
     surface_->set_mode(parked_->mode);
     surface_->set_brush_scale(parked_->scale);
-    surface_->restore_coverage(parked_->coverage);
+    surface_->restore_coverage(unpack_runs(parked_->runs, parked_->pixels));
     parked_.reset();
   }
 }
 
-// Hidden: only the coverage is kept (a byte a pixel); the surface's buffers and the texture go.
+// Hidden: only the coverage is kept, in runs; the surface's buffers and the texture go.
 void ScratchLayer::on_disable() {
   if (!surface_) return;
-  parked_ = Parked{surface_->mode(), surface_->brush_scale(),
-                   std::vector<uint8_t>(surface_->coverage().begin(), surface_->coverage().end())};
+  parked_ = Parked{surface_->mode(), surface_->brush_scale(), pack_runs(surface_->coverage()), surface_->coverage().size()};
   surface_.reset();
   release_texture();
 }

@@ -26,20 +26,23 @@
 // What counts: only what the player can see of the layer. Pictures drawn over it (`covers`,
 // such as the outline and hair of a face) hide the layer where they are opaque, and so does
 // the edge of the screen; those pixels never have to be rubbed. Worked out when the layer
-// is built (its first frame shown), from where the layer and the covers then stand.
+// starts to be built (ahead, or when first shown), from where the layer and the covers then
+// stand.
 //
 // Rest hint: when no stroke has changed the layer for `hint_after` seconds while its progress
 // is above `hint_above` and not yet 1, the `hint` effects move to the spots with the most
 // work left and play, so a child sees where to rub; again every `hint_after` seconds.
 //
 // Memory and hitches: the layer's working buffers exist only while it is shown. prepare()
-// builds them ahead on a worker thread (decoding the pictures there), so that showing the
-// layer later costs no decode; without it they are built when the layer is first shown.
-// The decoded picture is dropped as soon as the buffers are made. Hidden again, the layer
-// keeps only its coverage (a byte a pixel) and gives its texture back; shown once more, it
-// is rebuilt with the work done before.
+// builds them ahead, a band of rows a frame in a routine of a driver (the tray), decoding the
+// picture row by row straight into the buffers (there is never a decoded copy of the whole
+// picture), so that showing the layer later costs no decode; without it, or when the driver
+// stops first, what is left is built when the layer is first shown. The pictures drawn over
+// it are read once a scene, as alpha alone, and shared by every layer. Hidden again, the layer
+// keeps only its coverage (packed in runs: a finished layer costs a few bytes) and gives its
+// buffers and texture back; shown once more, it is rebuilt with the work done before.
 #pragma once
-#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,7 +62,7 @@ class ParticleEffect;
 class ScratchLayer : public Graphic, public WorkArea {
   ENG_COMPONENT(ScratchLayer)
  public:
-  ScratchLayer() { raycast_target = false; }
+  ScratchLayer();
   ~ScratchLayer() override;
 
   Sprite sprite;              // the layer's picture
@@ -85,11 +88,18 @@ class ScratchLayer : public Graphic, public WorkArea {
   void stroke_at(Vec2 picture_px);
   // Null when the picture could not be read (logged at awake) and while the layer is hidden.
   ScratchSurface* surface() { return surface_ ? &*surface_ : nullptr; }
-  // Starts building the working buffers on a worker thread, if they are not built or under
-  // way. Safe to call on a layer whose node is not active yet (the tray does it for the
-  // next stage's layer).
-  void prepare();
-  bool prepared() const { return surface_.has_value() || job_.valid(); }
+  // Starts building the working buffers ahead, if they are not built or under way: a band of
+  // rows each frame in a routine of `driver` (an active component; without one, nothing
+  // more is done until the layer is shown). Safe to call on a layer whose node is not active
+  // yet (the tray does it for the next stage's layer).
+  void prepare(Component* driver = nullptr);
+  bool prepared() const { return surface_.has_value() || build_ != nullptr; }
+  // Builds the working buffers at once (at scene load, for a layer shown from the start).
+  void build_now();
+  // Builds one more band of a build under way; true when nothing is left to do.
+  bool build_step();
+  // Rows of picture built in one step: about this many pixels.
+  static constexpr int kBuildPixelsPerStep = 1 << 16;
   // Picture pixels (y down) under a world point.
   Vec2 world_to_picture(Vec2 world_point) const;
   // The drag point's shift, in picture pixels (y down).
@@ -111,25 +121,23 @@ class ScratchLayer : public Graphic, public WorkArea {
   Camera* camera();
   void measure_if_touched();
   struct BuildPlan;
-  struct Built {
-    std::optional<ScratchSurface> surface;
-    std::string why;  // when there is no surface
-  };
+  struct Build;
   struct Parked {
     ScratchMode mode;
     float scale;
-    std::vector<uint8_t> coverage;
+    std::vector<uint8_t> runs;  // the coverage in runs: (length - 1, value) byte pairs
+    size_t pixels = 0;
   };
-  // Reads what the build needs from the scene (main thread): files, and the maps to the
-  // screen and to the covers, for marking what cannot be seen (see "What counts").
+  // Reads what the build needs from the scene: the file, and the maps to the screen and to
+  // the covers, for marking what cannot be seen (see "What counts").
   BuildPlan plan_build();
-  static Built build(const BuildPlan& plan);  // any thread
+  void start_build();
   void bring_up();
   void release_texture();
   void show_hint();
 
   std::optional<ScratchSurface> surface_;
-  std::future<Built> job_;        // prepare() under way
+  std::unique_ptr<Build> build_;  // prepare() under way
   std::optional<Parked> parked_;  // while hidden
   bool input_ = false;
   float progress_ = 0;

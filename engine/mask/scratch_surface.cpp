@@ -327,7 +327,7 @@ ScratchSurface::ScratchSurface(int width, int height, std::span<const uint8_t> r
     counted_mask_[i] = alpha_[i] >= kCountedAlpha;
     counted_ += counted_mask_[i];
   }
-  find_solid_spans();
+  find_solid_spans(0, height_ - 1);
   dirty_.resize(height_);
   stale_.resize(height_);
   row_strength_.assign(static_cast<size_t>(width_) + 2 * kChunk, 0);
@@ -339,6 +339,55 @@ ScratchSurface::ScratchSurface(int width, int height, std::span<const uint8_t> r
   }
   build_brush();
   dirty_.add_all(width_, height_);  // the output starts as the picture itself
+  measure();
+}
+
+ScratchSurface::ScratchSurface(int width, int height, float brush_radius) {
+  if (width > 0 && height > 0 && static_cast<int64_t>(width) * height <= (int64_t{1} << 28)) {
+    width_ = width;
+    height_ = height;
+  } else {
+    spdlog::error("erasable layer: a picture of {} x {} pixels cannot be a layer; using an empty layer", width, height);
+  }
+  const size_t count = static_cast<size_t>(width_) * height_;
+  output_.resize(count * 4);  // each row is written when it is loaded
+  alpha_.assign(count, 0);
+  counted_mask_.assign(count, 0);
+  coverage_.assign(count, 255);
+  solid_x0_.assign(static_cast<size_t>(height_), 0);  // no solid runs until the rows come
+  solid_x1_.assign(static_cast<size_t>(height_), -1);
+  dirty_.resize(height_);
+  stale_.resize(height_);
+  row_strength_.assign(static_cast<size_t>(width_) + 2 * kChunk, 0);
+  if (std::isfinite(brush_radius) && brush_radius > 0) {
+    base_radius_ = brush_radius;
+  } else {
+    spdlog::error("erasable layer: brush radius {} is not a positive size; using 1 pixel", brush_radius);
+  }
+  build_brush();
+  dirty_.add_all(width_, height_);
+  measure();
+}
+
+void ScratchSurface::load_rows(int y0, int rows, const uint8_t* rgba, const uint8_t* visible) {
+  if (!rgba || y0 < 0 || rows <= 0 || y0 + rows > height_) return;
+  const size_t first = static_cast<size_t>(y0) * width_, count = static_cast<size_t>(rows) * width_;
+  std::memcpy(&output_[first * 4], rgba, count * 4);
+  for (size_t i = 0; i < count; ++i) {
+    const size_t at = first + i;
+    const uint8_t a = rgba[i * 4 + 3];
+    const uint8_t now = (a >= kCountedAlpha) & (!visible || visible[i] != 0);
+    const uint8_t was = counted_mask_[at];
+    alpha_[at] = a;
+    counted_mask_[at] = now;
+    counted_ += int64_t{now} - was;
+    removed_ += (int64_t{now} - was) * (coverage_[at] < kRemovedBelow);
+  }
+  find_solid_spans(y0, y0 + rows - 1);
+  for (int y = y0; y < y0 + rows; ++y) {
+    dirty_.add(y, 0, width_ - 1);
+    stale_.add(y, 0, width_ - 1);
+  }
   measure();
 }
 
@@ -383,15 +432,15 @@ void ScratchSurface::set_visible(std::span<const uint8_t> visible) {
   }
   for (size_t i = 0; i < count; ++i)
     counted_mask_[i] = (alpha_[i] >= kCountedAlpha) & (visible.empty() || visible[i] != 0);
-  find_solid_spans();
+  find_solid_spans(0, height_ - 1);
   recount();
   measure();
 }
 
-void ScratchSurface::find_solid_spans() {
-  solid_x0_.assign(static_cast<size_t>(height_), 0);
-  solid_x1_.assign(static_cast<size_t>(height_), -1);
-  for (int y = 0; y < height_; ++y) {
+void ScratchSurface::find_solid_spans(int y0, int y1) {
+  solid_x0_.resize(static_cast<size_t>(height_), 0);
+  solid_x1_.resize(static_cast<size_t>(height_), -1);
+  for (int y = std::max(0, y0); y <= std::min(y1, height_ - 1); ++y) {
     const size_t row = static_cast<size_t>(y) * width_;
     int best0 = 0, best1 = -1, start = -1;
     for (int x = 0; x <= width_; ++x) {

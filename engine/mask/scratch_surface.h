@@ -43,7 +43,9 @@
 //   the whole bounding box.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -62,6 +64,13 @@ class ScratchSurface {
   // radius that is not finite and positive is logged and 1 px is used.
   // Starts in erase mode, every pixel present, brush scale 1, the whole layer dirty.
   ScratchSurface(int width, int height, std::span<const uint8_t> rgba, float brush_radius);
+  // A layer filled a band of rows at a time (a picture decoded over several frames): every
+  // pixel starts transparent and uncounted until load_rows() gives its row. A size that is
+  // not positive is logged and gives an empty layer.
+  ScratchSurface(int width, int height, float brush_radius);
+  // Rows y0 .. y0 + rows - 1 of the picture (rgba: rows * width pixels) and, when not null,
+  // their visibility (rows * width values, 0 = hidden; see set_visible). Counts and measures.
+  void load_rows(int y0, int rows, const uint8_t* rgba, const uint8_t* visible);
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -166,14 +175,31 @@ class ScratchSurface {
   EndTable end_table(Vec2 c) const;
   void prefetch_rows(int y, int x0, int x1) const;
   void fill_coverage(uint8_t value);
-  void find_solid_spans();
+  void find_solid_spans(int y0, int y1);  // of rows y0..y1
   void recount();
 
   int width_ = 0, height_ = 0;
   std::vector<uint8_t> alpha_;     // picture alpha
   std::vector<uint8_t> counted_mask_;  // 1 where the pixel counts
   std::vector<uint8_t> coverage_;  // 255 = present
-  std::vector<uint8_t> output_;    // picture RGB, alpha * coverage
+  // Bytes left as they come from the allocator when the vector grows: a layer built a band at
+  // a time fills its rows as they arrive, so its pages are first touched then, not all at once.
+  template <class T>
+  struct Uninitialised : std::allocator<T> {
+    template <class U>
+    struct rebind {
+      using other = Uninitialised<U>;
+    };
+    template <class U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  };
+  std::vector<uint8_t, Uninitialised<uint8_t>> output_;  // picture RGB, alpha * coverage
   // Each row's longest run of opaque pixels that count (none when x1 < x0): strokes over it
   // need neither the picture's alpha nor the count flags.
   std::vector<int> solid_x0_, solid_x1_;

@@ -1,6 +1,8 @@
 // Scene files: reading, validating and building node trees; the scene index; prefabs.
 #include "engine/scene/scene_library.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include <fstream>
@@ -157,6 +159,75 @@ std::vector<LoadError> SceneLibrary::load_index() {
     else names_.push_back(list[i].get<std::string>());
   }
   return errors;
+}
+
+namespace {
+
+// Collects what first_sprites() finds under one node description.
+class SpriteWalk {
+ public:
+  SpriteWalk(const std::filesystem::path& prefabs, std::vector<std::string>& out) : prefabs_(prefabs), out_(out) {}
+
+  void node(const json& j, int prefab_depth, int tree_depth) {
+    if (!j.is_object() || tree_depth >= kMaxTreeDepth) return;
+    std::optional<json> prefab;
+    if (auto p = j.find("prefab"); p != j.end() && p->is_string()) {
+      prefab = read_prefab(p->get<std::string>(), prefab_depth);
+      if (!prefab || !prefab->is_object()) return;
+    }
+    // The instance's own "active" wins over the prefab root's.
+    const json* active = j.contains("active") ? &j["active"] : prefab && prefab->contains("active") ? &(*prefab)["active"] : nullptr;
+    if (active && active->is_boolean() && !active->get<bool>()) return;
+    const json* parts[] = {prefab ? &*prefab : nullptr, &j};
+    for (const json* part : parts) {
+      if (!part) continue;
+      if (auto c = part->find("components"); c != part->end() && c->is_array())
+        for (const json& component : *c) this->component(component);
+    }
+    for (const json* part : parts) {
+      if (!part) continue;
+      if (auto ch = part->find("children"); ch != part->end() && ch->is_array())
+        for (const json& child : *ch) node(child, prefab ? prefab_depth + 1 : prefab_depth, tree_depth + 1);
+    }
+  }
+
+ private:
+  void component(const json& c) {
+    if (!c.is_object()) return;
+    if (auto e = c.find("enabled"); e != c.end() && e->is_boolean() && !e->get<bool>()) return;
+    auto sprite = c.find("sprite");
+    if (sprite == c.end() || !sprite->is_string()) return;
+    std::string name = sprite->get<std::string>();
+    if (!name.empty() && std::find(out_.begin(), out_.end(), name) == out_.end()) out_.push_back(std::move(name));
+  }
+
+  std::optional<json> read_prefab(const std::string& name, int depth) {
+    if (depth > 16 || name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+      return std::nullopt;
+    std::vector<LoadError> ignored;
+    return read_json_file(prefabs_ / (name + ".json"), ignored);
+  }
+
+  const std::filesystem::path& prefabs_;
+  std::vector<std::string>& out_;
+};
+
+}  // namespace
+
+std::vector<std::string> SceneLibrary::first_sprites(std::string_view scene) const {
+  std::vector<std::string> out;
+  std::vector<LoadError> ignored;
+  std::optional<json> j = read_json_file(scene_file(scene), ignored);
+  if (!j || !j->is_object()) return out;
+  auto nodes = j->find("nodes");
+  if (nodes == j->end() || !nodes->is_array()) return out;
+  SpriteWalk walk(prefabs_dir_, out);
+  try {
+    for (const json& n : *nodes) walk.node(n, 0, 0);
+  } catch (const json::exception&) {
+    // A value of an unexpected kind: what was found so far stands.
+  }
+  return out;
 }
 
 int SceneLibrary::index_of(std::string_view name) const {

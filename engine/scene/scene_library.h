@@ -61,6 +61,12 @@ class SceneLibrary {
   // Instantiates a prefab under parent and activates it; null on error (logged).
   Node* instantiate_prefab(World& world, std::string_view name, Node& parent);
 
+  // The pictures a scene shows as soon as it is loaded, read from its file without building
+  // anything (so another thread may ask while the window opens): the "sprite" of each
+  // enabled component of every active node, prefabs included, in the file's order, each
+  // once. A part that does not read adds nothing; the real load reports it.
+  std::vector<std::string> first_sprites(std::string_view scene) const;
+
  private:
   std::filesystem::path scenes_dir_, prefabs_dir_;
   std::vector<std::string> names_;

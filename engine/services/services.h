@@ -39,6 +39,9 @@ class ProgressStore {
   // A moment when no player waits on the store (a scene change): a store that keeps a
   // journal folds it into its file here rather than inside a write.
   virtual void checkpoint() {}
+  // True when the journal has grown so far that it should be folded at the end of this
+  // frame rather than wait for the next scene change.
+  virtual bool checkpoint_due() { return false; }
 };
 
 // One action's writes as a scope: commit() keeps them; a scope left without commit() (an
@@ -190,8 +193,15 @@ class Renderer {
   // A textured quad: corners bl, br, tr, tl in screen pixels, uv in 0..1 (v down).
   virtual void draw_quad(TextureId tex, const Vec2 corners[4], const Vec2 uv[4], Color color) = 0;
   virtual void draw_text(const TextDraw& text) = 0;
+  // Cuts the quads and texts drawn after it to `box` (screen pixels, origin bottom-left)
+  // until the next call or the end of the frame; null: nothing is cut. A renderer that
+  // draws nothing has nothing to cut and may ignore it.
+  virtual void set_clip(const RectF* /*box*/) {}
   virtual void end_frame() = 0;
   virtual Picture read_screen() = 0;  // the last frame drawn
+  // Forgets what was kept to draw text quickly (rendered lines, open fonts); a text drawn
+  // later is rendered again. Called at a scene change, so the old scene's texts go with it.
+  virtual void release_cached_text() {}
 };
 
 }  // namespace eng

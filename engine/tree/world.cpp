@@ -119,6 +119,7 @@ void World::frame(double dt) {
   apply_destroys();          // 9. destroys, then a requested scene load (which may destroy
   apply_scene_load();        //    the copies of kept managers at once)
   apply_destroys();
+  if (services_.store->checkpoint_due()) services_.store->checkpoint();  // 10. a long scene's journal
 }
 
 void World::prepare_layout() {
@@ -368,6 +369,7 @@ bool World::load_scene_now(std::string_view name) {
   // scenes seen. What the new scene and the kept nodes draw loads again on first use.
   if (const int released = view_->release_textures())
     log_->info(fmt::format("scene change: {} textures released", released));
+  if (services_.renderer) services_.renderer->release_cached_text();
   active_scene_ = std::string(name);
   std::vector<Node*> tops;
   while (staging.child_count() > 0) {

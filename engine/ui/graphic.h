@@ -13,6 +13,7 @@ class Renderer;
 class Camera;
 class Button;
 class PointerHitGroup;
+class ClipRect;
 
 struct DrawContext {
   Renderer& renderer;
@@ -55,12 +56,16 @@ class Graphic : public Component {
 
  private:
   friend class SceneView;  // fills the walk's findings (scene_view.cpp)
+  friend const ClipRect* clip_rect_of(const Graphic&);
   bool cache_current() const;
   // Found by the world's walk and carried down it: the nearest hit group at or above the
   // node, and the node's button. Current while cache_version_ is the structure version.
   const PointerHitGroup* group_ = nullptr;
   const Button* button_ = nullptr;
   unsigned long long cache_version_ = 0;
+  // The clip rect above, as last looked up (clip_rect.h), and the tree's version then.
+  mutable const ClipRect* clip_ = nullptr;
+  mutable unsigned long long clip_version_ = 0;
 };
 
 }  // namespace eng

@@ -9,6 +9,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/clip_rect.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/hit_group.h"
 #include "engine/ui/sprite_catalog.h"
@@ -104,7 +105,9 @@ class SceneView final : public TreeView {
       draw_run_.assign(order.begin(), order.end());  // a draw that changes the tree keeps this list
       DrawContext ctx{r, *cam, r.screen_size(), world};
       ctx.prepare();
-      for (Graphic* g : draw_run_) g->draw(ctx);
+      DrawClip clip(ctx);  // what a ClipRect above a graphic cuts away is not drawn
+      for (Graphic* g : draw_run_)
+        if (clip.before(*g)) g->draw(ctx);
     }
     r.end_frame();
   }

@@ -14,9 +14,10 @@
 //
 // Limits: content taller (wider) than the viewport moves until its edge meets the viewport's
 // edge; content that fits sits against the top (left). The limits apply whenever the scroll
-// view moves the content, not to moves made by other code. Content is not clipped to the
-// viewport, and the pointer still reaches content outside it: the input step can skip those
-// hits with outside_scroll_viewport below.
+// view moves the content, not to moves made by other code. The scroll view itself does not
+// clip: put a ClipRect (clip_rect.h) on the viewport to cut the content's drawing at its
+// edges. Either way the input step skips hits on content outside the viewport
+// (outside_scroll_viewport below).
 #pragma once
 #include "engine/tree/component.h"
 #include "engine/tree/reflect.h"

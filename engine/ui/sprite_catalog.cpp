@@ -55,6 +55,33 @@ const Picture* SpriteCatalog::pixels(std::string_view name) {
   return it->second ? &*it->second : nullptr;
 }
 
+std::shared_ptr<const AlphaMap> SpriteCatalog::alpha(std::string_view name) {
+  if (auto it = alphas_.find(name); it != alphas_.end()) return it->second;
+  std::shared_ptr<AlphaMap> map;
+  std::string why;
+  PngRowReader reader;
+  if (reader.open(file(name), &why)) {
+    map = std::make_shared<AlphaMap>();
+    map->width = reader.width();
+    map->height = reader.height();
+    map->alpha.resize(static_cast<size_t>(map->width) * map->height);
+    constexpr int kBand = 32;  // rows decoded at a time: no whole RGBA copy of the picture
+    std::vector<uint8_t> band(static_cast<size_t>(map->width) * 4 * kBand);
+    for (int y = 0; y < map->height;) {
+      const int n = reader.read(band.data(), kBand, &why);
+      if (n <= 0) {
+        map.reset();
+        break;
+      }
+      uint8_t* out = &map->alpha[static_cast<size_t>(y) * map->width];
+      for (size_t i = 0, count = static_cast<size_t>(n) * map->width; i < count; ++i) out[i] = band[i * 4 + 3];
+      y += n;
+    }
+  }
+  if (!map) log_.error(fmt::format("sprite \"{}\": {}", name, why));
+  return alphas_.emplace(std::string(name), std::move(map)).first->second;
+}
+
 int SpriteCatalog::release_textures() {
   int released = 0;
   for (auto& [name, s] : sprites_) {
@@ -67,6 +94,7 @@ int SpriteCatalog::release_textures() {
     s.texture_tried = false;
   }
   pixels_.clear();
+  alphas_.clear();
   ++epoch_;
   return released;
 }

@@ -3,6 +3,8 @@
 #pragma once
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <vector>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +21,13 @@ struct SpriteInfo {
   float pixels_per_unit = 100;
   TextureId texture = 0;
   bool texture_tried = false;
+};
+
+// A picture's alpha channel alone, a byte a pixel, rows top to bottom.
+struct AlphaMap {
+  int width = 0, height = 0;
+  std::vector<uint8_t> alpha;
+  uint8_t at(int x, int y) const { return alpha[static_cast<size_t>(y) * width + x]; }
 };
 
 class SpriteCatalog {
@@ -39,6 +48,10 @@ class SpriteCatalog {
   // The sprite's pixels, decoded once; null when it cannot be read (logged).
   const Picture* pixels(std::string_view name);
   std::filesystem::path file(std::string_view name) const;
+  // The sprite's alpha channel (the shape of a picture drawn over an erasable layer), read
+  // once and shared until the next scene change gives it back; null when it cannot be read
+  // (logged). A holder keeps its copy alive past that.
+  std::shared_ptr<const AlphaMap> alpha(std::string_view name);
 
   // ---- pictures made while the game runs (a photo, a thumbnail) ---------------------------
   // Shows pic under a sprite name of its own ("photo:3"), replacing one of the same name;
@@ -57,6 +70,7 @@ class SpriteCatalog {
   TextureId white_ = 0;
   unsigned epoch_ = 1;
   std::map<std::string, std::optional<Picture>, std::less<>> pixels_;
+  std::map<std::string, std::shared_ptr<const AlphaMap>, std::less<>> alphas_;
   std::map<std::string, bool, std::less<>> runtime_;  // names added by add_picture
 };
 

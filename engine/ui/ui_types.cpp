@@ -3,6 +3,7 @@
 
 #include "engine/tree/reflect.h"
 #include "engine/ui/animator.h"
+#include "engine/ui/clip_rect.h"
 #include "engine/ui/particle_effect.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sound_player.h"
@@ -11,6 +12,7 @@ namespace eng {
 
 void register_ui_types(Registry& r) {
   r.add<Animator>();
+  r.add<ClipRect>();
   r.add<ParticleEffect>();
   r.add<ScrollView>();
   r.add<SoundPlayer>();

@@ -1,5 +1,5 @@
 // Registers the interface components of engine/ui that register_engine_types does not list
-// itself: Animator, ParticleEffect, ScrollView and SoundPlayer.
+// itself: Animator, ClipRect, ParticleEffect, ScrollView and SoundPlayer.
 #pragma once
 
 namespace eng {

@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/tree/world.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/audio/sound_manager.h"
@@ -73,6 +74,20 @@ void GrownUpsCorner::CloseCorner() {
   play_cue(*this, cue::Click, false);
   show(DeleteConfirm, false);
   node().set_active(false);
+}
+
+void GrownUpsCorner::on_enable() {
+  if (eng::Canvas* cv = eng::canvas_of(node()); cv && !raised_) {
+    closed_sort_order_ = cv->sort_order;
+    cv->sort_order = std::max(cv->sort_order, kOpenSortOrder);
+    raised_ = true;
+  }
+  Refresh();
+}
+
+void GrownUpsCorner::on_disable() {
+  if (eng::Canvas* cv = eng::canvas_of(node()); cv && raised_) cv->sort_order = closed_sort_order_;
+  raised_ = false;
 }
 
 void GrownUpsCorner::AdsOnOff() {
@@ -204,8 +219,13 @@ void GrownUpsCorner::Refresh() {
       const eng::Value* amount = rec->find("Amount");
       const eng::Value* ch = rec->find("Chance");
       const float chance = ch ? std::max(0.0f, std::get_if<float>(&ch->v) ? *std::get_if<float>(&ch->v) : 0.0f) : 0;
-      chances += fmt::format("{}{} {}: {:.0f} %", chances.empty() ? "" : "\n", amount ? amount->to_string() : "",
-                             label ? label->to_string() : "", 100.0 * chance / total);
+      // As the wheel's own odds card says them: "50 coins", "1 free spin".
+      const std::string a = amount ? amount->to_string() : "";
+      const std::string l = label ? label->to_string() : "";
+      const std::string prize = l == "Coin"   ? a + " coins"
+                                : l == "Spin" ? a + (a == "1" ? " free spin" : " free spins")
+                                              : a + " " + l;
+      chances += fmt::format("{}{}: {:.0f} %", chances.empty() ? "" : "\n", prize, 100.0 * chance / total);
     }
     break;
   }

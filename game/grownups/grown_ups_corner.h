@@ -47,10 +47,19 @@ class GrownUpsCorner : public eng::Component {
   void CancelDelete();
   void Refresh();
 
-  void on_enable() override { Refresh(); }
+  // Shown, the corner lifts its canvas above the coin wallet (105) and the coins in flight
+  // (110), which it dims and covers like the rest of the menu; hidden, the canvas goes back to
+  // its own order, under the popups, so that a popup's dim takes the padlock's taps.
+  void on_enable() override;
+  void on_disable() override;
   static void reflect(eng::TypeBuilder<GrownUpsCorner>& t);
 
   static std::string keeps_statement(std::string_view version);
+  static constexpr int kOpenSortOrder = 120;
+
+ private:
+  int closed_sort_order_ = 0;  // the canvas's own order, given back when the corner closes
+  bool raised_ = false;
 };
 
 void register_grownups_types(eng::Registry& registry);

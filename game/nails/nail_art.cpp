@@ -5,8 +5,10 @@
 #include "engine/tree/world.h"
 #include "game/shell/cues.h"
 #include "game/audio/sound_manager.h"
+#include "game/nails/nail_look.h"
 #include "game/photo/take_screenshot.h"
 #include "game/screen/screen_helpers.h"
+#include "game/shell/keys.h"
 #include "game/shell/scene_refs.h"
 
 namespace salon {
@@ -98,6 +100,7 @@ eng::Routine NailArt::wait() {
     for (const auto& child : slot->children()) world().destroy(child.get());
   if (InstantiateObj)
     for (size_t i = 1; i < InstantiateObj->child_count(); ++i) world().destroy(InstantiateObj->child(i));
+  if (WorkingNail) keep_nail();
   if (slot && WorkingNail) {
     eng::Node* copy = world().instantiate(WorkingNail->node(), slot);
     copy->set_local_position({0, 0, 0});
@@ -119,6 +122,18 @@ eng::Routine NailArt::wait() {
   workingTool = 0;
   co_await eng::Seconds(0.5);
   disableBtns();
+}
+
+void NailArt::keep_nail() {
+  eng::ProgressStore* store = services().store;
+  if (!store || Finger_index < 0 || Finger_index >= keys::kNailFingers) return;
+  const std::string text = write_nail_record(record_of(*WorkingNail, ImagePoint.get()));
+  eng::StoreTransaction change(*store);
+  // The first nail of a visit starts a new set: the nails of an earlier visit go.
+  if (fitted_ == 0)
+    for (int i = 0; i < keys::kNailFingers; ++i) store->remove(keys::nail_look(i));
+  store->set_string(keys::nail_look(Finger_index), text);
+  change.commit();
 }
 
 eng::Routine NailArt::End() {

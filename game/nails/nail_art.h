@@ -7,6 +7,9 @@
 //
 // Timings: init 2 s after the start; `wait` 1 s, then the copy, 0.5 s, the next finger;
 // `End` 3 s, camera, 8.3 s, screenshot, 1 s, Pic, 3 s, Fadepart, 3 s, "FadeOut".
+//
+// Each fitted nail is stored for its finger (keys::nail_look, NailRecord), the first of a visit
+// clearing the earlier visit's set, so that the finished girl (NailLook) wears them.
 #pragma once
 #include <vector>
 
@@ -64,6 +67,8 @@ class NailArt : public eng::Component {
  private:
   eng::Routine wait();
   eng::Routine End();
+  // Stores the working nail for its finger (keys::nail_look), for the finished girl.
+  void keep_nail();
   bool ending_ = false;
   int fitted_ = 0;
 };

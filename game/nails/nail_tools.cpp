@@ -1,6 +1,8 @@
 // Nail colours, stickers and their edit controls, two-finger handling, and the undo.
 #include "game/nails/nail_tools.h"
 
+#include "game/nails/nail_look.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,6 +14,7 @@
 #include "game/shell/cues.h"
 #include "game/audio/sound_manager.h"
 #include "game/nails/nail_art.h"
+#include "game/nails/nail_look.h"
 #include "game/nails/sticker_handles.h"
 #include "game/screen/screen_helpers.h"
 #include "game/shell/scene_refs.h"
@@ -389,6 +392,7 @@ void register_nail_types(eng::Registry& registry) {
   registry.add<MyDragScript>();
   registry.add<StickerGestures>();
   registry.add<NailUndo>();
+  registry.add<NailLook>();
 }
 
 }  // namespace salon

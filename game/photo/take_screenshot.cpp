@@ -125,9 +125,18 @@ void frame_picture(eng::Picture& pic, int border, eng::Color colour, const eng::
   }
 }
 
-void TakeScreenshot::TakeAShot() { start_routine(CaptureIt()); }
+void TakeScreenshot::TakeAShot() {
+  const double now = world().time();
+  if (capturing_ || now - last_shot_at_ < kRepeatGap) {
+    world().log().info("capture: a photo is being taken; this tap takes no second one");
+    return;
+  }
+  last_shot_at_ = now;
+  start_routine(CaptureIt());
+}
 
 eng::Routine TakeScreenshot::CaptureIt() {
+  capturing_ = true;
   show(Ui, false);
   co_await eng::EndOfFrame();  // the frame just drawn has no controls
 
@@ -172,6 +181,7 @@ eng::Routine TakeScreenshot::CaptureIt() {
   last_picture_ = std::move(shot);
 
   show(Ui, true);
+  capturing_ = false;
   if (obj) {
     if (preview_sprite_.empty()) preview_sprite_ = fmt::format("capture:{}", id());
     show_picture(*obj, last_picture_, preview_sprite_);
@@ -216,6 +226,12 @@ void TakeScreenshot::GetFromGaller() {
   });
 }
 
+void TakeScreenshot::on_disable() {
+  // A capture cut off by the scene gives the controls back.
+  if (capturing_) show(Ui, true);
+  capturing_ = false;
+}
+
 void TakeScreenshot::on_destroy() {
   if (!preview_sprite_.empty()) world().sprites().remove_picture(preview_sprite_);
   if (!picked_sprite_.empty()) world().sprites().remove_picture(picked_sprite_);
@@ -238,6 +254,7 @@ void TakeScreenshot::reflect(eng::TypeBuilder<TakeScreenshot>& t) {
       .state("capture_count", &TakeScreenshot::capture_count_)
       .state("last_file", &TakeScreenshot::last_file_)
       .state("last_saved", &TakeScreenshot::last_saved_)
+      .state("capturing", &TakeScreenshot::capturing_)
       .method("TakeAShot", &TakeScreenshot::TakeAShot)
       .method("CaptureIt", &TakeScreenshot::CaptureIt)
       .method("GetFromGaller", &TakeScreenshot::GetFromGaller);

@@ -14,6 +14,9 @@
 // the preview and the flash still show, and saved_count() does not move. The gallery never
 // replaces a saved picture: two captures in one second keep both files.
 //
+// One tap, one photo: a TakeAShot while a capture runs, or within kRepeatGap seconds of the
+// last one's start (the second tap of a double tap), takes nothing, with a log line.
+//
 // Permissions: each time it is enabled, asks for the storage permission unless it is held.
 #pragma once
 #include <map>
@@ -74,6 +77,8 @@ class TakeScreenshot : public eng::Component {
   eng::Routine CaptureIt();
   void GetFromGaller();
 
+  static constexpr double kRepeatGap = 0.5;  // seconds: a double tap's second tap comes sooner
+
   // ---- what the last capture did (scripts and tests) ----------------------------------------
   const eng::Picture& last_picture() const { return last_picture_; }
   const std::string& last_file() const { return last_file_; }   // the name asked for
@@ -81,6 +86,9 @@ class TakeScreenshot : public eng::Component {
   int saved_count() const { return saved_count_; }
   int capture_count() const { return capture_count_; }
 
+  bool capturing() const { return capturing_; }
+
+  void on_disable() override;
   void on_destroy() override;
   static void reflect(eng::TypeBuilder<TakeScreenshot>& t);
 
@@ -93,6 +101,8 @@ class TakeScreenshot : public eng::Component {
   std::map<const eng::Image*, eng::Vec2> boxes_;  // the authored size of obj and ScreenImg
   int saved_count_ = 0;
   int capture_count_ = 0;
+  bool capturing_ = false;        // a capture runs: the controls are hidden until it is read
+  double last_shot_at_ = -1e9;    // world time of the last capture's start
 };
 
 class Permissions : public eng::Component {

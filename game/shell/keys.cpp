@@ -10,6 +10,8 @@ namespace salon::keys {
 
 std::string unlock_item(int item_id) { return fmt::format("Unlock_Item{}", item_id); }
 
+std::string nail_look(int finger) { return fmt::format("NailLook{}", finger); }
+
 std::string play_reward(std::string_view scene_name) { return fmt::format("PlayReward{}", scene_name); }
 
 std::string timer_claim(std::string_view timer_for_what) {

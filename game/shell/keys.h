@@ -93,6 +93,11 @@ std::string timer_claim(std::string_view timer_for_what);
 // int: 1 = the coins for the first finish of the scene have been paid (0). "PlayReward" and
 // the scene's name.
 std::string play_reward(std::string_view scene_name);
+// text: the nail done on finger 0 (the thumb) to kNailFingers - 1 in the nail studio, as the
+// finished girl wears it (absent or "": her bare nail). "NailLook" and the finger's number;
+// the text's form is NailRecord's (game/nails/nail_look.h).
+inline constexpr int kNailFingers = 5;
+std::string nail_look(int finger);
 // int: 1 = the scene has been marked as played (0); the key is the scene's own name.
 inline std::string scene_played(std::string_view scene_name) { return std::string(scene_name); }
 // The play scenes whose played mark a progress reset clears.

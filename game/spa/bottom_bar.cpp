@@ -16,8 +16,8 @@ constexpr int kStepCue = cue::StepDone;
 constexpr int kClickCue = cue::Click;
 }  // namespace
 
-// At scene load: the first stage's layer starts building on a worker while the scene settles.
-void BottomBar::on_awake() { prepare_layer(current_Tool + 1 >= 0 ? (current_Tool + 1) / 3 : 0); }
+// At scene load: the first stage's layer is built now, as it shows from the first frame.
+void BottomBar::on_awake() { prepare_layer(current_Tool + 1 >= 0 ? (current_Tool + 1) / 3 : 0, true); }
 
 void BottomBar::on_start() {
   EnableItems();
@@ -61,7 +61,7 @@ void BottomBar::EnableItems() {
     return;
   }
   eng::Node* stage_layer = layer(step / 3);
-  // While a stage's treatment works, the next stage's layer is built ahead, off the frame.
+  // While a stage's treatment works, the next stage's layer is built ahead, a band a frame.
   if (step % 3 == 0) prepare_layer(step / 3 + 1);
   switch (step % 3) {
     case 0:  // the stage's treatment tool
@@ -85,9 +85,12 @@ void BottomBar::EnableItems() {
   }
 }
 
-void BottomBar::prepare_layer(int stage) {
+void BottomBar::prepare_layer(int stage, bool now) {
   if (eng::Node* n = layer(stage))
-    if (auto* l = n->get_component<eng::ScratchLayer>()) l->prepare();
+    if (auto* l = n->get_component<eng::ScratchLayer>()) {
+      if (now) l->build_now();
+      else l->prepare(this);
+    }
 }
 
 void BottomBar::enableDrops(bool val) {

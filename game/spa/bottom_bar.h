@@ -60,7 +60,7 @@ class BottomBar : public eng::Component {
   // The stage's layer node: Cleaner, Scrub, Mask or Shinner.
   eng::Node* layer(int stage) const;
   // Starts building a stage's erasable layer ahead, so showing it costs no decode.
-  void prepare_layer(int stage);
+  void prepare_layer(int stage, bool now = false);
   void show_board();
   int check = 0;
 };

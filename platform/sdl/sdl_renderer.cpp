@@ -14,11 +14,16 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "platform/sdl/decode_ahead.h"
+
 namespace eng {
 
 namespace {
 
 constexpr size_t kTextCacheSize = 160;  // text textures kept; the oldest unused one goes first
+// ... and no more than this many bytes of them: a count-up or a long wrapped text can make
+// a hundred large ones in a scene.
+constexpr size_t kTextCacheBytes = 6u << 20;
 constexpr size_t kFontCacheSize = 16;   // open fonts (size and weight)
 
 // Text textures are looked up by a view, so a hit builds no string.
@@ -53,6 +58,7 @@ struct TextEntry {
   SDL_Texture* texture = nullptr;  // null: rendering failed (logged once)
   int w = 0, h = 0;
   unsigned long long last_used = 0;
+  size_t bytes() const { return static_cast<size_t>(w) * h * 4; }
 };
 
 struct FontEntry {
@@ -123,12 +129,14 @@ struct SdlRenderer::State {
   std::unordered_map<TextureId, Texture> textures;
   TextureId next_id = 1;
   std::map<TextKey, TextEntry, TextKeyLess> texts;
+  size_t text_bytes = 0;  // pixels held by the cached text textures
   std::map<std::pair<int, bool>, FontEntry> fonts;
   bool font_error_logged[2] = {false, false};
   unsigned long long frame = 1;
   int text_renders = 0;
   bool own_ttf = false, own_img = false;
   SDL_Surface* direct = nullptr;  // filled straight into by fill(), when set
+  DecodeAhead* ahead = nullptr;   // the first scene's pictures, decoded on a worker
 
   // Deferred: the frame as recorded, drawn once when it is read.
   struct Command {
@@ -136,17 +144,27 @@ struct SdlRenderer::State {
     Vec2 corners[4];
     Vec2 uv[4];
     Color color;
+    bool clipped;
+    RectF clip;  // logical pixels
   };
   std::vector<Command> pending;  // reused every frame
   Color pending_clear{};
   bool pending_drawn = true;
 
+  // The cut set by set_clip (logical pixels), and the one SDL holds now (drawn pixels).
+  bool clip_on = false;
+  RectF clip{};
+  bool sdl_clip_on = false;
+  SDL_Rect sdl_clip{};
+  // A logical box as whole drawn pixels.
+  SDL_Rect drawn_box(const RectF& box) const;
+  void apply_clip(const SDL_Rect* box);  // null: none
   void layout();
   void clear_frame(Color clear);
   // Draws now, or records the quad when deferred.
   void submit(const QuadSource& src, const Vec2 corners[4], const Vec2 uv[4], Color color);
   void flush();  // Deferred: draws the recorded frame if it has not been drawn
-  void draw_geometry(const QuadSource& src, const Vec2 corners[4], const Vec2 uv[4], Color color);
+  void draw_geometry(const QuadSource& src, const Vec2 corners[4], const Vec2 uv[4], Color color, const RectF* clip);
   // The part of the drawn surface that shows the logical screen, in drawn pixels.
   SDL_FRect area() const;
   // Blends colour c over rect of the direct surface, as SDL's blended fill would.
@@ -155,6 +173,8 @@ struct SdlRenderer::State {
   bool deferred() const { return target_kind == Target::Deferred || recording; }
   TTF_Font* font(int px, bool bold);
   const TextEntry& text(const TextDraw& d, int px, int wrap, int align);
+  // Drops the least recently drawn text not drawn this frame; false when every one was.
+  bool drop_oldest_text();
 };
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path assets_dir, Vec2i logical_size, Target target)
@@ -230,7 +250,12 @@ void SdlRenderer::State::layout() {
   }
   origin_x = origin_y = 0;
   if (target) SDL_DestroyTexture(target);
-  target = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+  // SDL's software renderer has its fast blitters for ARGB8888 (and copies that to the
+  // window's buffer as it stands); GL reads RGBA32 back without converting.
+  SDL_RendererInfo info{};
+  const bool software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  target = SDL_CreateTexture(r, software ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32,
+                             SDL_TEXTUREACCESS_TARGET, w, h);
   if (!target) {
     spdlog::error("renderer: cannot make a {}x{} frame texture ({}); drawing straight to the window", w, h,
                   SDL_GetError());
@@ -264,16 +289,19 @@ Vec2 SdlRenderer::screen_to_output(Vec2 p) const {
 // ---- textures -------------------------------------------------------------------------------
 
 TextureId SdlRenderer::load_texture(std::string_view sprite_name) {
-  const std::filesystem::path file = s_->assets / "art" / (std::string(sprite_name) + ".png");
-  SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
-  if (!rw) {
-    spdlog::error("renderer: sprite \"{}\": cannot open {}", sprite_name, file.string());
-    return 0;
-  }
-  SDL_Surface* surface = IMG_Load_RW(rw, 1);
+  SDL_Surface* surface = s_->ahead ? s_->ahead->take(sprite_name) : nullptr;
   if (!surface) {
-    spdlog::error("renderer: sprite \"{}\": {} does not decode: {}", sprite_name, file.string(), IMG_GetError());
-    return 0;
+    const std::filesystem::path file = s_->assets / "art" / (std::string(sprite_name) + ".png");
+    SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+    if (!rw) {
+      spdlog::error("renderer: sprite \"{}\": cannot open {}", sprite_name, file.string());
+      return 0;
+    }
+    surface = IMG_Load_RW(rw, 1);
+    if (!surface) {
+      spdlog::error("renderer: sprite \"{}\": {} does not decode: {}", sprite_name, file.string(), IMG_GetError());
+      return 0;
+    }
   }
   SDL_Texture* tex = SDL_CreateTextureFromSurface(s_->r, surface);
   const int w = surface->w, h = surface->h;
@@ -372,6 +400,7 @@ Vec2i SdlRenderer::texture_size(TextureId id) {
 
 void SdlRenderer::begin_frame(Color clear) {
   ++s_->frame;
+  s_->clip_on = false;
   if (s_->deferred()) {
     s_->pending.clear();
     s_->pending_clear = clear;
@@ -396,7 +425,7 @@ void SdlRenderer::State::clear_frame(Color clear) {
 
 void SdlRenderer::State::submit(const QuadSource& src, const Vec2 corners[4], const Vec2 uv[4], Color color) {
   if (!deferred()) {
-    draw_geometry(src, corners, uv, color);
+    draw_geometry(src, corners, uv, color, clip_on ? &clip : nullptr);
     return;
   }
   Command& c = pending.emplace_back();
@@ -404,6 +433,33 @@ void SdlRenderer::State::submit(const QuadSource& src, const Vec2 corners[4], co
   std::copy(corners, corners + 4, c.corners);
   std::copy(uv, uv + 4, c.uv);
   c.color = color;
+  c.clipped = clip_on;
+  c.clip = clip;
+}
+
+SDL_Rect SdlRenderer::State::drawn_box(const RectF& box) const {
+  const long x0 = std::lround(origin_x + box.x * scale), x1 = std::lround(origin_x + box.right() * scale);
+  const long y0 = std::lround(origin_y + (logical.y - box.top()) * scale);
+  const long y1 = std::lround(origin_y + (logical.y - box.y) * scale);
+  return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(std::max(0L, x1 - x0)),
+          static_cast<int>(std::max(0L, y1 - y0))};
+}
+
+void SdlRenderer::State::apply_clip(const SDL_Rect* box) {
+  if (!box) {
+    if (sdl_clip_on) SDL_RenderSetClipRect(r, nullptr);
+    sdl_clip_on = false;
+    return;
+  }
+  if (sdl_clip_on && SDL_RectEquals(box, &sdl_clip)) return;
+  SDL_RenderSetClipRect(r, box);
+  sdl_clip = *box;
+  sdl_clip_on = true;
+}
+
+void SdlRenderer::set_clip(const RectF* box) {
+  s_->clip_on = box != nullptr;
+  if (box) s_->clip = *box;
 }
 
 void SdlRenderer::State::flush() {
@@ -411,10 +467,16 @@ void SdlRenderer::State::flush() {
   pending_drawn = true;
   layout();
   clear_frame(pending_clear);
-  for (const Command& c : pending) draw_geometry(c.source, c.corners, c.uv, c.color);
+  for (const Command& c : pending) draw_geometry(c.source, c.corners, c.uv, c.color, c.clipped ? &c.clip : nullptr);
+  apply_clip(nullptr);
 }
 
-void SdlRenderer::end_frame() {}
+void SdlRenderer::end_frame() {
+  s_->clip_on = false;
+  s_->apply_clip(nullptr);
+}
+
+void SdlRenderer::decode_ahead(DecodeAhead* ahead) { s_->ahead = ahead; }
 
 void SdlRenderer::set_recording(bool on) {
   if (s_->recording && !on) {
@@ -426,6 +488,7 @@ void SdlRenderer::set_recording(bool on) {
 
 void SdlRenderer::present() {
   s_->flush();  // a recorded frame is drawn before it is shown
+  s_->apply_clip(nullptr);
   if (!s_->target) {
     SDL_RenderPresent(s_->r);
     return;
@@ -508,7 +571,8 @@ SDL_FRect SdlRenderer::State::area() const {
 // Every quad is cut to the drawn area first: nothing off screen is drawn, a copy is made only
 // of the texels that show, and a stretched picture never makes the software renderer scale it
 // to its whole size (a dim over 4000 x 4000 pixels). A picture of one colour is a filled shape.
-void SdlRenderer::State::draw_geometry(const QuadSource& q, const Vec2 corners[4], const Vec2 uv[4], Color color) {
+void SdlRenderer::State::draw_geometry(const QuadSource& q, const Vec2 corners[4], const Vec2 uv[4], Color color,
+                                       const RectF* clip) {
   const SDL_Color c{to_byte(color.r), to_byte(color.g), to_byte(color.b), to_byte(color.a)};
   SDL_FPoint p[4];
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
@@ -516,7 +580,21 @@ void SdlRenderer::State::draw_geometry(const QuadSource& q, const Vec2 corners[4
     p[i] = {origin_x + corners[i].x * scale, origin_y + (logical.y - corners[i].y) * scale};
     x0 = std::min(x0, p[i].x), x1 = std::max(x1, p[i].x), y0 = std::min(y0, p[i].y), y1 = std::max(y1, p[i].y);
   }
-  const SDL_FRect a = area();
+  SDL_FRect a = area();
+  if (clip) {
+    // A cut: whole drawn pixels, so that every way of drawing below stops at the same edge.
+    const SDL_Rect cut = drawn_box(*clip);
+    const float ax1 = std::min(a.x + a.w, static_cast<float>(cut.x + cut.w));
+    const float ay1 = std::min(a.y + a.h, static_cast<float>(cut.y + cut.h));
+    a.x = std::max(a.x, static_cast<float>(cut.x));
+    a.y = std::max(a.y, static_cast<float>(cut.y));
+    a.w = ax1 - a.x;
+    a.h = ay1 - a.y;
+    if (!(a.w > 0 && a.h > 0)) return;
+    apply_clip(&cut);  // the copy widened to whole texels and the triangles are cut by SDL
+  } else {
+    apply_clip(nullptr);
+  }
   const float cx0 = std::max(x0, a.x), cy0 = std::max(y0, a.y);
   const float cx1 = std::min(x1, a.x + a.w), cy1 = std::min(y1, a.y + a.h);
   if (!(cx1 > cx0 && cy1 > cy0)) return;  // off screen, or of no size
@@ -626,17 +704,8 @@ const TextEntry& SdlRenderer::State::text(const TextDraw& d, int px, int wrap, i
     it->second.last_used = frame;
     return it->second;
   }
-  if (texts.size() >= kTextCacheSize) {
-    // The oldest entry not drawn this frame; a frame with more texts than the cache grows it.
-    auto oldest = texts.end();
-    for (auto it = texts.begin(); it != texts.end(); ++it)
-      if (it->second.last_used < frame && (oldest == texts.end() || it->second.last_used < oldest->second.last_used))
-        oldest = it;
-    if (oldest != texts.end()) {
-      if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
-      texts.erase(oldest);
-    }
-  }
+  // The oldest entries not drawn this frame go; a frame with more texts than the cache grows it.
+  if (texts.size() >= kTextCacheSize) drop_oldest_text();
   TextEntry e;
   e.last_used = frame;
   if (TTF_Font* f = font(px, d.bold)) {
@@ -657,7 +726,33 @@ const TextEntry& SdlRenderer::State::text(const TextDraw& d, int px, int wrap, i
       }
     }
   }
-  return texts.emplace(TextKey{std::string(d.text), px, d.bold, wrap, align}, e).first->second;
+  text_bytes += e.bytes();
+  const TextEntry& added = texts.emplace(TextKey{std::string(d.text), px, d.bold, wrap, align}, e).first->second;
+  while (text_bytes > kTextCacheBytes && drop_oldest_text()) {
+  }
+  return added;
+}
+
+bool SdlRenderer::State::drop_oldest_text() {
+  auto oldest = texts.end();
+  for (auto it = texts.begin(); it != texts.end(); ++it)
+    if (it->second.last_used < frame && (oldest == texts.end() || it->second.last_used < oldest->second.last_used))
+      oldest = it;
+  if (oldest == texts.end()) return false;
+  if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
+  text_bytes -= oldest->second.bytes();
+  texts.erase(oldest);
+  return true;
+}
+
+void SdlRenderer::release_cached_text() {
+  s_->flush();  // a recorded frame may still show them
+  for (auto& [key, e] : s_->texts)
+    if (e.texture) SDL_DestroyTexture(e.texture);
+  s_->texts.clear();
+  s_->text_bytes = 0;
+  for (auto& [key, f] : s_->fonts) TTF_CloseFont(f.font);
+  s_->fonts.clear();
 }
 
 void SdlRenderer::draw_text(const TextDraw& d) {
@@ -690,6 +785,7 @@ void SdlRenderer::draw_text(const TextDraw& d) {
 }
 
 int SdlRenderer::cached_texts() const { return static_cast<int>(s_->texts.size()); }
+size_t SdlRenderer::cached_text_bytes() const { return s_->text_bytes; }
 int SdlRenderer::text_renders() const { return s_->text_renders; }
 
 }  // namespace eng

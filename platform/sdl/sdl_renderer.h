@@ -34,7 +34,9 @@
 //  [ ] No batching: one SDL_RenderGeometry call per quad.
 //  [ ] No recovery of textures after a lost device (SDL_RENDER_DEVICE_RESET); Linux GL and
 //      the software renderer do not lose them.
-//  [ ] Text is not clipped to its box; a box of zero width does not wrap.
+//  [x] set_clip: quads and texts after it are cut to a box, at whole drawn pixels, on every
+//      way of drawing (plain copies, filled boxes, triangles), recorded frames included.
+//  [ ] Text is not clipped to its own box; a box of zero width does not wrap.
 //
 // The SDL_Renderer is borrowed: destroy the SdlRenderer first (it frees its textures).
 #pragma once
@@ -46,6 +48,8 @@
 #include "engine/services/services.h"
 
 namespace eng {
+
+class DecodeAhead;
 
 class SdlRenderer final : public Renderer {
  public:
@@ -67,8 +71,10 @@ class SdlRenderer final : public Renderer {
   void begin_frame(Color clear) override;
   void draw_quad(TextureId tex, const Vec2 corners[4], const Vec2 uv[4], Color color) override;
   void draw_text(const TextDraw& text) override;
+  void set_clip(const RectF* box) override;
   void end_frame() override;
   Picture read_screen() override;
+  void release_cached_text() override;
 
   // While on, frames are recorded and drawn only when read or shown, as Deferred ones are
   // (scripts in a web page step many frames at once and show only the last one). Turning it
@@ -92,11 +98,16 @@ class SdlRenderer final : public Renderer {
   // SDL's fill.
   void fill_directly_into(SDL_Surface* surface);
 
+  // Pictures decoded ahead on a worker (the first scene's) are taken from here before a
+  // sprite is decoded on this thread; null: none (again). The caller keeps it alive.
+  void decode_ahead(DecodeAhead* ahead);
+
   // The other way: a logical screen point (origin bottom-left) as output pixels.
   Vec2 screen_to_output(Vec2 screen_px) const;
 
   // For tests: how many text textures are cached, and how many were ever rendered.
   int cached_texts() const;
+  size_t cached_text_bytes() const;  // pixels of the cached text textures
   int text_renders() const;
 
  private:

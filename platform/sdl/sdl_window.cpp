@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/sdl/sdl_renderer.h"
 
@@ -46,7 +47,49 @@ SdlWindow::~SdlWindow() {
   if (s_->own_video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-std::unique_ptr<SdlWindow> SdlWindow::open(Vec2i logical, const std::string& title, std::string& why) {
+bool parse_renderer_choice(std::string_view text, RendererChoice& out) {
+  static constexpr std::pair<std::string_view, RendererChoice> names[] = {{"auto", RendererChoice::automatic},
+                                                                         {"opengl", RendererChoice::opengl},
+                                                                         {"opengles2", RendererChoice::opengles2},
+                                                                         {"software", RendererChoice::software}};
+  for (const auto& [name, choice] : names)
+    if (text == name) {
+      out = choice;
+      return true;
+    }
+  return false;
+}
+
+bool graphics_device_present() {
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+  // Mesa's drivers reach a GPU through a DRI node, NVIDIA's own through /dev/nvidia0;
+  // without either, GL is a software rasterizer.
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/nvidia0", ec)) return true;
+  for (std::filesystem::directory_iterator it("/dev/dri", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+  }
+  return false;
+#else
+  return true;
+#endif
+}
+
+namespace {
+const char* choice_driver(RendererChoice choice) {
+  switch (choice) {
+    case RendererChoice::opengl: return "opengl";
+    case RendererChoice::opengles2: return "opengles2";
+    case RendererChoice::software: return "software";
+    case RendererChoice::automatic: break;
+  }
+  return nullptr;
+}
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::open(Vec2i logical, const std::string& title, std::string& why,
+                                           RendererChoice choice) {
   // One pointer stream: touches come as finger events only, the mouse as mouse events only.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -98,8 +141,23 @@ std::unique_ptr<SdlWindow> SdlWindow::open(Vec2i logical, const std::string& tit
     why = std::string("cannot open a window (") + SDL_GetError() + ")";
     return nullptr;
   }
-  s.renderer = SDL_CreateRenderer(s.window, -1,
-                                  SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  // By default a machine without a graphics device draws in software (see the header).
+  bool no_device = false;
+  if (choice == RendererChoice::automatic) {
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    no_device = (!asked || !*asked) && !graphics_device_present();
+    if (no_device) choice = RendererChoice::software;
+  }
+  const bool software = choice == RendererChoice::software;
+  if (const char* name = choice_driver(choice)) SDL_SetHint(SDL_HINT_RENDER_DRIVER, name);
+  if (software) {
+    // Straight into the window's own buffer: SDL would otherwise put a GL texture under it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  } else {
+    s.renderer = SDL_CreateRenderer(s.window, -1,
+                                    SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  }
   if (!s.renderer) {
     spdlog::warn("window: no accelerated renderer ({}); drawing in software", SDL_GetError());
     s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
@@ -110,9 +168,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(Vec2i logical, const std::string& tit
   }
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(s.renderer, &info) == 0) {
-    s.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    spdlog::info("window: {}x{} on \"{}\" with the {} renderer{}", width, height, driver ? driver : "?", info.name,
-                 s.vsync ? ", vsync" : "");
+    // A software renderer's present never waits for the display, whatever its flags say.
+    s.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    spdlog::info("window: {}x{} on \"{}\" with the {} renderer{}{}", width, height, driver ? driver : "?",
+                 info.name, s.vsync ? ", vsync" : "", no_device ? " (no graphics device)" : "");
   }
   const Uint32 flags = SDL_GetWindowFlags(s.window);
   s.minimized = (flags & SDL_WINDOW_MINIMIZED) != 0;

@@ -47,6 +47,8 @@ constexpr const char* kPutSql =
     "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 constexpr const char* kRemoveSql = "DELETE FROM progress WHERE key = ?1";
 constexpr const char* kKeysSql = "SELECT key FROM progress ORDER BY key";
+// Rewrites the schema version with its own value: a commit that changes nothing.
+const std::string kRestartJournal = fmt::format("PRAGMA user_version = {}", kSchemaVersion);
 
 // ---- connection helpers ----------------------------------------------------------------
 
@@ -284,6 +286,7 @@ struct SqliteStore::State {
   // since SQLite may have ended the transaction itself).
   int depth = 0;
   bool doomed = false;
+  bool journal_full = false;  // the journal passed its limit: fold it at the next checkpoint
   bool failed = false;
   // Declared before the statements, so it is closed after they are finalized.
   Db db;
@@ -345,12 +348,13 @@ struct SqliteStore::State {
 };
 
 namespace {
-// Folds the journal into the file once it passes this many pages (about 16 MB), so a long
-// session without a scene change cannot grow it without end. Writes pay for it only then.
+// Once the journal passes this many pages (about 16 MB), a session that does not change scene
+// has it folded between two frames (checkpoint_due()), so it cannot grow without end.
 constexpr int kJournalPagesLimit = 4000;
 
-int journal_grew(void* /*state*/, sqlite3* db, const char* name, int pages) {
-  if (pages >= kJournalPagesLimit) sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+// Called after each commit: never folds the journal here, inside the write that grew it.
+int journal_grew(void* due, sqlite3* /*db*/, const char* /*name*/, int pages) {
+  if (pages >= kJournalPagesLimit) *static_cast<bool*>(due) = true;
   return SQLITE_OK;
 }
 }  // namespace
@@ -411,7 +415,7 @@ Failure SqliteStore::State::configure() {
   // No checkpoint inside a write: checkpoint() at scene changes, or the journal_grew net.
   // The journal file is kept and written again from its start after each checkpoint (a sync
   // of a file that does not grow is far cheaper), cut back to 4 MB if it grew past that.
-  sqlite3_wal_hook(db.get(), journal_grew, nullptr);
+  sqlite3_wal_hook(db.get(), journal_grew, &journal_full);
   exec("PRAGMA journal_size_limit = 4194304");
   return {};
 }
@@ -635,6 +639,14 @@ void SqliteStore::checkpoint() {
   int journal = 0, folded = 0;
   const int rc = sqlite3_wal_checkpoint_v2(s.db.get(), nullptr, SQLITE_CHECKPOINT_RESTART, &journal, &folded);
   if (rc != SQLITE_OK && rc != SQLITE_BUSY) s.log_failure("fold its journal into the file");
+  if (rc != SQLITE_OK || journal <= 0 || folded != journal) return;
+  s.journal_full = false;
+  // The journal starts again from its top with the next commit, which then writes and syncs
+  // its header too: one more flush (or several) inside the player's next write. A commit of
+  // the schema version as it stands takes that cost now, while nobody waits.
+  if (s.exec(kRestartJournal.c_str()) != SQLITE_OK) s.log_failure("start its journal again");
 }
+
+bool SqliteStore::checkpoint_due() { return state_->journal_full; }
 
 }  // namespace eng

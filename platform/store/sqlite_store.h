@@ -19,9 +19,12 @@
 //      Sync::normal (benchmarks and the power-cut experiment only) syncs at checkpoints
 //      alone: a kill still loses nothing, but a power cut loses every write since the last
 //      checkpoint.
-//  [x] Writes never wait for a checkpoint: the journal is folded into the file at
-//      checkpoint() (the world calls it at each scene change) and, as a safety net for a
-//      session that never changes scene, once the journal passes about 16 MB.
+//  [x] Writes never wait for a checkpoint: SQLite's own checkpoint after a commit is off. The
+//      journal is folded into the file at checkpoint() (the world calls it at each scene
+//      change, and between two frames once checkpoint_due() says the journal passed about
+//      16 MB in a session that does not change scene), and when the store closes. After
+//      folding, checkpoint() also starts the journal again with a commit that changes
+//      nothing, so the flushes of a new journal's header are not paid inside a write.
 //  [x] Transactions (ProgressStore::begin_transaction, eng::StoreTransaction): BEGIN
 //      IMMEDIATE at the outermost scope, so the write lock is taken at the start and the
 //      commit cannot fail for a busy reader; inner scopes join it and only the outermost
@@ -91,8 +94,11 @@ class SqliteStore final : public ProgressStore {
   void begin_transaction() override;
   bool commit_transaction() override;
   void rollback_transaction() override;
-  // Folds the journal into the file (nothing happens inside a transaction).
+  // Folds the journal into the file (nothing happens inside a transaction) and starts it
+  // again, paying the new journal's first flushes here rather than in the next write.
   void checkpoint() override;
+  // True once the journal has passed about 16 MB since the last checkpoint.
+  bool checkpoint_due() override;
 
   const std::filesystem::path& path() const;
   // False when the file could not be used and progress lives in memory until exit.

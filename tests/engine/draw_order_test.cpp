@@ -14,6 +14,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/clip_rect.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/hit_group.h"
 #include "engine/ui/image.h"
@@ -79,6 +80,14 @@ bool hit_from_scratch(const Node& n, eng::Vec2 w) {
   return q.x >= x0 && q.x <= x0 + r.size.x && q.y >= y0 && q.y <= y0 + r.size.y;
 }
 
+// Whether an enabled clip rect at or above the node leaves the world point out.
+bool cut_from_scratch(const Node& n, eng::Vec2 w) {
+  for (const Node* p = &n; p; p = p->parent())
+    if (auto* c = p->get_component<eng::ClipRect>(); c && c->enabled() && p->has_rect() && !hit_from_scratch(*p, w))
+      return true;
+  return false;
+}
+
 Node* tap_from_scratch(eng::World& w, eng::Vec2 screen) {
   eng::Camera* cam = w.main_camera();
   const eng::Vec2 p = cam->screen_to_world({screen.x, screen.y, 0}).xy();
@@ -86,7 +95,8 @@ Node* tap_from_scratch(eng::World& w, eng::Vec2 screen) {
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     Graphic* g = *it;
     if (!g->raycast_target || !g->is_active_and_enabled() || blocked_from_scratch(g->node())) continue;
-    if (hit_from_scratch(g->node(), p) && !eng::outside_scroll_viewport(g->node(), p)) return &g->node();
+    if (hit_from_scratch(g->node(), p) && !eng::outside_scroll_viewport(g->node(), p) && !cut_from_scratch(g->node(), p))
+      return &g->node();
   }
   return nullptr;
 }
@@ -135,6 +145,7 @@ TEST(DrawOrder, KeptListsMatchAWalkFromScratchThroughEveryKindOfChange) {
   eng::World& w = ui.w();
   auto img = [&](const std::string& path) { return ui.find(path)->get_component<eng::Image>(); };
   const std::vector<eng::Vec2> taps = {{540, 960}, {540, 160}, {560, 980}, {500, 1250}, {540, 760}, {700, 1300}};
+  Node* tool = ui.find("Front/Bar/Tool");
 
   const std::vector<std::pair<std::string, std::function<void()>>> changes = {
       {"nothing", [] {}},
@@ -154,6 +165,11 @@ TEST(DrawOrder, KeptListsMatchAWalkFromScratchThroughEveryKindOfChange) {
          p->set_local_rotation(30);
          p->set_local_position({40, 200, 0});
        }},
+      {"the panel cuts what it holds", [&] {
+         ui.find("Front/Dim/Panel")->add_component<eng::ClipRect>();
+         ui.find("Front/Dim/Panel/Tool")->set_local_position({0, -300, 0});  // below the panel's edge
+         ui.find("Back")->get_component<eng::Canvas>()->sort_order = -5;   // the panel in front again
+       }},
       {"shelf scaled flat", [&] { ui.find("Back/Shelf")->set_local_scale({1, 0, 1}); }},
       {"shelf scaled back", [&] { ui.find("Back/Shelf")->set_local_scale({1, 1, 1}); }},
       {"a new group over the bar", [&] { ui.find("Front/Bar")->add_component<eng::PointerHitGroup>().alpha = 0.25f; }},
@@ -162,6 +178,8 @@ TEST(DrawOrder, KeptListsMatchAWalkFromScratchThroughEveryKindOfChange) {
          n->set_size({500, 500});
          n->add_component<eng::Image>();
        }},
+      {"the panel's cut off", [&] { ui.find("Front/Dim/Panel")->get_component<eng::ClipRect>()->set_enabled(false); }},
+      {"the panel's cut on again", [&] { ui.find("Front/Dim/Panel")->get_component<eng::ClipRect>()->set_enabled(true); }},
       {"dim closed", [&] { ui.find("Front/Dim")->set_active(false); }},
       {"late image destroyed", [&] { w.destroy(ui.find("Front/Late")); }},
       {"sticker moved across", [&] { ui.find("Sticker")->set_local_position({-1, 0.5f, 0}); }},
@@ -175,7 +193,10 @@ TEST(DrawOrder, KeptListsMatchAWalkFromScratchThroughEveryKindOfChange) {
       const std::vector<Graphic*> expected = order_from_scratch(w);
       EXPECT_EQ(names(w.draw_order()), names(expected));
       for (Graphic* g : expected) EXPECT_FLOAT_EQ(g->effective_color().a, alpha_from_scratch(*g)) << g->node().path();
-      for (eng::Vec2 t : taps) {
+      for (Graphic* g : expected) EXPECT_EQ(eng::clip_rect_of(*g), eng::find_clip_rect(g->node())) << g->node().path();
+      std::vector<eng::Vec2> here = taps;  // and wherever the tool is now
+      here.push_back(w.main_camera()->world_to_screen(tool->position().xy()));
+      for (eng::Vec2 t : here) {
         Node* want = tap_from_scratch(w, t);
         Node* got = w.input().hit_node(t);
         EXPECT_EQ(got ? got->path() : "-", want ? want->path() : "-") << "tap at " << t.x << ", " << t.y;

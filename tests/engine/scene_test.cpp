@@ -171,7 +171,8 @@ TEST(SceneFile, ADeepTreeErrorPointsAtTheNodeThatIsTooDeep) {
 }
 
 // The progress store folds its journal at each scene change, after the old scene is gone
-// (its last writes are in) and before the new one starts; never on a failed load.
+// (its last writes are in) and before the new one starts; never on a failed load. Between
+// scene changes, at the end of a frame when the store's journal has grown too long.
 TEST(SceneFile, EachSceneChangeCheckpointsTheStoreOnce) {
   struct CountingStore final : eng::ProgressStore {
     int checkpoints = 0;
@@ -182,7 +183,12 @@ TEST(SceneFile, EachSceneChangeCheckpointsTheStoreOnce) {
     void remove(std::string_view) override {}
     bool has(std::string_view) override { return false; }
     std::vector<std::string> keys() override { return {}; }
-    void checkpoint() override { ++checkpoints; }
+    void checkpoint() override {
+      ++checkpoints;
+      due = false;
+    }
+    bool due = false;
+    bool checkpoint_due() override { return due; }
   } store;
   eng::Services services;
   services.store = &store;
@@ -193,6 +199,13 @@ TEST(SceneFile, EachSceneChangeCheckpointsTheStoreOnce) {
   EXPECT_EQ(store.checkpoints, 2);
   EXPECT_FALSE(ew.w().load_scene_now("NotInTheIndex"));
   EXPECT_EQ(store.checkpoints, 2);
+  // Between scene changes, a frame folds the journal only when the store asks for it.
+  ew.w().frame(1.0 / 60);
+  EXPECT_EQ(store.checkpoints, 2);
+  store.due = true;
+  ew.w().frame(1.0 / 60);
+  EXPECT_EQ(store.checkpoints, 3);
+  EXPECT_FALSE(store.due);
 }
 
 // ---- copying --------------------------------------------------------------------------------

@@ -191,6 +191,7 @@ TEST(TakeScreenshot, TwoCapturesInOneSecondKeepTwoFiles) {
   Capture t;
   t.w().services().gallery = &gallery;
   t.shot->TakeAShot();
+  t.run(TakeScreenshot::kRepeatGap + 0.1);  // the clock's second has not moved
   t.shot->TakeAShot();
   t.run(0.3);
   const auto listed = gallery.list_album("Sunny Salon");
@@ -201,6 +202,40 @@ TEST(TakeScreenshot, TwoCapturesInOneSecondKeepTwoFiles) {
   EXPECT_EQ(names[0], "Look_2024-12-18_08-32-05.png");
   EXPECT_EQ(names[1], "Look_2024-12-18_08-32-05_2.png");
   EXPECT_EQ(t.shot->saved_count(), 2);
+}
+
+TEST(TakeScreenshot, OneTapOnePhotoADoubleTapTakesOne) {
+  struct Case {
+    double second_after;  // seconds between the two taps (0: the same frame)
+    size_t photos;
+  } cases[] = {{0, 1}, {1.0 / 60, 1}, {0.25, 1}, {TakeScreenshot::kRepeatGap - 0.05, 1},
+               {TakeScreenshot::kRepeatGap + 0.1, 2}};
+  for (const Case& c : cases) {
+    Capture t;
+    t.shot->TakeAShot();
+    if (c.second_after > 0) t.run(c.second_after);
+    t.shot->TakeAShot();
+    t.run(0.8);
+    EXPECT_EQ(t.keeping.saved.size(), c.photos) << c.second_after;
+    EXPECT_EQ(t.shot->capture_count(), static_cast<int>(c.photos)) << c.second_after;
+    EXPECT_TRUE(t.ui->active_self());
+    EXPECT_FALSE(t.shot->capturing());
+    EXPECT_EQ(t.logged("this tap takes no second one"), c.photos == 1) << c.second_after;
+  }
+}
+
+TEST(TakeScreenshot, ACaptureCutOffByTheSceneGivesTheControlsBack) {
+  Capture t;
+  t.shot->TakeAShot();
+  EXPECT_FALSE(t.ui->active_self());
+  t.shot->node().set_active(false);  // before the frame is read
+  t.step();
+  EXPECT_TRUE(t.ui->active_self());
+  EXPECT_TRUE(t.keeping.saved.empty());
+  t.shot->node().set_active(true);
+  t.run(TakeScreenshot::kRepeatGap + 0.1);
+  t.capture();
+  EXPECT_EQ(t.keeping.saved.size(), 1u);
 }
 
 TEST(TakeScreenshot, AFailedOrRefusedSaveIsLoggedAndNotCounted) {

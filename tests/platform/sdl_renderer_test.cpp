@@ -316,6 +316,32 @@ TEST_F(SdlTextTest, TheCacheStaysSmallWhenTextsKeepChanging) {
   EXPECT_EQ(renderer_->text_renders(), 1000);
 }
 
+TEST_F(SdlTextTest, LargeTextsAreKeptWithinABudgetOfBytes) {
+  // Big wrapped paragraphs, a new one each frame: far fewer than the count limit fit.
+  eng::TextDraw d = text("", 40, 0, 0, 240, 160);
+  for (int i = 0; i < 120; ++i) {
+    const std::string label = "Paragraph " + std::to_string(i) + " of words that wrap over several lines of the box";
+    d.text = label;
+    draw(d);
+  }
+  EXPECT_EQ(renderer_->text_renders(), 120);
+  EXPECT_LE(renderer_->cached_text_bytes(), size_t{6} << 20);
+  EXPECT_GT(renderer_->cached_texts(), 0);
+}
+
+TEST_F(SdlTextTest, TextDrawnAgainAfterTheCacheWentLooksTheSame) {
+  eng::TextDraw d = text("Well done!", 30, 0, 0, 240, 160);
+  const Picture first = draw(d);
+  ASSERT_GT(ink(first, 0, 0, 240, 160).count, 0);
+  const int renders = renderer_->text_renders();
+  renderer_->release_cached_text();
+  EXPECT_EQ(renderer_->cached_texts(), 0);
+  EXPECT_EQ(renderer_->cached_text_bytes(), 0u);
+  const Picture again = draw(d);
+  EXPECT_EQ(renderer_->text_renders(), renders + 1);
+  EXPECT_EQ(again.rgba, first.rgba);
+}
+
 // ---- deferred drawing (headless) -----------------------------------------------------------
 
 TEST_F(SdlRendererTest, DeferredFrameIsDrawnWhenReadAndMatchesTheDirectOne) {
@@ -409,6 +435,93 @@ TEST_F(SdlRendererTest, FilledPicturesLookTheSameWhoeverFillsThem) {
     EXPECT_TRUE(near(at(direct, 15, 49), {0, 255, 0}));
     EXPECT_TRUE(near(at(direct, 50, 60), {51, 102, 153}));  // untouched background
     EXPECT_FALSE(near(at(direct, 20, 20), at(by_sdl, 50, 60), 10));  // the dim darkened this
+  }
+}
+
+// ---- clipping -------------------------------------------------------------------------------
+
+// A cut stops every way of drawing at the same edge, whole pixels: a plain copy of a small
+// picture stretched big (whole texels would overhang the cut), filled boxes opaque, faded and
+// blended by the renderer itself, a turned quad drawn as triangles, and text; on each target,
+// and in a window's letterbox. Lifting the cut, or a new frame, draws everywhere again.
+TEST_F(SdlRendererTest, ACutStopsEveryWayOfDrawingAtItsEdge) {
+  struct Target {
+    const char* name;
+    Vec2i surface;
+    SdlRenderer::Target kind;
+    bool direct_fill;
+  };
+  const Target targets[] = {{"output", {64, 64}, SdlRenderer::Target::Output, false},
+                            {"deferred", {64, 64}, SdlRenderer::Target::Deferred, false},
+                            {"filled into the surface", {64, 64}, SdlRenderer::Target::Output, true},
+                            {"letterboxed twice the size", {256, 128}, SdlRenderer::Target::Output, false}};
+  const eng::RectF cut{16, 20, 24, 20};  // x 16..40, y 20..40
+  for (const Target& t : targets) {
+    open({64, 64}, t.surface, t.kind);
+    if (t.direct_fill) renderer_->fill_directly_into(video_->surface());
+    const TextureId solid = white();
+    const TextureId checks = renderer_->create_texture(2, 2);  // four texels over the whole screen
+    const uint8_t px[16] = {255, 0, 0, 255, 200, 0, 0, 255, 220, 0, 0, 255, 240, 0, 0, 255};
+    renderer_->update_texture(checks, {0, 0, 2, 2}, px, 8);
+    Vec2 whole[4];
+    rect(whole, 0, 0, 64, 64);
+    const Vec2 turned[4] = {{32, -20}, {84, 32}, {32, 84}, {-20, 32}};
+    struct Way {
+      const char* name;
+      std::function<void()> draw;
+    };
+    const Way ways[] = {
+        {"copy", [&] { renderer_->draw_quad(checks, whole, kFullUv, {1, 1, 1, 1}); }},
+        {"opaque fill", [&] { renderer_->draw_quad(solid, whole, kFullUv, {1, 0, 0, 1}); }},
+        {"faded fill", [&] { renderer_->draw_quad(solid, whole, kFullUv, {1, 0, 0, 0.8f}); }},
+        {"triangles", [&] { renderer_->draw_quad(solid, turned, kFullUv, {1, 0, 0, 1}); }},
+        {"text", [&] {
+           eng::TextDraw d;
+           d.text = "MMMM MMMM MMMM MMMM MMMM MMMM";
+           d.font_px = 16;
+           d.color = {1, 0, 0, 1};
+           rect(d.corners, 0, 0, 64, 64);
+           renderer_->draw_text(d);
+         }},
+    };
+    for (const Way& w : ways) {
+      SCOPED_TRACE(std::string(t.name) + ", " + w.name);
+      const Picture p = frame(kBlack, [&] {
+        renderer_->set_clip(&cut);
+        w.draw();
+      });
+      const float k = p.width / 64.0f;  // drawn pixels per logical pixel
+      auto red = [&](float x, float y) { return at(p, int(x * k), int(y * k)).r; };
+      // Just inside and just outside each edge, in drawn pixels.
+      const float in = 0.5f / k, out = 1.0f / k;
+      for (float y : {cut.y + in, cut.top() - in, 30.0f}) {
+        EXPECT_EQ(red(cut.x - out, y), 0) << "left of the cut, y " << y;
+        EXPECT_EQ(red(cut.right() + in, y), 0) << "right of the cut, y " << y;
+      }
+      for (float x : {cut.x + in, cut.right() - in, 28.0f}) {
+        EXPECT_EQ(red(x, cut.y - out), 0) << "below the cut, x " << x;
+        EXPECT_EQ(red(x, cut.top() + in), 0) << "above the cut, x " << x;
+      }
+      if (std::string(w.name) != "text") {
+        EXPECT_GT(red(cut.x + in, cut.y + in), 150);
+        EXPECT_GT(red(cut.right() - in, cut.top() - in), 150);
+      }
+      int inked = 0;
+      for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) inked += at(p, x, y).r > 0;
+      EXPECT_GT(inked, 0);
+    }
+    // Lifted, or in the next frame: everywhere again.
+    const Picture lifted = frame(kBlack, [&] {
+      renderer_->set_clip(&cut);
+      renderer_->set_clip(nullptr);
+      renderer_->draw_quad(solid, whole, kFullUv, {0, 1, 0, 1});
+    });
+    EXPECT_TRUE(near(at(lifted, 2, 2), {0, 255, 0})) << t.name;
+    frame(kBlack, [&] { renderer_->set_clip(&cut); });
+    const Picture next = frame(kBlack, [&] { renderer_->draw_quad(checks, whole, kFullUv, {1, 1, 1, 1}); });
+    EXPECT_GT(at(next, 1, 1).r, 150) << t.name;
+    EXPECT_GT(at(next, next.width - 2, next.height - 2).r, 150) << t.name;
   }
 }
 

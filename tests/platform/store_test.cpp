@@ -358,6 +358,7 @@ TEST_F(SqliteStoreFile, EveryReportedWriteSurvivesAKilledProcess) {
     for (int i = 0; i < kWrites; ++i) {
       crash_write(store, i);
       if (write(pipe_fds[1], &i, sizeof i) != sizeof i) _exit(2);
+      if (i % 97 == 96) store.checkpoint();  // as at scene changes: the kill may land inside one
     }
     pause();  // wait for the kill
     _exit(1);
@@ -886,6 +887,27 @@ TEST_F(SqliteTransactions, TheJournalIsFoldedAtCheckpointsNotInsideWrites) {
   EXPECT_EQ(reader.get_int("after"), 2);
 }
 
+// A session that never changes scene: once the journal passes its limit the store asks for a
+// checkpoint (the world folds it between two frames); the write that passed it did not fold.
+TEST_F(SqliteTransactions, AJournalPastItsLimitAsksToBeFoldedBetweenFrames) {
+  eng::SqliteStore store(file, eng::SqliteStore::Sync::normal);
+  // About a page a write; each one differs, as SQLite skips a row written again unchanged.
+  auto value = [](int n) { return fmt::format("{:06}", n) + std::string(3000, 'v'); };
+  int writes = 0;
+  for (; !store.checkpoint_due() && writes < 20000; ++writes) store.set_string(fmt::format("key{}", writes % 50), value(writes));
+  ASSERT_TRUE(store.checkpoint_due()) << "the journal never passed its limit";
+  EXPECT_GT(writes, 1000) << "asked for a checkpoint long before the limit";
+  EXPECT_LT(fs::file_size(file), 64u << 10) << "a write folded the journal into the file";
+  store.checkpoint();
+  EXPECT_FALSE(store.checkpoint_due());
+  EXPECT_GT(fs::file_size(file), 50u * 3000) << "the checkpoint did not fold the journal";
+  store.set_string("after", "1");
+  EXPECT_FALSE(store.checkpoint_due());
+  eng::SqliteStore reader(file);
+  EXPECT_EQ(reader.get_string("after"), "1");
+  EXPECT_EQ(reader.get_string(fmt::format("key{}", (writes - 1) % 50)), value(writes - 1));
+}
+
 }  // namespace
 
 namespace {
@@ -997,6 +1019,15 @@ TEST_P(WhatReachesTheDisk, EveryWriteIsSyncedBeforeItReturns) {
   const int before = SyncCounter::syncs;
   store.checkpoint();
   EXPECT_GT(SyncCounter::syncs, before) << "a checkpoint syncs the file it folds into";
+  // The journal starts again at the checkpoint, so the next write pays no flush of a new
+  // journal's header: one sync in the game's mode, none in the measuring one.
+  for (int round = 0; round < 3; ++round) {
+    const int at_write = SyncCounter::syncs;
+    store.set_int("after checkpoint", round);
+    EXPECT_EQ(SyncCounter::syncs - at_write, GetParam().each_write_synced ? 1 : 0) << "round " << round;
+    store.checkpoint();
+  }
+  EXPECT_EQ(eng::SqliteStore(dir.path() / "progress.db").get_int("after checkpoint"), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, WhatReachesTheDisk,
