@@ -364,7 +364,7 @@ def nail_controls():
     return node("Controls", (0, 0), None, [], [
         round_button("HomeButton", (-440, 850), "icon_home", HOME, extra=[top_anchor(0)] if PAYS else []),
         # Under the coin counter when there is one.
-        node("Title", (0, 735) if PAYS else (0, 850), (600, 120),
+        node("Title", (0, 700) if PAYS else (0, 850), (600, 120),
              ([top_anchor(0.5)] if PAYS else []) + [text("Nail studio", 76, "#c2407e")]),
         node("DoneButton", (420, -330), (170, 170), [image("icon_done", raycast=True), button(done_click),
                                                     {"type": "Animator", "default_clip": "In", "clips": [POP + "; then Pulse", PULSE]}],
