@@ -103,6 +103,9 @@ def wallet():
     return [{"prefab": "CoinManager"}] if PAYS else []
 
 
+FILL = {"type": "ScreenAnchor", "fill": True}  # a full-screen cover grows to any screen
+
+
 def top_anchor(x):
     """Keeps a node of the top row on the top edge of a taller screen, with the coin counter."""
     return {"type": "ScreenAnchor", "anchor": [x, 1]}
@@ -384,7 +387,8 @@ def closing_views():
         node("Photo", (0, 65), (600, 660), [image("white")]),
         node("Caption", (0, -370), (600, 90), [text("My nails!", 60, "#c2407e")]),
         node("Sparkles", (0, 0), None, [sparkles(burst=40, radius=300)])], active=False)
-    fadepart = node("Fadepart", (0, 0), (1080, 1920), [image("white", color="#fff4f8f0"),
+    # It covers the whole screen, the top row's corners of a taller one too.
+    fadepart = node("Fadepart", (0, 0), (1080, 1920), [FILL, image("white", color="#fff4f8f0"),
                                                       {"type": "Animator", "default_clip": "In", "clips": [POP]},
                                                       {"type": "PlayParticles", "part": ["/Canvas/Fadepart/Confetti"], "isSound": True}], [
         node("Glow", (0, 40), (900, 900), [image("circle_soft", color="#ffe27a80")]),
@@ -413,7 +417,7 @@ def fade(finish):
         done.append(bind("/Canvas/Fade", "PlayReward", "Pay"))
         reward = [{"type": "PlayReward", "Amount": REWARD}]
     return node("Fade", (0, 0), (1080, 1920), [
-        image("white", color="#fff4f8ff"),
+        FILL, image("white", color="#fff4f8ff"),
         tweens({"id": "FadeIn", "kind": "fade", "from": 1, "to": 0, "duration": 1.6, "ease": "InOutSine"},
                {"id": "FadeOut", "kind": "fade", "to": 0.6, "duration": 1.6, "ease": "InOutSine",
                 "on_complete": done}),
