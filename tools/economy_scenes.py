@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the economy's prefabs and its shop scene: the wallet (CoinManager), the menu's coin
 counter, streak calendar, daily gift and wheel button (MenuEconomy), the wheel panel that is
-popup 0 of the GameManager prefab, a counter for play scenes (CoinCounter) and the shop
+popup 0 of the GameManager prefab, counters for play scenes (CoinCounter at the top left,
+CoinCounterTop at the top centre) and the shop
 scene of lockable items (ShopScene). Run from the repository root; it rewrites the files."""
 import json, os, sys
 
@@ -240,9 +241,22 @@ gm["children"].append({"name": "SpinTimer", "components": [
      "CloseBtn": "", "Status": ["/GameManager/Popup0/Panel/NextSpin"], "isClaimActive": False}]})
 
 # ---- a counter for any scene that sells or pays ------------------------------------------------
-coin_counter = {"name": "CoinCounter", "components": [{"type": "Canvas", "sort_order": 105},
-                {"type": "Targets", "Text_Targets": ["Counter"], "Simple_Targets": ["Counter"]}],
-                "children": [counter("Counter", [-320, 868])]}
+def counter_prefab(name, pos, anchor=None):
+    """A scene's own coin counter on a canvas in front of the scene (coins fly to it); anchor:
+    the screen edge it keeps to on taller or wider screens (ScreenAnchor), none: it stays
+    where the scene's reference layout puts it."""
+    dial = counter("Counter", pos)
+    if anchor:
+        dial["components"].insert(0, {"type": "ScreenAnchor", "anchor": anchor})
+    return {"name": name, "components": [{"type": "Canvas", "sort_order": 105},
+            {"type": "Targets", "Text_Targets": ["Counter"], "Simple_Targets": ["Counter"]}],
+            "children": [dial]}
+
+
+# Top left: the menu's place (the shop and the style scenes, whose top left is free).
+coin_counter = counter_prefab("CoinCounter", [-320, 868])
+# Top centre, on the top edge of any screen: scenes whose corners hold home and next (the spas).
+coin_counter_top = counter_prefab("CoinCounterTop", [0, 868], [0.5, 1])
 
 # ---- the shop: lockable items ----------------------------------------------------------------
 VIDEO_COIN_PRICE = 150  # what a video item costs when videos are off
@@ -297,6 +311,7 @@ shop = {
 write("assets/prefabs/CoinManager.json", coin_manager)
 write("assets/prefabs/MenuEconomy.json", menu_economy)
 write("assets/prefabs/CoinCounter.json", coin_counter)
+write("assets/prefabs/CoinCounterTop.json", coin_counter_top)
 # Every popup's close button is a full-size touch target.
 for pop in gm["children"]:
     for c in pop.get("children", []):

@@ -6,8 +6,8 @@ decorated one by one, then the photo of the hand and the finished look), PhotoSc
     python3 tools/nail_scenes.py
 
 Some parts belong to other folders of the game: the nail tool bar (NailBottom), the
-finished look (AllWorking), locked items (PurchaseItem) and the played mark
-(GotoScene.SetPlayerPref). Each is written into the scenes only when the game registers it
+finished look (AllWorking), locked items (PurchaseItem), the coins of the first finish
+(PlayReward) and the played mark (GotoScene.SetPlayerPref). Each is written into the scenes only when the game registers it
 (the writer looks for its registration in game/), so the scenes load either way; run the
 writer again once they exist.
 
@@ -91,6 +91,24 @@ def finish_bindings(next_scene):
 
 def managers():
     return [{"prefab": "GameManager"}, {"prefab": "SoundManager"}]
+
+
+# Coins for the first finished nail studio (a multiple of 40 lands whole on the counter).
+REWARD = 120
+PAYS = registered("PlayReward")
+
+
+def wallet():
+    """The coin wallet (a copy gives way to the run's own) when the game pays for a finish."""
+    return [{"prefab": "CoinManager"}] if PAYS else []
+
+
+FILL = {"type": "ScreenAnchor", "fill": True}  # a full-screen cover grows to any screen
+
+
+def top_anchor(x):
+    """Keeps a node of the top row on the top edge of a taller screen, with the coin counter."""
+    return {"type": "ScreenAnchor", "anchor": [x, 1]}
 
 
 def stretched_background(name, sprite, component):
@@ -347,8 +365,10 @@ def templates():
 def nail_controls():
     done_click = [bind("/Canvas", "NailArt", "FitWorkingNail")]
     return node("Controls", (0, 0), None, [], [
-        round_button("HomeButton", (-440, 850), "icon_home", HOME),
-        node("Title", (0, 850), (600, 120), [text("Nail studio", 76, "#c2407e")]),
+        round_button("HomeButton", (-440, 850), "icon_home", HOME, extra=[top_anchor(0)] if PAYS else []),
+        # Under the coin counter when there is one.
+        node("Title", (0, 700) if PAYS else (0, 850), (600, 120),
+             ([top_anchor(0.5)] if PAYS else []) + [text("Nail studio", 76, "#c2407e")]),
         node("DoneButton", (420, -330), (170, 170), [image("icon_done", raycast=True), button(done_click),
                                                     {"type": "Animator", "default_clip": "In", "clips": [POP + "; then Pulse", PULSE]}],
              active=False),
@@ -367,7 +387,8 @@ def closing_views():
         node("Photo", (0, 65), (600, 660), [image("white")]),
         node("Caption", (0, -370), (600, 90), [text("My nails!", 60, "#c2407e")]),
         node("Sparkles", (0, 0), None, [sparkles(burst=40, radius=300)])], active=False)
-    fadepart = node("Fadepart", (0, 0), (1080, 1920), [image("white", color="#fff4f8f0"),
+    # It covers the whole screen, the top row's corners of a taller one too.
+    fadepart = node("Fadepart", (0, 0), (1080, 1920), [FILL, image("white", color="#fff4f8f0"),
                                                       {"type": "Animator", "default_clip": "In", "clips": [POP]},
                                                       {"type": "PlayParticles", "part": ["/Canvas/Fadepart/Confetti"], "isSound": True}], [
         node("Glow", (0, 40), (900, 900), [image("circle_soft", color="#ffe27a80")]),
@@ -388,12 +409,19 @@ def finish_panel(next_scene, say):
 
 
 def fade(finish):
+    """The last step: the fade over the finished look opens the finish panel and, the first
+    time, pays: the coins fly from the finished girl to the counter."""
+    done = [bind("/Canvas/Fade", "Animator", "play", "ShowFinish")]
+    reward = []
+    if PAYS:
+        done.append(bind("/Canvas/Fade", "PlayReward", "Pay"))
+        reward = [{"type": "PlayReward", "Amount": REWARD}]
     return node("Fade", (0, 0), (1080, 1920), [
-        image("white", color="#fff4f8ff"),
+        FILL, image("white", color="#fff4f8ff"),
         tweens({"id": "FadeIn", "kind": "fade", "from": 1, "to": 0, "duration": 1.6, "ease": "InOutSine"},
                {"id": "FadeOut", "kind": "fade", "to": 0.6, "duration": 1.6, "ease": "InOutSine",
-                "on_complete": [bind("/Canvas/Fade", "Animator", "play", "ShowFinish")]}),
-        {"type": "Animator", "clips": ["ShowFinish: 0.01; active 0 true Finish"]}], [finish])
+                "on_complete": done}),
+        {"type": "Animator", "clips": ["ShowFinish: 0.01; active 0 true Finish"]}] + reward, [finish])
 
 
 def nail_scene():
@@ -417,8 +445,10 @@ def nail_scene():
                                                     bind("/Canvas", "NailArt", "PlaySound")], 130)])
     hold = node("HoldIndicator", (0, 0), (120, 120), [image("sticker_hold_ring")], [
         node("Fill", (0, 0), (100, 100), [image("sticker_hold_fill", fill_method=1, fill_amount=0)])], active=False)
+    # The photo of the hand leaves out the controls and the coin counter.
     capture = node("Capture", None, None, [
-        {"type": "TakeScreenshot", "blink": "/Canvas/Flash", "Ui": "/Canvas/Controls", "GameName": GAME_NAME,
+        {"type": "TakeScreenshot", "blink": "/Canvas/Flash", "Ui": "/Canvas/Controls",
+         **({"HideToo": ["/CoinCounterTop"]} if PAYS else {}), "GameName": GAME_NAME,
          "ScreenShotName": "NailArt_", "obj": "/Canvas/Pic/Photo", "check": 0, "Startpos": 0, "FrameSprite": "photo_label"},
         {"type": "Permissions"}])
     nail = {"type": "NailArt", "DoneButton": "/Canvas/Controls/DoneButton", "capture": "/Canvas/Capture",
@@ -433,11 +463,13 @@ def nail_scene():
     kids = [stage, hint, tools_panel(), nail_controls(), templates(), hold] + closing_views() + [
         node("Flash", (0, 0), (1080, 1920), [image("flash")], active=False),
         howto, capture, fade(finish_panel("PhotoScene", "Five pretty nails"))]
-    return {"name": "NailArtScene", "nodes": managers() + [
+    return {"name": "NailArtScene", "nodes": managers() + wallet() + [
         {"name": "Camera", "components": [{"type": "Camera", "orthographic_size": 5, "background": "#fbe2ee"}]},
         node("Backdrop", (0, 0), None, [{"type": "CameraFill", "BG": "/Backdrop/Picture"}], [
             node("Picture", (0, 0), None, [image("nail_bg", sorting_order=-20)])]),
-        node("Canvas", None, None, [{"type": "Canvas"}, {"type": "GotoScene"}, nail], kids)]}
+        node("Canvas", None, None, [{"type": "Canvas"}, {"type": "GotoScene"}, nail], kids)] +
+        # The coin counter (locked stickers are paid from it, and the finish pays into it).
+        ([{"prefab": "CoinCounterTop"}] if PAYS else [])}
 
 
 # ---- PhotoScene ----------------------------------------------------------------------------------

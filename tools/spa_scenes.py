@@ -8,8 +8,8 @@ they are written from one description here; run it again after changing the layo
 Layout, in canvas reference pixels (1080 x 1920, origin at the centre, y up):
 the face in the arch of the background, the tool tray at the bottom with two rows of six
 tool slots in the order of the treatment, the progress slider between face and tray, the
-checklist board over the face, Next and home buttons at the top, the fade and the
-"well done" panel over everything.
+checklist board over the face, Next and home buttons at the top with the coin counter
+between them, the fade and the "well done" panel over everything.
 """
 import pathlib
 import sys
@@ -44,6 +44,7 @@ STAGES = [("Foam", "layer_foam", "Cleaner", "cleanser"),
 DROPS = [(0, 170), (-150, 60), (150, 60), (-150, -80), (150, -80), (0, -220)]
 NOSE = (0, -85)  # the nose (380, 535) of the face picture, in face space
 BRUSH = 75       # brush radius of the erasable layers, picture pixels
+REWARD = 80      # coins for the first finished visit (a multiple of 40 lands whole on the counter)
 
 PULSE = "Pulse: 0.9 loop; scale 1 -> 1.14 -> 1 ease InOutSine"
 BOARD_CLIPS = ["In: 0.45; scale 0.4 -> 1.06 -> 1 ease OutBack; alpha 0 -> 1",
@@ -292,8 +293,11 @@ def ending(name):
         {"type": "NamedTweens", "tweens": [
             {"id": "FadeOut", "kind": "fade", "to": 1, "duration": 1.6, "delay": 0.6, "ease": "InOutSine",
              "on_complete": [bind("/Canvas/Fade", "Animator", "play", "ShowDone"),
-                             bind("/Canvas", "LeaveAsk", "Finished")]}]},
-        {"type": "Animator", "clips": ["ShowDone: 0.01; active 0 true WellDone"]}], [well_done])
+                             bind("/Canvas", "LeaveAsk", "Finished"),
+                             bind("/Canvas/Fade", "PlayReward", "Pay")]}]},
+        {"type": "Animator", "clips": ["ShowDone: 0.01; active 0 true WellDone"]},
+        # The first finished visit pays: the coins fly from the face to the counter.
+        {"type": "PlayReward", "Amount": REWARD}], [well_done])
     # The finale, in front of everything: a jingle, the face shining once the board has gone,
     # stars bursting over the whole screen and sparkles round the face.
     glow_clips = ["Shine: 3.6; alpha 0 -> 0 ; then Pulse",
@@ -347,9 +351,12 @@ def scene(name, who, with_fruits):
     return {"name": name, "nodes": [
         {"prefab": "GameManager"},
         {"prefab": "SoundManager"},
+        {"prefab": "CoinManager"},
         {"name": "Camera", "components": [{"type": "Camera", "orthographic_size": 5, "background": "#cfeef0"}]},
         node("Canvas", None, None, [{"type": "Canvas"}, {"type": "GotoScene"}, {"type": "LeaveAsk", "Ask": "/Canvas/Ask"}],
              canvas_kids),
+        # The coin counter between the home and next buttons.
+        {"prefab": "CoinCounterTop"},
     ]}
 
 

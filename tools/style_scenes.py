@@ -14,7 +14,7 @@ the size of the category's box, that holds the item picture at its own place, so
 character picture per category shows every item exactly where it belongs.
 
 Layout, in canvas reference pixels (1080 x 1920, origin at the centre, y up): home, undo and
-surprise buttons along the top left (the coin counter sits top right), the character in the
+surprise buttons along the top right (the coin counter sits top left), the character in the
 middle, the item tray and below it the category bar at the bottom; the Done control at the
 right under the top row; the finished look, the leave question and the locks over all.
 """
@@ -41,6 +41,7 @@ CAT = 190                # category button size
 CAT_STEP = 235           # the spacing of category buttons: the row slides one step at a time
 CAT_X0 = -420
 TOP_Y = 845
+REWARD = 80              # coins for the first finished look (a multiple of 40 lands whole on the counter)
 
 # Categories of each scene, in hand-out order, with their picker's settings:
 # (key, show item 0 at start, has a "none" button, fades in)
@@ -448,7 +449,7 @@ class StyleScene:
         character = self.character(self.char_name, f"/Canvas/{self.char_name}", live, first, made_up)
         pickers = [f"/Canvas/Pickers/{c[0]}" for c in self.cats]
         done_click = [bind("/Canvas", "GotoScene", "SetPlayerPref"), bind("/Canvas", "LeaveAsk", "Finished"),
-                      bind("/Canvas/Ends", "Animator", "play", "ShowFinish")]
+                      bind("/Canvas/Ends", "Animator", "play", "ShowFinish"), bind("/Canvas/Done", "PlayReward", "Pay")]
         kids = [
             node("Background", (0, 0), (1080, 1920), [image("bg_menu")]),
             character,
@@ -466,7 +467,9 @@ class StyleScene:
                 {"type": "SurpriseLook", "Pickers": pickers, "Bar": "/Canvas/Bar", "Part": "/Canvas/LookSparkles"}]),
             node("Done", (400, 630), (200, 200), [
                 image("style_done", raycast=True), button(done_click),
-                {"type": "Animator", "default_clip": "In", "clips": [POP + "; then Pulse", PULSE]}], active=False),
+                {"type": "Animator", "default_clip": "In", "clips": [POP + "; then Pulse", PULSE]},
+                # The first finished look pays: the coins fly from Done to the counter.
+                {"type": "PlayReward", "Amount": REWARD}], active=False),
             self.ends(),
             self.ask(),
         ]

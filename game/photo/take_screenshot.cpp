@@ -125,6 +125,11 @@ void frame_picture(eng::Picture& pic, int border, eng::Color colour, const eng::
   }
 }
 
+void TakeScreenshot::show_controls(bool on) {
+  show(Ui, on);
+  for (const auto& n : HideToo) show(n, on);
+}
+
 void TakeScreenshot::TakeAShot() {
   const double now = world().time();
   if (capturing_ || now - last_shot_at_ < kRepeatGap) {
@@ -137,7 +142,7 @@ void TakeScreenshot::TakeAShot() {
 
 eng::Routine TakeScreenshot::CaptureIt() {
   capturing_ = true;
-  show(Ui, false);
+  show_controls(false);
   co_await eng::EndOfFrame();  // the frame just drawn has no controls
 
   const eng::Vec2i screen = world().screen_size();
@@ -180,7 +185,7 @@ eng::Routine TakeScreenshot::CaptureIt() {
   }
   last_picture_ = std::move(shot);
 
-  show(Ui, true);
+  show_controls(true);
   capturing_ = false;
   if (obj) {
     if (preview_sprite_.empty()) preview_sprite_ = fmt::format("capture:{}", id());
@@ -228,7 +233,7 @@ void TakeScreenshot::GetFromGaller() {
 
 void TakeScreenshot::on_disable() {
   // A capture cut off by the scene gives the controls back.
-  if (capturing_) show(Ui, true);
+  if (capturing_) show_controls(true);
   capturing_ = false;
 }
 
@@ -240,6 +245,7 @@ void TakeScreenshot::on_destroy() {
 void TakeScreenshot::reflect(eng::TypeBuilder<TakeScreenshot>& t) {
   t.field("blink", &TakeScreenshot::blink)
       .field("Ui", &TakeScreenshot::Ui).required()
+      .field("HideToo", &TakeScreenshot::HideToo)
       .field("GameName", &TakeScreenshot::GameName)
       .field("ScreenShotName", &TakeScreenshot::ScreenShotName)
       .field("obj", &TakeScreenshot::obj)

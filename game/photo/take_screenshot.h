@@ -22,6 +22,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/tree/reflect.h"
 #include "engine/core/value.h"
@@ -61,6 +62,9 @@ class TakeScreenshot : public eng::Component {
  public:
   eng::Ref<eng::Node> blink;
   eng::Ref<eng::Node> Ui;
+  // Hidden with Ui while the picture is taken: controls on canvases of their own (the coin
+  // counter).
+  std::vector<eng::Ref<eng::Node>> HideToo;
   std::string GameName;
   std::string ScreenShotName;
   eng::Ref<eng::Image> obj;
@@ -94,6 +98,7 @@ class TakeScreenshot : public eng::Component {
 
  private:
   void show_picture(eng::Image& target, const eng::Picture& pic, const std::string& sprite_name);
+  void show_controls(bool on);  // Ui and HideToo
 
   eng::Picture last_picture_;
   std::string last_file_, last_saved_;

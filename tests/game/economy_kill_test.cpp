@@ -1,8 +1,9 @@
-// A purchase and a streak claim are each one change of the progress store. A child process
-// buys items and claims streak days in a loop on the real SQLite store and is killed with
-// SIGKILL at random moments; after every kill the stored balance, unlock flags, streak day
-// and claim time agree: no coins lost without the item, no item without the coins, no
-// streak day without its reward.
+// A purchase, a streak claim and the coins of a scene's first finish are each one change of
+// the progress store. A child process buys items, claims streak days and finishes scenes in
+// a loop on the real SQLite store and is killed with SIGKILL at random moments; after every
+// kill the stored balance, unlock flags, streak day, claim time and paid-finish flags agree:
+// no coins lost without the item, no item without the coins, no streak day without its
+// reward, no finish marked paid without its coins (nor coins without the mark).
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -24,6 +25,7 @@
 #include "engine/ui/button.h"
 #include "game/economy/coin_manager.h"
 #include "game/economy/daily_reward.h"
+#include "game/economy/play_reward.h"
 #include "game/economy/purchase_item.h"
 #include "game/register.h"
 #include "platform/store/sqlite_store.h"
@@ -35,11 +37,13 @@ using namespace std::chrono_literals;
 
 constexpr int kDayValues[7] = {50, 100, 150, 200, 300, 500, 500};
 constexpr int kPrice = 10;
+constexpr int kFinishReward = 7;
 const eng::SysSeconds kStart{std::chrono::seconds{1735689600}};
 
 // What the store says happened: claims from the claim time, purchases from the flags.
 struct Ledger {
   int claims = 0, bought = 0, balance = 0, streak = 0;
+  int finished = 0;  // scenes whose first finish was paid
   bool flags_contiguous = true;
 };
 
@@ -61,6 +65,12 @@ Ledger read_ledger(eng::ProgressStore& store, bool check_flags = true) {
   // The newest flags (where a kill lands) hold 1.
   for (int i = std::max(1, l.bought - 16); check_flags && i <= l.bought; ++i)
     l.flags_contiguous &= store.get_int(fmt::format("Unlock_Item{}", i)) == 1;
+  std::vector<int> scenes;
+  for (const auto& key : store.keys())
+    if (key.rfind("PlayRewardVisit", 0) == 0) scenes.push_back(std::atoi(key.c_str() + 15));
+  std::sort(scenes.begin(), scenes.end());
+  l.finished = static_cast<int>(scenes.size());
+  for (int i = 0; i < l.finished; ++i) l.flags_contiguous &= scenes[static_cast<size_t>(i)] == i + 1;
   l.balance = store.get_int("CoinCounter");
   l.streak = store.get_int("currentStreak");
   return l;
@@ -69,11 +79,11 @@ Ledger read_ledger(eng::ProgressStore& store, bool check_flags = true) {
 int expected_balance(const Ledger& l) {
   int earned = 0;
   for (int k = 0; k < l.claims; ++k) earned += kDayValues[k % 7];
-  return earned - kPrice * l.bought;
+  return earned - kPrice * l.bought + kFinishReward * l.finished;
 }
 
-// The child: a world with the wallet, a streak of seven days and one lockable item, buying
-// and claiming until it is killed.
+// The child: a world with the wallet, a streak of seven days, one lockable item and a play
+// reward, buying, claiming and finishing scenes ("Visit1", "Visit2", ...) until it is killed.
 [[noreturn]] void buy_and_claim_forever(const std::filesystem::path& file, int ready_fd) {
   eng::SqliteStore store(file);
   eng::ManualClock clock;
@@ -109,6 +119,8 @@ int expected_balance(const Ledger& l) {
   auto& item = item_node->add_component<salon::PurchaseItem>();
   item._coin = true;
   item.value_Amount = kPrice;
+  auto& reward = world.create_node("Finish")->add_component<salon::PlayReward>();
+  reward.Amount = kFinishReward;
   world.frame(1.0 / 60);
   const char ready = 1;
   if (write(ready_fd, &ready, 1) != 1) _exit(3);  // the parent starts its clock now
@@ -122,6 +134,9 @@ int expected_balance(const Ledger& l) {
       item.item_Id = ++l.bought;
       item.Unlock_Item();
     }
+    reward.sceneName = fmt::format("Visit{}", ++l.finished);
+    reward.Pay();
+    reward.Pay();  // a second finish of the same scene pays nothing
   }
 }
 
@@ -156,18 +171,21 @@ TEST(EconomyKill, BalanceFlagsAndStreakAgreeAfterEveryKill) {
     ASSERT_TRUE(store.persistent());
     ASSERT_TRUE(store.set_aside_path().empty()) << "trial " << trial << ": the file was damaged";
     const Ledger l = read_ledger(store);
-    SCOPED_TRACE(fmt::format("trial {}: {} claims, {} items", trial, l.claims, l.bought));
+    SCOPED_TRACE(fmt::format("trial {}: {} claims, {} items, {} finishes", trial, l.claims, l.bought, l.finished));
     EXPECT_TRUE(l.flags_contiguous);
     EXPECT_EQ(l.streak, l.claims % 7) << "the streak day matches the claims on record";
     ASSERT_EQ(l.balance, expected_balance(l)) << "coins and what they bought agree";
     EXPECT_GE(l.claims, last.claims);
     EXPECT_GE(l.bought, last.bought);
+    EXPECT_GE(l.finished, last.finished);
     moved += l.claims != last.claims || l.bought != last.bought;
     last = l;
   }
   EXPECT_GT(moved, kTrials / 2) << "most children got some work done before the kill";
-  std::cout << fmt::format("kill test: {} trials, {} with progress, {} claims and {} purchases in the end, balance {}\n",
-                           kTrials, moved, last.claims, last.bought, last.balance);
+  EXPECT_GT(last.finished, 0) << "scenes were finished and paid";
+  std::cout << fmt::format(
+      "kill test: {} trials, {} with progress, {} claims, {} purchases and {} paid finishes in the end, balance {}\n",
+      kTrials, moved, last.claims, last.bought, last.finished, last.balance);
 }
 
 }  // namespace

@@ -185,6 +185,25 @@ TEST(TakeScreenshot, HidesTheControlsFlashesAndShowsThePictureItSaved) {
   EXPECT_EQ(t.shot->saved_count(), 1);
 }
 
+TEST(TakeScreenshot, ControlsOnCanvasesOfTheirOwnHideWithTheUi) {
+  Capture t;
+  eng::Node* counter = t.w().create_node("CoinCounter");
+  t.shot->HideToo = {eng::Ref<eng::Node>(counter), eng::Ref<eng::Node>()};  // an empty entry is skipped
+  t.shot->TakeAShot();
+  EXPECT_FALSE(t.ui->active_self());
+  EXPECT_FALSE(counter->active_self());
+  t.step();
+  EXPECT_TRUE(t.ui->active_self());
+  EXPECT_TRUE(counter->active_self());
+  // A capture cut off by leaving the scene gives them back too.
+  t.run(0.7);
+  t.shot->TakeAShot();
+  EXPECT_FALSE(counter->active_self());
+  t.shot->node().set_active(false);
+  EXPECT_TRUE(counter->active_self());
+  EXPECT_TRUE(t.ui->active_self());
+}
+
 TEST(TakeScreenshot, TwoCapturesInOneSecondKeepTwoFiles) {
   test::TempDir dir;
   eng::DesktopGallery gallery(dir.path());
