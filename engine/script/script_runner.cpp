@@ -409,9 +409,11 @@ void ScriptRunner::cmd_tap(Cursor& c) {
 
 void ScriptRunner::cmd_wheel(Cursor& c) {
   const std::string sel = c.next("a selector").raw;
-  const double notches = c.number("a number of notches");
+  const std::string turn = c.next("a number of notches").raw;
+  const auto notches = parse_number(turn);
+  if (!notches || std::abs(*notches) > 1000) throw ScriptError(fmt::format("expected a number of notches, found \"{}\"", turn));
   c.end();
-  Gestures(world_, [this] { step_frame(); }, frame_time_).wheel(node_of(world_, sel), {0, static_cast<float>(notches)});
+  Gestures(world_, [this] { step_frame(); }, frame_time_).wheel(node_of(world_, sel), {0, static_cast<float>(*notches)});
 }
 
 void ScriptRunner::cmd_hold(Cursor& c) {
