@@ -98,6 +98,9 @@ void Input::handle(const Raw& r) {
       press.click_target = Ref<Node>(handler_node(hit, pointer::Click));
       press.drag_target = Ref<Node>(handler_node(hit, pointer::AllDrag));
       e.press_position = r.pos;
+      // A finger that lands on an item of a gliding list stops the glide, as one on a gap does.
+      if (Node* drag = press.drag_target.get(); drag && drag != down)
+        if (auto* scroll = drag->get_component<ScrollView>(); scroll && scroll->is_active_and_enabled()) scroll->stop_movement();
       send(down, pointer::Down, e);
       return;
     }

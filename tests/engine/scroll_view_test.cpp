@@ -91,6 +91,21 @@ TEST_F(ScrollViewTest, AFlingGlidesOnSlowingDownAndStopsAtTheEdge) {
   EXPECT_NEAR(list_y(), 10.0f, 1e-4f);
   EXPECT_EQ(view->velocity().y, 0.0f);
 
+  // A finger landing on an item of the gliding list stops it there.
+  list->set_local_position({0, 2, 0});
+  drag({0, -1.5f}, {0, -0.5f}, 5);
+  ew.step(2);
+  ASSERT_GT(view->velocity().y, 1.0f);
+  const Vec2 on_item{0, list_y() - 3 + 0.2f};  // the item moves on until the press lands
+  ew.w().input().pointer_down(0, screen(on_item));
+  ew.step();
+  EXPECT_EQ(view->velocity().y, 0.0f);
+  const float stopped = list_y();
+  ew.step(10);
+  EXPECT_EQ(list_y(), stopped);
+  ew.w().input().pointer_up(0, screen(on_item));
+  ew.step();
+
   view->inertia = false;
   drag({0, 1.5f}, {0, -0.5f}, 5);
   const float held = list_y();
