@@ -336,6 +336,7 @@ void App::route(const eng::WindowPointer& p) {
     case Kind::Down: in.pointer_down(p.id, p.pos); break;
     case Kind::Move: in.pointer_move(p.id, p.pos); break;
     case Kind::Up: in.pointer_up(p.id, p.pos); break;
+    case Kind::Scroll: in.pointer_scroll(p.pos, p.scroll); break;
   }
 }
 

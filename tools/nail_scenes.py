@@ -315,7 +315,7 @@ def tools_panel():
             parts = [f"active 0 {'true' if j == i else 'false'} Lists/{lists[j]['name']}" for j in range(3)]
             clips.append(f"List{i}: 0.01; " + "; ".join(parts))
         comps.append({"type": "Animator", "clips": clips})
-    viewport = node("Lists", (0, -40), (1000, 210), [image("white", raycast=True, color="#ffffff00"),
+    viewport = node("Lists", (0, -40), (1000, 210), [image("white", raycast=True, color="#ffffff00"), {"type": "ClipRect"},
                                                      {"type": "ScrollView", "content": "ColourList", "horizontal": True, "vertical": False}],
                     lists)
     return node("Tools", (0, TOOLS_OUT_Y), (1080, 470), comps, tabs + [viewport], active=False)
@@ -565,7 +565,7 @@ def photo_scene():
 def album_scene():
     cell = node("Cell", (0, 0), (486, 672), [image("album_cell", raycast=True), button([])], [
         node("Thumb", (0, 0), (440, 620), [image("album_loading")])])
-    grid = node("GridPanel", (0, -120), (1040, 1560), [image("white", raycast=True, color="#ffffff00"),
+    grid = node("GridPanel", (0, -120), (1040, 1560), [image("white", raycast=True, color="#ffffff00"), {"type": "ClipRect"},
                                                        {"type": "ScrollView", "content": "Grid", "vertical": True}], [
         node("Grid", (0, 780), (1040, 1560), pivot=(0.5, 1.0))], active=False)
     viewer = node("Viewer", (0, -60), (960, 1320), [image("viewer_frame", raycast=True)], [

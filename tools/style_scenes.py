@@ -355,7 +355,7 @@ class StyleScene:
     def tray(self):
         lists = [self.item_list(ci, key, none) for ci, (key, _, none) in enumerate(self.cats)]
         return node("Tray", (0, TRAY_Y), (1080, 236), [
-            image("style_tray", raycast=True),
+            image("style_tray", raycast=True), {"type": "ClipRect"},
             {"type": "ScrollView", "horizontal": True, "vertical": False}], lists)
 
     def look_component(self, name):

@@ -15,6 +15,7 @@ namespace eng {
 void Input::pointer_down(int id, Vec2 screen) { queue_.push_back({Kind::Down, id, screen}); }
 void Input::pointer_move(int id, Vec2 screen) { queue_.push_back({Kind::Move, id, screen}); }
 void Input::pointer_up(int id, Vec2 screen) { queue_.push_back({Kind::Up, id, screen}); }
+void Input::pointer_scroll(Vec2 screen, Vec2 notches) { queue_.push_back({Kind::Scroll, 0, screen, notches}); }
 
 void Input::dispatch() {
   working_.clear();
@@ -60,6 +61,7 @@ void Input::send(Node* node, unsigned event, const PointerEvent& e) {
       case pointer::BeginDrag: c->on_begin_drag(e); break;
       case pointer::Drag: c->on_drag(e); break;
       case pointer::EndDrag: c->on_end_drag(e); break;
+      case pointer::Scroll: c->on_scroll(e); break;
       default: break;
     }
   }
@@ -74,6 +76,14 @@ void Input::handle(const Raw& r) {
   e.pointer_id = r.id;
   e.position = r.pos;
   switch (r.kind) {
+    case Kind::Scroll: {
+      e.pointer_id = -1;  // the wheel is no pointer that goes down
+      e.press_position = r.pos;
+      e.scroll = r.scroll;
+      if (r.scroll.x == 0 && r.scroll.y == 0) return;
+      send(handler_node(hit_node(r.pos), pointer::Scroll), pointer::Scroll, e);
+      return;
+    }
     case Kind::Down: {
       if (presses_.count(r.id)) return;  // already down: ignore the repeat
       Press p;
@@ -88,6 +98,9 @@ void Input::handle(const Raw& r) {
       press.click_target = Ref<Node>(handler_node(hit, pointer::Click));
       press.drag_target = Ref<Node>(handler_node(hit, pointer::AllDrag));
       e.press_position = r.pos;
+      // A finger that lands on an item of a gliding list stops the glide, as one on a gap does.
+      if (Node* drag = press.drag_target.get(); drag && drag != down)
+        if (auto* scroll = drag->get_component<ScrollView>(); scroll && scroll->is_active_and_enabled()) scroll->stop_movement();
       send(down, pointer::Down, e);
       return;
     }
@@ -106,7 +119,16 @@ void Input::handle(const Raw& r) {
       if (!p.dragging) {
         if ((r.pos - p.press_pos).length() < drag_threshold) return;
         p.dragging = true;
-        if (drag) {
+        Node* pressed = p.down_target.get();
+        if (drag && pressed != drag) {
+          // The drag takes the press over: the pressed node lets go now and gets no click.
+          p.down_target = {};
+          p.click_target = {};
+          PointerEvent up = e;
+          up.cancelled = true;
+          send(pressed, pointer::Up, up);
+        }
+        if (drag && presses_.count(r.id)) {
           PointerEvent begin = e;
           send(drag, pointer::BeginDrag, begin);
         }

@@ -6,6 +6,14 @@
 // handle that event. Drag and up events go to the nodes chosen at the press, even when the
 // pointer has left them. A drag starts once the pointer has moved beyond the threshold;
 // a tap is down, up and click.
+//
+// The drag hand-over: when a drag starts and the node that takes it is not the one that took
+// the press (a finger pressed a button in a list, then moved to scroll the list), the pressed
+// node lets go at once: it gets its Up (with `cancelled` set) and no click follows the
+// release. A move that stays under the threshold is still a tap.
+//
+// A mouse wheel turned with the pointer at a screen point goes to the nearest node at or
+// above the topmost hit that takes Scroll (a scroll view).
 #pragma once
 #include <map>
 #include <vector>
@@ -25,12 +33,14 @@ class Input {
   void pointer_down(int pointer_id, Vec2 screen);
   void pointer_move(int pointer_id, Vec2 screen);
   void pointer_up(int pointer_id, Vec2 screen);
+  // A wheel turned by `notches` (x to the right, y away from the player) over the screen point.
+  void pointer_scroll(Vec2 screen, Vec2 notches);
 
   // The device's primary pointer (the first touch still down, else the last one seen).
   Vec2 primary_position() const { return primary_position_; }
   bool pointer_held(int pointer_id) const { return presses_.count(pointer_id) != 0; }
   bool any_pointer_down() const { return !presses_.empty(); }
-  float drag_threshold = 10;  // screen pixels
+  float drag_threshold = 10;  // screen pixels: moves shorter than this are still a tap
 
   void dispatch();  // the world's input step
 
@@ -40,11 +50,12 @@ class Input {
   static Node* handler_node(Node* node, unsigned event);
 
  private:
-  enum class Kind { Down, Move, Up };
+  enum class Kind { Down, Move, Up, Scroll };
   struct Raw {
     Kind kind;
     int id;
     Vec2 pos;
+    Vec2 scroll{};
   };
   struct Press {
     Ref<Node> down_target;

@@ -148,6 +148,12 @@ void Gestures::tap(const Node& node) {
   release();
 }
 
+void Gestures::wheel(const Node& node, Vec2 notches) {
+  need_active(node);
+  world_.input().pointer_scroll(screen_point(node), notches);
+  step_();
+}
+
 void Gestures::hold(const Node& node, double seconds) {
   need_active(node);
   press(screen_point(node));

@@ -38,6 +38,8 @@ class Gestures {
 
   Vec2 screen_point(const Node& node) { return eng::screen_point(camera(), node); }
   void tap(const Node& node);
+  // Turns the mouse wheel by `notches` (y away from the player) over the node's centre.
+  void wheel(const Node& node, Vec2 notches);
   void hold(const Node& node, double seconds);
   void drag(const Node& from, Vec2 to_screen, double seconds);
   // Presses `pressed` and sweeps so that the work point covers `area`: one pass, or pass

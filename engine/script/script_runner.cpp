@@ -232,7 +232,7 @@ bool ScriptRunner::run_line(std::string_view line, int line_number, std::string_
       {"clock", &ScriptRunner::cmd_clock},   {"ads", &ScriptRunner::cmd_ads},
       {"net", &ScriptRunner::cmd_net},       {"screenshot", &ScriptRunner::cmd_screenshot},
       {"dump", &ScriptRunner::cmd_dump},     {"gallery", &ScriptRunner::cmd_gallery},
-      {"permission", &ScriptRunner::cmd_permission},
+      {"permission", &ScriptRunner::cmd_permission}, {"wheel", &ScriptRunner::cmd_wheel},
   };
   last_error_.clear();
   std::string command(line);
@@ -405,6 +405,15 @@ void ScriptRunner::cmd_tap(Cursor& c) {
   const std::string sel = c.next("a selector").raw;
   c.end();
   Gestures(world_, [this] { step_frame(); }, frame_time_).tap(node_of(world_, sel));
+}
+
+void ScriptRunner::cmd_wheel(Cursor& c) {
+  const std::string sel = c.next("a selector").raw;
+  const std::string turn = c.next("a number of notches").raw;
+  const auto notches = parse_number(turn);
+  if (!notches || std::abs(*notches) > 1000) throw ScriptError(fmt::format("expected a number of notches, found \"{}\"", turn));
+  c.end();
+  Gestures(world_, [this] { step_frame(); }, frame_time_).wheel(node_of(world_, sel), {0, static_cast<float>(*notches)});
 }
 
 void ScriptRunner::cmd_hold(Cursor& c) {

@@ -70,6 +70,7 @@ class ScriptRunner {
   void cmd_frames(Cursor& c);
   void cmd_tap(Cursor& c);
   void cmd_hold(Cursor& c);
+  void cmd_wheel(Cursor& c);
   void cmd_drag(Cursor& c);
   void cmd_scrub(Cursor& c);
   void cmd_rub(Cursor& c);

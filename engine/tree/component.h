@@ -31,6 +31,8 @@ struct PointerEvent {
   Vec2 position;        // screen pixels, origin bottom-left
   Vec2 delta;           // movement since the previous event of this pointer
   Vec2 press_position;  // where this pointer went down
+  Vec2 scroll;          // a wheel's turn (Scroll only): notches, x to the right, y away from the player
+  bool cancelled = false;  // an Up sent because a drag above took the press over (no release)
 };
 
 namespace pointer {
@@ -42,6 +44,7 @@ enum : unsigned {
   Drag = 1u << 4,
   EndDrag = 1u << 5,
   AllDrag = BeginDrag | Drag | EndDrag,
+  Scroll = 1u << 6,  // a mouse wheel turned over the node
 };
 }
 
@@ -92,6 +95,7 @@ class Component : public Object {
   virtual void on_begin_drag(const PointerEvent&) {}
   virtual void on_drag(const PointerEvent&) {}
   virtual void on_end_drag(const PointerEvent&) {}
+  virtual void on_scroll(const PointerEvent&) {}
   virtual void on_trigger_enter(Collider2D&) {}
 
   // The roles the world's view gave it (engine/tree/view.h), once the world has walked it.

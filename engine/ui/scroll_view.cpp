@@ -102,6 +102,15 @@ void ScrollView::on_end_drag(const PointerEvent& e) {
   if (!inertia) velocity_ = {};
 }
 
+void ScrollView::on_scroll(const PointerEvent& e) {
+  if (dragging_) return;  // a finger or the mouse button holds the list
+  velocity_ = {};
+  Vec2 n = e.scroll;
+  if (horizontal && !vertical && n.x == 0) n = {-n.y, 0};  // down the wheel: on to the right
+  // Content moves against the way the view goes: away from the player shows what is above.
+  move_by({-n.x * scroll_sensitivity, -n.y * scroll_sensitivity});
+}
+
 void ScrollView::on_update() {
   const float dt = static_cast<float>(world().delta_time());
   if (dt <= 0) return;
@@ -135,6 +144,7 @@ void ScrollView::reflect(TypeBuilder<ScrollView>& t) {
       .field("vertical", &ScrollView::vertical)
       .field("inertia", &ScrollView::inertia)
       .field("deceleration_rate", &ScrollView::deceleration_rate)
+      .field("scroll_sensitivity", &ScrollView::scroll_sensitivity)
       .method("stop_movement", &ScrollView::stop_movement);
 }
 

@@ -10,7 +10,13 @@
 //
 // Drags reach the scroll view from anything inside it that does not take drags itself
 // (buttons in the list take clicks only, so a drag that starts on one scrolls and is not a
-// click). Drags over gaps need a graphic on the viewport: a transparent Image does.
+// click). Drags over gaps need a graphic on the viewport: a transparent Image does. Once a
+// drag that began on a button passes the input's drag threshold, the button lets go (its
+// pressed look ends, its click will not fire); a smaller jitter is still a tap (input.h).
+//
+// A mouse wheel over the viewport scrolls by `scroll_sensitivity` viewport units a notch:
+// turning it away from the player shows what lies above (or to the left); a list that
+// scrolls only sideways takes the wheel's up and down as left and right.
 //
 // Limits: content taller (wider) than the viewport moves until its edge meets the viewport's
 // edge; content that fits sits against the top (left). The limits apply whenever the scroll
@@ -32,6 +38,7 @@ class ScrollView : public Component {
   bool vertical = true;
   bool inertia = true;
   float deceleration_rate = 0.135f;  // share of the speed left after gliding one second
+  float scroll_sensitivity = 120;    // viewport units a wheel notch scrolls
 
   // Scrolls another node from now on (the old content stays where it is).
   void set_content(Node* node);
@@ -43,11 +50,12 @@ class ScrollView : public Component {
   Vec2 normalized_position() const;
   void set_normalized_position(Vec2 p);  // moves the axes the view scrolls on
 
-  unsigned pointer_events() const override { return pointer::Down | pointer::AllDrag; }
+  unsigned pointer_events() const override { return pointer::Down | pointer::AllDrag | pointer::Scroll; }
   void on_pointer_down(const PointerEvent&) override { stop_movement(); }
   void on_begin_drag(const PointerEvent&) override;
   void on_drag(const PointerEvent& e) override;
   void on_end_drag(const PointerEvent& e) override;
+  void on_scroll(const PointerEvent& e) override;
   void on_update() override;
   void on_disable() override;
   static void reflect(TypeBuilder<ScrollView>& t);

@@ -280,6 +280,21 @@ void SdlWindow::State::handle(const SDL_Event& e, const SdlRenderer& mapping, st
       mouse_pos = window_to_screen(mapping, e.button.x, e.button.y);
       out.push_back({Kind::Up, 0, mouse_pos});
       break;
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID || paused()) break;
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+      Vec2 turn{e.wheel.preciseX, e.wheel.preciseY};
+#else
+      Vec2 turn{static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)};
+#endif
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) turn = turn * -1.0f;
+      if (turn.x == 0 && turn.y == 0) break;
+      // The wheel scrolls what is under the pointer, which need not be pressed.
+      int mx = 0, my = 0;
+      SDL_GetMouseState(&mx, &my);
+      out.push_back({Kind::Scroll, 0, window_to_screen(mapping, static_cast<float>(mx), static_cast<float>(my)), turn});
+      break;
+    }
     case SDL_FINGERDOWN: {
       if (paused()) break;
       const Finger f{free_finger_id(), finger_to_screen(mapping, e.tfinger.x, e.tfinger.y)};

@@ -42,10 +42,11 @@ namespace eng {
 class SdlRenderer;
 
 struct WindowPointer {
-  enum class Kind { Down, Move, Up };
+  enum class Kind { Down, Move, Up, Scroll };
   Kind kind;
   int id;
-  Vec2 pos;  // logical screen pixels, origin bottom-left
+  Vec2 pos;      // logical screen pixels, origin bottom-left
+  Vec2 scroll{};  // Scroll: wheel notches, x to the right, y away from the player
 };
 
 // Which of SDL's renderers draws the window.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/input.h"
+#include "engine/ui/button.h"
 #include "tests/support/ui_world.h"
 
 namespace {
@@ -90,6 +91,21 @@ TEST_F(ScrollViewTest, AFlingGlidesOnSlowingDownAndStopsAtTheEdge) {
   EXPECT_NEAR(list_y(), 10.0f, 1e-4f);
   EXPECT_EQ(view->velocity().y, 0.0f);
 
+  // A finger landing on an item of the gliding list stops it there.
+  list->set_local_position({0, 2, 0});
+  drag({0, -1.5f}, {0, -0.5f}, 5);
+  ew.step(2);
+  ASSERT_GT(view->velocity().y, 1.0f);
+  const Vec2 on_item{0, list_y() - 3 + 0.2f};  // the item moves on until the press lands
+  ew.w().input().pointer_down(0, screen(on_item));
+  ew.step();
+  EXPECT_EQ(view->velocity().y, 0.0f);
+  const float stopped = list_y();
+  ew.step(10);
+  EXPECT_EQ(list_y(), stopped);
+  ew.w().input().pointer_up(0, screen(on_item));
+  ew.step();
+
   view->inertia = false;
   drag({0, 1.5f}, {0, -0.5f}, 5);
   const float held = list_y();
@@ -155,6 +171,103 @@ TEST_F(ScrollViewTest, WithoutContentDragsDoNothing) {
   drag({0, 0}, {0, 1});
   EXPECT_EQ(list_y(), 2.0f);
   EXPECT_EQ(view->normalized_position(), (Vec2{0, 0}));
+}
+
+// A finger on a button in the list: where it goes before it lifts decides between a click
+// and a scroll. Past the drag threshold the button lets go at once, while the finger is
+// still down; under it (a child's shaky tap) it is still a click.
+TEST_F(ScrollViewTest, AButtonInTheListLetsGoOnceTheFingerScrolls) {
+  view->inertia = false;
+  auto* button = ew.find("View/List/Item")->get_component<eng::Button>();
+  const float threshold = ew.w().input().drag_threshold;
+  struct Case {
+    const char* name;
+    std::vector<Vec2> moves;  // screen pixels from the press, one frame each
+    bool clicks;
+    bool pressed_at_end;  // the pressed look just before the finger lifts
+    bool scrolls;
+  };
+  const Case cases[] = {
+      {"tap", {}, true, true, false},
+      {"jitter under the threshold", {{3, 2}, {-4, 3}, {threshold * 0.6f, 0}, {1, -2}}, true, true, false},
+      {"drag up past the threshold", {{0, 4}, {0, threshold + 2}, {0, 60}}, false, false, true},
+      {"drag past it and back over the button", {{0, threshold + 5}, {0, 40}, {0, 0}}, false, false, false},
+      {"drag sideways in a list that scrolls up and down", {{threshold + 6, 0}, {80, 0}}, false, false, false},
+  };
+  const Vec2 press = screen({0, -1});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    list->set_local_position({0, 2, 0});
+    const int before = clicks();
+    ew.w().input().pointer_down(0, press);
+    ew.step();
+    EXPECT_EQ(button->tint(), button->pressed_tint);
+    for (Vec2 m : c.moves) {
+      ew.w().input().pointer_move(0, press + m);
+      ew.step();
+    }
+    EXPECT_EQ(button->tint(), c.pressed_at_end ? button->pressed_tint : button->normal_tint);
+    const Vec2 at = c.moves.empty() ? press : press + c.moves.back();
+    ew.w().input().pointer_up(0, at);
+    ew.step();
+    EXPECT_EQ(clicks() - before, c.clicks ? 1 : 0);
+    EXPECT_EQ(button->tint(), button->normal_tint);
+    if (c.scrolls) EXPECT_GT(list_y(), 2.1f);
+    else EXPECT_NEAR(list_y(), 2.0f, 1e-4f);
+  }
+}
+
+// The pressed node learns that it was let go by a drag, not by a lift.
+TEST_F(ScrollViewTest, TheLetGoUpIsMarkedCancelled) {
+  struct UpProbe : eng::Component {
+    std::string_view type_name() const override { return "UpProbe"; }
+    unsigned pointer_events() const override { return eng::pointer::Down | eng::pointer::Up; }
+    void on_pointer_up(const eng::PointerEvent& e) override { ups.push_back(e.cancelled); }
+    std::vector<bool> ups;
+  };
+  auto& probe = ew.find("View/List/Item")->add_component<UpProbe>();
+  view->inertia = false;
+  drag({0, -1}, {0, 0});
+  list->set_local_position({0, 2, 0});
+  drag({0, -1}, {0, -1.01f}, 1);  // two pixels: a tap
+  EXPECT_EQ(probe.ups, (std::vector<bool>{true, false}));
+}
+
+// The mouse wheel reaches the scroll view under the pointer, through whatever is on top of
+// it there, and only that one.
+TEST_F(ScrollViewTest, TheWheelScrollsTheViewUnderThePointer) {
+  view->scroll_sensitivity = 0.5f;  // units a notch
+  auto& in = ew.w().input();
+  in.pointer_scroll(screen({0, -1}), {0, -2});  // over the button, towards the player: down the list
+  ew.step();
+  EXPECT_NEAR(list_y(), 3.0f, 1e-4f);
+  in.pointer_scroll(screen({0, 1}), {0, 1});  // over the gap, away: back up
+  ew.step();
+  EXPECT_NEAR(list_y(), 2.5f, 1e-4f);
+  in.pointer_scroll(screen({0, 1}), {0, 40});  // stops at the top
+  ew.step();
+  EXPECT_NEAR(list_y(), 2.0f, 1e-4f);
+  in.pointer_scroll(screen({0, 0}), {0, -100});  // and at the bottom
+  ew.step();
+  EXPECT_NEAR(list_y(), 10.0f, 1e-4f);
+  in.pointer_scroll(screen({3, 0}), {0, 5});  // beside the view: nothing
+  in.pointer_scroll(screen({0, 0}), {0, 0});
+  ew.step();
+  EXPECT_NEAR(list_y(), 10.0f, 1e-4f);
+  EXPECT_EQ(clicks(), 0);
+
+  // A list that scrolls sideways only takes the wheel's turn as left and right.
+  view->horizontal = true;
+  view->vertical = false;
+  list->set_rect({{12, 4}, {0, 0.5f}});
+  list->set_local_position({-2, 0, 0});
+  in.pointer_scroll(screen({0, 0}), {0, -2});  // towards the player: on to the right
+  ew.step();
+  EXPECT_NEAR(list->local_position().x, -3.0f, 1e-4f);
+  in.pointer_scroll(screen({0, 0}), {1, 0});  // a sideways wheel to the right: further on
+  ew.step();
+  EXPECT_NEAR(list->local_position().x, -3.5f, 1e-4f);
+  EXPECT_EQ(list->local_position().y, 0.0f);
 }
 
 }  // namespace
