@@ -79,23 +79,27 @@ eng::Picture cut_rows(eng::Picture screen, int width, CaptureRows rows) {
 
 namespace {
 // For each of n_out cells over n_in source cells: the first source cell and the share of
-// each source cell it covers.
+// each source cell it covers (`per` shares a cell, unused ones 0).
 struct Spans {
+  int per = 1;
   std::vector<int> first;
-  std::vector<std::vector<float>> weights;
+  std::vector<float> weights;  // n_out * per
 };
 Spans area_spans(int n_in, int n_out) {
   Spans s;
-  s.first.resize(n_out);
-  s.weights.resize(n_out);
   const double k = static_cast<double>(n_in) / n_out;
+  s.per = static_cast<int>(std::ceil(k)) + 1;
+  s.first.resize(n_out);
+  s.weights.assign(static_cast<size_t>(n_out) * s.per, 0.0f);
   for (int o = 0; o < n_out; ++o) {
     const double a = o * k, b = std::min<double>((o + 1) * k, n_in);
-    const int i0 = std::min(static_cast<int>(a), n_in - 1);
-    const int i1 = std::max(i0 + 1, std::min(static_cast<int>(std::ceil(b)), n_in));
-    s.first[o] = i0;
-    for (int i = i0; i < i1; ++i)
-      s.weights[o].push_back(static_cast<float>(std::max(0.0, std::min<double>(i + 1, b) - std::max<double>(i, a))));
+    const int i0 = std::min(static_cast<int>(a), n_in - s.per);
+    s.first[o] = std::max(i0, 0);
+    for (int j = 0; j < s.per && s.first[o] + j < n_in; ++j) {
+      const int i = s.first[o] + j;
+      s.weights[static_cast<size_t>(o) * s.per + j] =
+          static_cast<float>(std::max(0.0, (std::min<double>(i + 1, b) - std::max<double>(i, a)) / k));
+    }
   }
   return s;
 }
@@ -110,38 +114,45 @@ eng::Picture shrink_to_fit(const eng::Picture& pic, int max_w, int max_h) {
   const int h = std::clamp(static_cast<int>(std::lround(pic.height * k)), 1, max_h);
   const Spans xs = area_spans(pic.width, w), ys = area_spans(pic.height, h);
   eng::Picture out{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)};
-  std::vector<float> acc(static_cast<size_t>(w) * 4);  // premultiplied r, g, b and alpha of a row
+  // Each source row is shrunk across once (premultiplied by its alpha) into a ring of the
+  // last `ys.per` rows; each output row adds the rows it covers with their shares.
+  std::vector<float> ring(static_cast<size_t>(ys.per) * w * 4), acc(static_cast<size_t>(w) * 4);
+  std::vector<int> ring_row(ys.per, -1);
+  const auto across = [&](int sy) -> const float* {
+    float* dst = &ring[static_cast<size_t>(sy % ys.per) * w * 4];
+    if (ring_row[sy % ys.per] == sy) return dst;
+    ring_row[sy % ys.per] = sy;
+    const uint8_t* row = &pic.rgba[static_cast<size_t>(sy) * pic.width * 4];
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* p = row + static_cast<size_t>(xs.first[x]) * 4;
+      const float* wx = &xs.weights[static_cast<size_t>(x) * xs.per];
+      float q[4] = {0, 0, 0, 0};
+      for (int i = 0; i < xs.per; ++i, p += 4) {
+        const float wa = wx[i] * p[3];
+        q[0] += wa * p[0], q[1] += wa * p[1], q[2] += wa * p[2], q[3] += wa;
+      }
+      std::copy_n(q, 4, dst + static_cast<size_t>(x) * 4);
+    }
+    return dst;
+  };
+  const auto to8 = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f); };
   for (int y = 0; y < h; ++y) {
     std::fill(acc.begin(), acc.end(), 0.0f);
-    float wy_sum = 0;
-    for (size_t j = 0; j < ys.weights[y].size(); ++j) {
-      const float wy = ys.weights[y][j];
-      wy_sum += wy;
-      const uint8_t* row = &pic.rgba[static_cast<size_t>(ys.first[y] + static_cast<int>(j)) * pic.width * 4];
-      for (int x = 0; x < w; ++x) {
-        float r = 0, g = 0, b = 0, a = 0;
-        const uint8_t* p = row + static_cast<size_t>(xs.first[x]) * 4;
-        for (const float wx : xs.weights[x]) {
-          const float wa = wx * p[3];
-          r += wa * p[0], g += wa * p[1], b += wa * p[2], a += wa;
-          p += 4;
-        }
-        float* q = &acc[static_cast<size_t>(x) * 4];
-        q[0] += wy * r, q[1] += wy * g, q[2] += wy * b, q[3] += wy * a;
-      }
+    for (int j = 0; j < ys.per; ++j) {
+      const float wy = ys.weights[static_cast<size_t>(y) * ys.per + j];
+      if (wy <= 0) continue;
+      const float* src = across(ys.first[y] + j);
+      for (size_t i = 0; i < acc.size(); ++i) acc[i] += wy * src[i];
     }
-    for (int x = 0; x < w; ++x) {
+    uint8_t* d = &out.rgba[static_cast<size_t>(y) * w * 4];
+    for (int x = 0; x < w; ++x, d += 4) {
       const float* q = &acc[static_cast<size_t>(x) * 4];
-      float wx_sum = 0;
-      for (const float wx : xs.weights[x]) wx_sum += wx;
-      uint8_t* d = &out.rgba[(static_cast<size_t>(y) * w + x) * 4];
-      const float area = wx_sum * wy_sum;
-      const auto to8 = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f))); };
       if (q[3] <= 0) {
         d[0] = d[1] = d[2] = d[3] = 0;
         continue;
       }
-      d[0] = to8(q[0] / q[3]), d[1] = to8(q[1] / q[3]), d[2] = to8(q[2] / q[3]), d[3] = to8(q[3] / area);
+      const float inv = 1.0f / q[3];
+      d[0] = to8(q[0] * inv), d[1] = to8(q[1] * inv), d[2] = to8(q[2] * inv), d[3] = to8(q[3]);
     }
   }
   return out;
