@@ -105,10 +105,56 @@ Spans area_spans(int n_in, int n_out) {
 }
 }  // namespace
 
+namespace {
+// The mean of each n x n block (weighted by alpha), the rows and columns past the last whole
+// block left out: the cheap first step of a large shrink.
+eng::Picture block_mean(const eng::Picture& pic, int n) {
+  const int w = pic.width / n, h = pic.height / n;
+  eng::Picture out{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)};
+  const float cells = static_cast<float>(n * n);
+  const size_t stride = static_cast<size_t>(pic.width) * 4;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* top = &pic.rgba[static_cast<size_t>(y) * n * stride];
+    uint8_t* d = &out.rgba[static_cast<size_t>(y) * w * 4];
+    for (int x = 0; x < w; ++x, d += 4) {
+      uint32_t r = 0, g = 0, b = 0, a = 0;  // in registers: no store between the reads
+      for (int j = 0; j < n; ++j) {
+        const uint8_t* p = top + j * stride + static_cast<size_t>(x) * n * 4;
+        for (int i = 0; i < n; ++i, p += 4) {
+          const uint32_t pa = p[3];
+          r += pa * p[0], g += pa * p[1], b += pa * p[2], a += pa;
+        }
+      }
+      if (a == 0) {
+        d[0] = d[1] = d[2] = d[3] = 0;
+        continue;
+      }
+      const float inv = 1.0f / static_cast<float>(a);
+      d[0] = static_cast<uint8_t>(std::min(255.0f, static_cast<float>(r) * inv + 0.5f));
+      d[1] = static_cast<uint8_t>(std::min(255.0f, static_cast<float>(g) * inv + 0.5f));
+      d[2] = static_cast<uint8_t>(std::min(255.0f, static_cast<float>(b) * inv + 0.5f));
+      d[3] = static_cast<uint8_t>(std::min(255.0f, static_cast<float>(a) / cells + 0.5f));
+    }
+  }
+  return out;
+}
+}  // namespace
+
 eng::Picture shrink_to_fit(const eng::Picture& pic, int max_w, int max_h) {
   if (pic.empty() || max_w <= 0 || max_h <= 0 || (pic.width <= max_w && pic.height <= max_h) ||
       pic.rgba.size() < static_cast<size_t>(pic.width) * pic.height * 4)
     return pic;
+  {
+    // Whole blocks first where the shrink is at least two to one and the blocks divide the
+    // picture exactly (a capture's 1080 x 1920 by 2, 3, 4...): the same means, far less work.
+    const double k0 = std::max(static_cast<double>(pic.width) / max_w, static_cast<double>(pic.height) / max_h);
+    const int n = static_cast<int>(k0);
+    if (n >= 2 && pic.width % n == 0 && pic.height % n == 0) {
+      eng::Picture blocks = block_mean(pic, n);
+      if (blocks.width <= max_w && blocks.height <= max_h) return blocks;
+      return shrink_to_fit(blocks, max_w, max_h);
+    }
+  }
   const double k = std::min(static_cast<double>(max_w) / pic.width, static_cast<double>(max_h) / pic.height);
   const int w = std::clamp(static_cast<int>(std::lround(pic.width * k)), 1, max_w);
   const int h = std::clamp(static_cast<int>(std::lround(pic.height * k)), 1, max_h);
