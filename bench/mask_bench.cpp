@@ -1,10 +1,12 @@
 // Erasable layer speed on a 1024 x 1024 picture at the two brush sizes that matter (32 px and
 // the game's 75 px): one stamp, one drag frame (a 60 px stroke segment, measure(), the output
-// brought up to date and the changed bands copied out as the layer's upload does), the same
-// move swept against stamped, and a full recount of the layer, run together so a frame can be
-// set against counting the whole layer. The argument is the brush radius in pixels.
+// brought up to date and the changed bands copied out as the layer's upload does) over an
+// opaque picture and over one shaped like a game layer, the same move swept against stamped,
+// and a full recount of the layer, run together so a frame can be set against counting the
+// whole layer. The argument is the brush radius in pixels.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -17,6 +19,19 @@ constexpr int kSize = 1024;
 
 eng::ScratchSurface make_layer(float radius) {
   return eng::ScratchSurface(kSize, kSize, std::vector<uint8_t>(kSize * kSize * 4, 255), radius);
+}
+
+// A picture shaped like a game layer: an opaque disc with a soft rim (faint pixels that do
+// not count), transparent outside.
+eng::ScratchSurface make_shaped_layer(float radius) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(kSize) * kSize * 4, 255);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const float d = std::hypot(x + 0.5f - kSize / 2.0f, y + 0.5f - kSize / 2.0f);
+      float a = std::clamp((500.0f - d) / 12.0f, 0.0f, 1.0f) * 255.0f;
+      rgba[(static_cast<size_t>(y) * kSize + x) * 4 + 3] = static_cast<uint8_t>(a + 0.5f);
+    }
+  return eng::ScratchSurface(kSize, kSize, rgba, radius);
 }
 
 void flip_mode(eng::ScratchSurface& s) {
@@ -59,8 +74,9 @@ BENCHMARK(BM_Stamp)->Arg(32)->Arg(75);
 // The drag snakes across the layer in 60 px moves, rows 80 px apart. A frame is what the mask
 // component does: one move, measure(), then the changed part brought up to date and copied
 // out. Each pass over the layer flips the mode so the brush keeps working.
-void BM_DragFrame(benchmark::State& state) {
-  auto s = make_layer(static_cast<float>(state.range(0)));
+template <bool kShaped>
+void drag_frame_bench(benchmark::State& state) {
+  auto s = kShaped ? make_shaped_layer(static_cast<float>(state.range(0))) : make_layer(static_cast<float>(state.range(0)));
   Upload upload;
   s.set_brush_scale(0.9f);
   constexpr float kStep = 60, kRowGap = 80;
@@ -87,7 +103,11 @@ void BM_DragFrame(benchmark::State& state) {
   state.counters["uploaded_px"] =
       benchmark::Counter(static_cast<double>(upload.pixels), benchmark::Counter::kAvgIterations);
 }
+void BM_DragFrame(benchmark::State& state) { drag_frame_bench<false>(state); }
+// The same drag over the shaped picture.
+void BM_DragFrameShaped(benchmark::State& state) { drag_frame_bench<true>(state); }
 BENCHMARK(BM_DragFrame)->Arg(32)->Arg(75);
+BENCHMARK(BM_DragFrameShaped)->Arg(32)->Arg(75);
 
 // The same 60 px move brushed two ways, without the upload: swept once as a capsule (what a
 // stroke does), or stamped as overlapping discs a quarter of the radius apart (a stamping

@@ -55,7 +55,7 @@ V load(const uint8_t* p) {
 // Writes the output alpha of 16 pixels: alpha * coverage / 255, rounded ((x + 1 + (x >> 8))
 // >> 8 is x / 255 rounded down for every x = a * c + 127 of two bytes), into the top byte of
 // each RGBA word.
-void show16(const uint8_t* alpha, const uint8_t* cov, uint8_t* out) {
+[[gnu::always_inline]] inline void show16(const uint8_t* alpha, const uint8_t* cov, uint8_t* out) {
   static_assert(std::endian::native == std::endian::little);
   using U16x8 = uint16_t __attribute__((vector_size(16)));
   using U32x4 = uint32_t __attribute__((vector_size(16)));
@@ -79,6 +79,28 @@ void show16(const uint8_t* alpha, const uint8_t* cov, uint8_t* out) {
   std::memcpy(all, &opaque, sizeof all);
   const bool solid = (all[0] & all[1]) == ~uint64_t{0};
   const U16x8 s_lo = (solid ? lo(c) : div255(lo(a) * lo(c))) << 8, s_hi = (solid ? hi(c) : div255(hi(a) * hi(c))) << 8,
+              z16 = {};
+  const U32x4 top[4] = {
+      reinterpret_cast<U32x4>(__builtin_shufflevector(z16, s_lo, 0, 8, 1, 9, 2, 10, 3, 11)),
+      reinterpret_cast<U32x4>(__builtin_shufflevector(z16, s_lo, 4, 12, 5, 13, 6, 14, 7, 15)),
+      reinterpret_cast<U32x4>(__builtin_shufflevector(z16, s_hi, 0, 8, 1, 9, 2, 10, 3, 11)),
+      reinterpret_cast<U32x4>(__builtin_shufflevector(z16, s_hi, 4, 12, 5, 13, 6, 14, 7, 15)),
+  };
+  for (int g = 0; g < 4; ++g) {
+    U32x4 words;
+    std::memcpy(&words, out + g * 16, sizeof words);
+    words = (words & 0x00FFFFFFu) | top[g];
+    std::memcpy(out + g * 16, &words, sizeof words);
+  }
+}
+
+// show16 for 16 pixels of an opaque picture: the shown alpha is the coverage itself.
+[[gnu::always_inline]] inline void show16_opaque(U8x16 c, uint8_t* out) {
+  using U16x8 = uint16_t __attribute__((vector_size(16)));
+  using U32x4 = uint32_t __attribute__((vector_size(16)));
+  const U8x16 z8 = {};
+  const U16x8 s_lo = reinterpret_cast<U16x8>(__builtin_shufflevector(z8, c, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23)),
+              s_hi = reinterpret_cast<U16x8>(__builtin_shufflevector(z8, c, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31)),
               z16 = {};
   const U32x4 top[4] = {
       reinterpret_cast<U32x4>(__builtin_shufflevector(z16, s_lo, 0, 8, 1, 9, 2, 10, 3, 11)),
@@ -123,11 +145,14 @@ int lane_sum(I8x16 v) {
 // nothing twice (brushing again with the same strengths is a no-op), so nothing is counted
 // twice either. Every changed chunk's output alpha (`alpha`, `out`) is written at once,
 // while its values are at hand.
-template <bool kErase>
+//
+// kSolid: every pixel of the run is opaque and counts (a stretch of the row's solid span), so
+// neither `counted` nor `alpha` is read; the run is at least kChunk long.
+template <bool kErase, bool kSolid = false>
 ChunkChange brush_run(uint8_t* cov, const uint8_t* counted, const uint8_t* kernel, int length, const uint8_t* alpha,
                       uint8_t* out) {
   ChunkChange change;
-  if (length < kChunk) {
+  if (!kSolid && length < kChunk) {
     for (int i = 0; i < length; ++i) {
       const uint8_t was = cov[i];
       const uint8_t now = kErase ? std::min<uint8_t>(was, 255 - kernel[i]) : std::max<uint8_t>(was, kernel[i]);
@@ -156,15 +181,29 @@ ChunkChange brush_run(uint8_t* cov, const uint8_t* counted, const uint8_t* kerne
     } else {
       now = was > k ? was : k;
     }
-    const I8x16 differs = reinterpret_cast<I8x16>(was != now);
+    // All ones where a value stays: the chunk changed unless both halves are all ones.
+    const I8x16 same = reinterpret_cast<I8x16>(was == now);
     uint64_t h[2];
-    std::memcpy(h, &differs, sizeof h);
-    if ((h[0] | h[1]) != 0) {
+    std::memcpy(h, &same, sizeof h);
+    if ((h[0] & h[1]) != ~uint64_t{0}) {
+      h[0] = ~h[0], h[1] = ~h[1];
       std::memcpy(cov + at, &now, sizeof now);
-      show16(alpha + at, cov + at, out + at * 4);
-      // Below half way means the top bit is clear: a signed byte of 0 or more. Masks are -1.
-      const I8x16 counts = load<I8x16>(counted + at) > 0;
-      net += ((reinterpret_cast<I8x16>(was) >= 0) & counts) - ((reinterpret_cast<I8x16>(now) >= 0) & counts);
+      // Removed is below half way: the top bit clear. Erasing only lowers a value and
+      // restoring only raises it, so a pixel can only cross one way: from top bit set to
+      // clear (erase, one more removed) or back (restore, one fewer). The crossing's top bit
+      // makes a signed byte negative, a mask of -1.
+      I8x16 crossed = kErase ? reinterpret_cast<I8x16>(was & ~now) : reinterpret_cast<I8x16>(now & ~was);
+      if constexpr (kSolid) {
+        show16_opaque(now, out + at * 4);
+      } else {
+        show16(alpha + at, cov + at, out + at * 4);
+        crossed &= load<I8x16>(counted + at) > 0;
+      }
+      const I8x16 mask = crossed < 0;
+      if constexpr (kErase)
+        net -= mask;
+      else
+        net += mask;
       if (first_at < 0) first_at = at, first_lo = h[0], first_hi = h[1];
       last_at = at, last_lo = h[0], last_hi = h[1];
       if (++in_net == 127) {  // before a lane can overflow
@@ -288,6 +327,7 @@ ScratchSurface::ScratchSurface(int width, int height, std::span<const uint8_t> r
     counted_mask_[i] = alpha_[i] >= kCountedAlpha;
     counted_ += counted_mask_[i];
   }
+  find_solid_spans(0, height_ - 1);
   dirty_.resize(height_);
   stale_.resize(height_);
   row_strength_.assign(static_cast<size_t>(width_) + 2 * kChunk, 0);
@@ -314,6 +354,8 @@ ScratchSurface::ScratchSurface(int width, int height, float brush_radius) {
   alpha_.assign(count, 0);
   counted_mask_.assign(count, 0);
   coverage_.assign(count, 255);
+  solid_x0_.assign(static_cast<size_t>(height_), 0);  // no solid runs until the rows come
+  solid_x1_.assign(static_cast<size_t>(height_), -1);
   dirty_.resize(height_);
   stale_.resize(height_);
   row_strength_.assign(static_cast<size_t>(width_) + 2 * kChunk, 0);
@@ -341,6 +383,7 @@ void ScratchSurface::load_rows(int y0, int rows, const uint8_t* rgba, const uint
     counted_ += int64_t{now} - was;
     removed_ += (int64_t{now} - was) * (coverage_[at] < kRemovedBelow);
   }
+  find_solid_spans(y0, y0 + rows - 1);
   for (int y = y0; y < y0 + rows; ++y) {
     dirty_.add(y, 0, width_ - 1);
     stale_.add(y, 0, width_ - 1);
@@ -389,8 +432,28 @@ void ScratchSurface::set_visible(std::span<const uint8_t> visible) {
   }
   for (size_t i = 0; i < count; ++i)
     counted_mask_[i] = (alpha_[i] >= kCountedAlpha) & (visible.empty() || visible[i] != 0);
+  find_solid_spans(0, height_ - 1);
   recount();
   measure();
+}
+
+void ScratchSurface::find_solid_spans(int y0, int y1) {
+  solid_x0_.resize(static_cast<size_t>(height_), 0);
+  solid_x1_.resize(static_cast<size_t>(height_), -1);
+  for (int y = std::max(0, y0); y <= std::min(y1, height_ - 1); ++y) {
+    const size_t row = static_cast<size_t>(y) * width_;
+    int best0 = 0, best1 = -1, start = -1;
+    for (int x = 0; x <= width_; ++x) {
+      const bool solid = x < width_ && alpha_[row + x] == 255 && counted_mask_[row + x];
+      if (solid && start < 0) start = x;
+      if (!solid && start >= 0) {
+        if (x - 1 - start > best1 - best0) best0 = start, best1 = x - 1;
+        start = -1;
+      }
+    }
+    solid_x0_[static_cast<size_t>(y)] = best0;
+    solid_x1_[static_cast<size_t>(y)] = best1;
+  }
 }
 
 bool ScratchSurface::counts(int x, int y) const {
@@ -497,11 +560,16 @@ void ScratchSurface::sweep(Vec2 a, Vec2 b, bool skip_back, bool exact) {
 void ScratchSurface::prefetch_rows(int y, int x0, int x1) const {
   if (y >= height_) return;
   const size_t at = static_cast<size_t>(y) * width_;
+  // The picture's alpha and count flags are not read over the row's solid span.
+  const int solid0 = solid_x0_[static_cast<size_t>(y)], solid1 = solid_x1_[static_cast<size_t>(y)];
   for (int x = x0; x <= x1 + 63; x += 64) {
-    const size_t i = at + static_cast<size_t>(std::min(x, x1));
+    const int c = std::min(x, x1);
+    const size_t i = at + static_cast<size_t>(c);
     __builtin_prefetch(&coverage_[i], 1);
-    __builtin_prefetch(&counted_mask_[i]);
-    __builtin_prefetch(&alpha_[i]);
+    if (c < solid0 || c > solid1) {
+      __builtin_prefetch(&counted_mask_[i]);
+      __builtin_prefetch(&alpha_[i]);
+    }
   }
   for (int x = x0; x <= x1 + 15; x += 16) __builtin_prefetch(&output_[(at + static_cast<size_t>(std::min(x, x1))) * 4], 1);
 }
@@ -654,16 +722,25 @@ void ScratchSurface::sweep_with(Vec2 a, Vec2 b, bool skip_back, bool exact) {
 
     const size_t row = static_cast<size_t>(y) * width_;
     int row_x0 = kNone, row_x1 = -1;
-    auto brush = [&](int x0, int x1) {
-      if (x1 < x0) return;
-      strengths(x0, x1);
-      const ChunkChange change =
-          brush_run<kErase>(&coverage_[row + x0], &counted_mask_[row + x0], strength + x0, x1 - x0 + 1, &alpha_[row + x0],
-                            &output_[(row + x0) * 4]);
+    auto run = [&]<bool kSolid>(int x0, int x1) {
+      const ChunkChange change = brush_run<kErase, kSolid>(&coverage_[row + x0], &counted_mask_[row + x0], strength + x0,
+                                                           x1 - x0 + 1, &alpha_[row + x0], &output_[(row + x0) * 4]);
       if (change.last < 0) return;
       removed_delta += change.removed_delta;
       row_x0 = std::min(row_x0, x0 + change.first);
       row_x1 = std::max(row_x1, x0 + change.last);
+    };
+    const int solid0 = solid_x0_[static_cast<size_t>(y)], solid1 = solid_x1_[static_cast<size_t>(y)];
+    auto brush = [&](int x0, int x1) {
+      if (x1 < x0) return;
+      // The stretch over the row's solid span skips the picture's alpha and count flags; the
+      // pieces either side are brushed in full, grown to a whole chunk where they are short
+      // (brushing a pixel twice with the same strength changes and counts it once).
+      const int s0 = std::max(x0, solid0), s1 = std::min(x1, solid1);
+      if (s1 - s0 + 1 < kChunk) return run.template operator()<false>(x0, x1);
+      if (s0 > x0) run.template operator()<false>(x0, std::max(s0 - 1, x0 + kChunk - 1));
+      run.template operator()<true>(s0, s1);
+      if (s1 < x1) run.template operator()<false>(std::min(s1 + 1, x1 - kChunk + 1), x1);
     };
     // The core of the brush at a is already at full strength: nothing there can change.
     int sx0 = 0, sx1 = -1;
@@ -674,6 +751,9 @@ void ScratchSurface::sweep_with(Vec2 a, Vec2 b, bool skip_back, bool exact) {
         if (h > 0) span_columns(a.x - h, a.x + h, width_, sx0, sx1);
       }
     }
+    // The strengths of the whole row at once (the part left out costs a chunk or two to
+    // fill, less than a second pass over the row's pieces).
+    strengths(ox0, ox1);
     if (sx1 < sx0) {
       brush(ox0, ox1);
     } else {

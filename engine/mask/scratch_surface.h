@@ -30,7 +30,9 @@
 //   what lies behind that point and the core round it, which are already done. stamp()
 //   sums every pixel exactly and is the reference the tests hold strokes to.
 // - The row kernels are plain C++ over 16-byte vectors of the compiler (SSE on x86, NEON on
-//   ARM, scalar code where there is neither), little-endian byte order assumed.
+//   ARM, scalar code where there is neither), little-endian byte order assumed. Each row
+//   knows its longest run of opaque pixels that count; over it a stroke reads neither the
+//   picture's alpha nor the count flags. A row's strengths are made once for the whole row.
 // - A layer with no counted pixels reports progress 0 whatever happens to it: it is a mistake
 //   in the scene, and a layer that could never be finished shows it.
 // - Every buffer is allocated at construction (and the end tables when the brush changes
@@ -173,6 +175,7 @@ class ScratchSurface {
   EndTable end_table(Vec2 c) const;
   void prefetch_rows(int y, int x0, int x1) const;
   void fill_coverage(uint8_t value);
+  void find_solid_spans(int y0, int y1);  // of rows y0..y1
   void recount();
 
   int width_ = 0, height_ = 0;
@@ -197,6 +200,9 @@ class ScratchSurface {
     }
   };
   std::vector<uint8_t, Uninitialised<uint8_t>> output_;  // picture RGB, alpha * coverage
+  // Each row's longest run of opaque pixels that count (none when x1 < x0): strokes over it
+  // need neither the picture's alpha nor the count flags.
+  std::vector<int> solid_x0_, solid_x1_;
 
   float base_radius_ = 1, scale_ = 1, radius_ = 1, core_ = 0.7f;
   std::vector<uint8_t> row_strength_;  // the brush's strength along the row being brushed

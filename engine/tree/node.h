@@ -144,6 +144,7 @@ class Node final : public Object {
  private:
   friend class World;
   friend class Component;
+  friend class TweenManager;  // fetches the transforms a step is about to write ahead of it
   static bool destroyed_component(const Component* c);
   void remove_component_now(Component* c);
   // The tree's shape, activity or components changed: the world's cached walks are stale.
@@ -173,10 +174,11 @@ class Node final : public Object {
   Vec3 local_position_{};
   float local_rotation_ = 0;
   Vec3 local_scale_{1, 1, 1};
+  mutable bool world_dirty_ = true;  // true for every node below a dirty one as well; next to
+                                     // the local transform, which writes mark it
   bool has_rect_ = false;
   RectData rect_{};
   std::vector<std::unique_ptr<Component>> components_;
-  mutable bool world_dirty_ = true;  // true for every node below a dirty one as well
   mutable WorldTransform to_world_;
 };
 

@@ -1,5 +1,5 @@
 // Easing curves: how a tween's progress (0..1 of its time) turns into eased progress.
-// Pure functions in one table, taken from tweeny's curves; the tween manager does the timing.
+// Pure functions (engine/tween/curves.h), tweeny's curves; the tween manager does the timing.
 #pragma once
 #include <string_view>
 

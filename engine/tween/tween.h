@@ -16,10 +16,13 @@
 // included, while the manager steps.
 //
 // Tweens live by value in one pool of fixed blocks (a slot is reused once its tween has
-// ended), handles name a slot and its generation, and the common tweens (node moves, scales
-// and turns, fades, colours, fills, plain values) are driven by a switch on their kind:
-// stepping a running tween allocates nothing and calls nothing indirect unless it has
-// callbacks.
+// ended), and handles name a slot and its generation. What a step reads of a running tween
+// (its clock, ease, start and end values, target) is kept apart from the slot, in records
+// packed side by side in the order the tweens were made: a step walks them front to back, and
+// once ended tweens have left enough holes it closes them as it goes. The common tweens (node
+// moves, scales and turns, fades, colours, fills, plain values) are driven by a switch on
+// their kind: stepping a running tween allocates nothing and calls nothing indirect unless it
+// has callbacks.
 //
 // Sections: drivers, Tween, TweenHandle, TweenManager (generic, node, graphic, kills).
 #pragma once
@@ -109,38 +112,26 @@ class Tween {
   friend class TweenManager;
   friend class TweenHandle;
   struct Extras;  // what few tweens use: id, callbacks, setters, a driver object
+  static constexpr uint32_t kNotRunning = ~0u;
   Extras& extras() const;
-  void advance(double dt);
-  void start();
-  void begin_values();
-  void apply(float t);
-  void apply_loop_progress(double p);
-  void complete();
-  void run(uint8_t which);
-  bool target_alive() const { return target_ && target_->target; }
-  bool last_loop() const { return loops_ >= 0 && loop_ >= loops_ - 1; }
 
-  // What every step reads comes first, in the slot's first cache line.
-  bool alive_ = false;
-  bool started_ = false;
-  bool snap_ = false;
+  // The slot keeps how the tween was set up and what it holds; what a step reads and writes
+  // sits in its running record (TweenManager::Run), packed with the others in the order they
+  // were made, at position run_.
+  TweenManager* manager_ = nullptr;
+  uint32_t index_ = 0, generation_ = 0;
+  uint32_t run_ = kNotRunning;  // kNotRunning once it has ended
+  std::shared_ptr<ObjectHandle> target_;
+  uint64_t target_id_ = 0;
+  double delay_left_ = 0;
+  float duration_ = 0;
+  float delay_ = 0;
+  int loops_ = 1;
   TweenKind kind_ = TweenKind::Custom;
   Ease ease_ = kDefaultEase;
   LoopType loop_type_ = LoopType::Restart;
+  bool snap_ = false;
   uint8_t callbacks_ = 0;  // which of the extras' callbacks are set, and whether an id is
-  int loops_ = 1;
-  std::shared_ptr<ObjectHandle> target_;
-  void* subject_ = nullptr;  // the Node, Graphic or Image written to
-  double elapsed_ = 0;  // in the current loop
-  long long loop_ = 0;
-  float duration_ = 0;
-  float rotate_end_ = 0;
-  float from_[4] = {}, to_[4] = {};
-  double delay_left_ = 0;
-  TweenManager* manager_ = nullptr;
-  uint64_t target_id_ = 0;
-  float delay_ = 0;
-  uint32_t index_ = 0, generation_ = 0;
 };
 
 // ---- TweenHandle ----------------------------------------------------------------------------
@@ -209,22 +200,48 @@ class TweenManager {
  private:
   friend class Tween;
   friend class TweenHandle;
-  static constexpr uint32_t kChunk = 256;  // slots per block; blocks never move
+  static constexpr uint32_t kChunk = 256;  // slots (and running records) per block; blocks never move
   struct Chunk;
+  struct Run;
+  struct RunBlock;
   Tween& make(const Object& target, float seconds, TweenKind kind, void* subject);
   Tween& slot(uint32_t index) const;
   Tween::Extras& extras(uint32_t index) const;
+  Run& run_at(uint32_t position) const;
+  Run& run_of(const Tween& t) const { return run_at(t.run_); }
   void release(uint32_t index);
+  // A running record moves to position to (to < its position, or it is the same).
+  void move_run(uint32_t from, uint32_t to);
+  void end_run(Run& r);
+  static constexpr uint32_t kHole = ~0u;  // the slot of a record whose tween has ended
+  // The record at position p belongs to a tween that still counts as running there.
+  bool holds(uint32_t p) const;
+  bool moves_along(const Run& r, double dt, double& clock, float& t) const;
+  static void fetch_ahead(const Run& r);
+  bool advance(Run& r, double dt);
+  bool start_after_delay(Run& r, double& dt);
+  void start(Run& r);
+  void begin_values(Run& r);
+  void apply(Run& r, float t);
+  void apply_progress(Run& r, double p);
+  void next_loops(Run& r);
+  bool zero_length(Run& r);
+  void complete(Run& r);
+  void call(Run& r, uint8_t which);
+  void kill(Run& r, bool complete);
   template <class Fn>
   int kill_where(Fn&& match, bool complete);
 
   std::vector<std::unique_ptr<Chunk>> chunks_;
-  std::vector<uint32_t> free_;     // released slots, reused last in first out
-  std::vector<uint32_t> running_;  // slots in the order their tweens were made
-  std::vector<uint32_t> added_;    // made during a walk; join at the next step
-  std::vector<uint32_t> kept_, ended_;  // reused by every step
-  int walking_ = 0;                // inside step or a kill walk
-  bool killed_in_walk_ = false;    // a tween the step has passed may have been stopped
+  std::vector<uint32_t> free_;   // released slots, reused last in first out
+  std::vector<std::unique_ptr<RunBlock>> runs_;  // running records by position, in the order made
+  uint32_t run_count_ = 0;        // records in use, holes included
+  uint32_t holes_ = 0;            // records whose tweens have ended, not yet closed over
+  std::vector<uint32_t> ended_;  // slots whose tweens ended in this step; reused by every step
+  int walking_ = 0;              // inside step or a kill walk
+  bool stepping_ = false;
+  bool killed_in_step_ = false;  // a tween the step has passed may have been stopped
+  uint64_t user_calls_ = 0;      // counts callbacks, setters and drivers run: they may change any tween
   std::shared_ptr<TweenManager*> self_;  // handles hold it weakly
 };
 

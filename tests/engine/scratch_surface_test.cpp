@@ -269,6 +269,59 @@ TEST(ScratchSurfaceCount, RunningCountEqualsFullRecountAfterRandomStrokes) {
   expect_output_follows_coverage(s, rgba);
 }
 
+// Strokes take a shortcut over each row's longest run of opaque, counted pixels. Rows here mix
+// such runs of every length (down to a few pixels, next to a half-transparent pixel or a
+// transparent hole), and hiding pixels in the middle moves the runs: the coverage must be the
+// same as on a fully opaque twin given the same strokes, the count must match a recount and
+// the output must follow the coverage.
+TEST(ScratchSurfaceCount, SolidRunsOfTheRowGiveTheSameResultAsThePictureInFull) {
+  constexpr int kW = 160, kH = 70;
+  const auto rgba = picture(kW, kH, [](int x, int y) {
+    if (y % 7 == 3) return uint8_t{255};                     // whole rows opaque
+    if ((x + 3 * y) % 41 == 0) return uint8_t{0};            // holes
+    if ((x * 7 + y) % 53 < 2) return uint8_t{200};           // nearly opaque, counted
+    if (x > 120 && x < 125 + y % 9) return uint8_t{30};      // faint, not counted
+    return uint8_t(x < 4 || x > kW - 5 ? 90 : 255);
+  });
+  std::vector<uint8_t> hidden(static_cast<size_t>(kW) * kH, 1);
+  for (int y = 20; y < 40; ++y)
+    for (int x = 50 + y; x < 70 + y; ++x) hidden[static_cast<size_t>(y) * kW + x] = 0;
+
+  ScratchSurface s(kW, kH, rgba, 11);
+  ScratchSurface twin(kW, kH, opaque(kW, kH), 11);
+  // The same picture given a band of rows at a time finds the same runs.
+  ScratchSurface banded(kW, kH, 11);
+  for (int y = 0; y < kH; y += 9) {
+    const int rows = std::min(9, kH - y);
+    banded.load_rows(y, rows, &rgba[static_cast<size_t>(y) * kW * 4], nullptr);
+  }
+  std::mt19937 rng(77);
+  std::uniform_real_distribution<float> px(-20, kW + 20), py(-20, kH + 20);
+  std::uniform_int_distribution<int> points(1, 6), coin(0, 3);
+  const float scales[] = {0.9f, 1.0f, 0.5f, 2.2f};
+  for (int stroke = 0; stroke < 200; ++stroke) {
+    if (stroke == 60) s.set_visible(hidden), banded.set_visible(hidden);
+    if (stroke == 140) s.set_visible({}), banded.set_visible({});
+    const ScratchMode mode = coin(rng) < 2 ? ScratchMode::erase : ScratchMode::restore;
+    const float scale = scales[coin(rng)];
+    for (ScratchSurface* t : {&s, &twin, &banded}) t->set_mode(mode), t->set_brush_scale(scale), t->begin_stroke();
+    for (int i = points(rng); i > 0; --i) {
+      const Vec2 p{px(rng), py(rng)};
+      for (ScratchSurface* t : {&s, &twin, &banded}) t->stroke_to(p);
+    }
+    ASSERT_EQ(s.removed_pixels(), s.full_recount()) << "after stroke " << stroke;
+    ASSERT_EQ(banded.removed_pixels(), s.removed_pixels()) << "after stroke " << stroke;
+    ASSERT_TRUE(std::equal(s.coverage().begin(), s.coverage().end(), banded.coverage().begin()))
+        << "after stroke " << stroke;
+    ASSERT_TRUE(std::equal(s.coverage().begin(), s.coverage().end(), twin.coverage().begin()))
+        << "after stroke " << stroke;
+  }
+  EXPECT_GT(s.removed_pixels(), 0);
+  EXPECT_LT(s.removed_pixels(), s.counted_pixels());
+  expect_output_follows_coverage(s, rgba);
+  expect_output_follows_coverage(banded, rgba);
+}
+
 // ---- brush shape ---------------------------------------------------------------------------
 
 struct BrushCase {
