@@ -117,6 +117,16 @@ void BM_TakeAShotToFile(benchmark::State& state) {
 }
 BENCHMARK(BM_TakeAShotToFile)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The preview of a capture: the 1080 x 1920 picture shrunk once to the studio's 600 x 660 box
+// (371 x 660), and to a box half the screen (540 x 960).
+void BM_ShrinkPreview(benchmark::State& state) {
+  eng::Picture pic{1080, 1920, std::vector<uint8_t>(1080u * 1920 * 4)};
+  for (size_t i = 0; i < pic.rgba.size(); ++i) pic.rgba[i] = static_cast<uint8_t>(i % 4 == 3 ? 255 : (i * 7) % 251);
+  const int box_w = static_cast<int>(state.range(0)), box_h = static_cast<int>(state.range(1));
+  for (auto _ : state) benchmark::DoNotOptimize(salon::shrink_to_fit(pic, box_w, box_h));
+}
+BENCHMARK(BM_ShrinkPreview)->Args({600, 660})->Args({540, 960})->Unit(benchmark::kMillisecond);
+
 // The same frame without a capture, to set the capture's own cost apart.
 void BM_PhotoStudioFrame(benchmark::State& state) {
   Studio st("PhotoScene");

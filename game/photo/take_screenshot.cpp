@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/tree/world.h"
@@ -44,13 +46,24 @@ std::string capture_stamp(eng::SysSeconds local) {
                      time.minutes().count(), time.seconds().count());
 }
 
-eng::Picture cut_rows(const eng::Picture& screen, int width, CaptureRows rows) {
+eng::Picture cut_rows(eng::Picture screen, int width, CaptureRows rows) {
+  const bool has_pixels = !screen.empty() && screen.rgba.size() >= static_cast<size_t>(screen.width) * screen.height * 4;
+  const int out_w = std::max(width, 0), out_h = std::max(rows.height, 0);
+  if (has_pixels && screen.width == out_w && rows.start >= 0 && rows.start + out_h <= screen.height) {
+    // The picture's rows are one run of the screen's: slide them to the front and drop the rest.
+    const size_t row = static_cast<size_t>(out_w) * 4;
+    const int first = screen.height - rows.start - out_h;  // the picture's top row, from the top
+    if (first > 0)
+      std::memmove(screen.rgba.data(), screen.rgba.data() + static_cast<size_t>(first) * row, row * out_h);
+    screen.rgba.resize(row * out_h);
+    screen.height = out_h;
+    return screen;
+  }
   eng::Picture out;
-  out.width = std::max(width, 0);
-  out.height = std::max(rows.height, 0);
+  out.width = out_w;
+  out.height = out_h;
   out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
   for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
-  const bool has_pixels = !screen.empty() && screen.rgba.size() >= static_cast<size_t>(screen.width) * screen.height * 4;
   if (!has_pixels) return out;
   const int copy_w = std::min(out.width, screen.width);
   for (int y = 0; y < out.height; ++y) {
@@ -60,6 +73,133 @@ eng::Picture cut_rows(const eng::Picture& screen, int width, CaptureRows rows) {
     if (src_row < 0 || src_row >= screen.height) continue;
     std::copy_n(&screen.rgba[static_cast<size_t>(src_row) * screen.width * 4], static_cast<size_t>(copy_w) * 4,
                 &out.rgba[static_cast<size_t>(y) * out.width * 4]);
+  }
+  return out;
+}
+
+namespace {
+// For each of n_out cells over n_in source cells: the first source cell and the share of
+// each source cell it covers (`per` shares a cell, unused ones 0).
+struct Spans {
+  int per = 1;
+  std::vector<int> first;
+  std::vector<float> weights;  // n_out * per
+};
+Spans area_spans(int n_in, int n_out) {
+  Spans s;
+  const double k = static_cast<double>(n_in) / n_out;
+  s.per = static_cast<int>(std::ceil(k)) + 1;
+  s.first.resize(n_out);
+  s.weights.assign(static_cast<size_t>(n_out) * s.per, 0.0f);
+  for (int o = 0; o < n_out; ++o) {
+    const double a = o * k, b = std::min<double>((o + 1) * k, n_in);
+    const int i0 = std::min(static_cast<int>(a), n_in - s.per);
+    s.first[o] = std::max(i0, 0);
+    for (int j = 0; j < s.per && s.first[o] + j < n_in; ++j) {
+      const int i = s.first[o] + j;
+      s.weights[static_cast<size_t>(o) * s.per + j] =
+          static_cast<float>(std::max(0.0, (std::min<double>(i + 1, b) - std::max<double>(i, a)) / k));
+    }
+  }
+  return s;
+}
+}  // namespace
+
+namespace {
+// The mean of each n x n block (weighted by alpha), the rows and columns past the last whole
+// block left out: the cheap first step of a large shrink.
+eng::Picture block_mean(const eng::Picture& pic, int n) {
+  const int w = pic.width / n, h = pic.height / n;
+  eng::Picture out{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)};
+  const float cells = static_cast<float>(n * n);
+  const size_t stride = static_cast<size_t>(pic.width) * 4;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* top = &pic.rgba[static_cast<size_t>(y) * n * stride];
+    uint8_t* d = &out.rgba[static_cast<size_t>(y) * w * 4];
+    for (int x = 0; x < w; ++x, d += 4) {
+      uint32_t r = 0, g = 0, b = 0, a = 0;  // in registers: no store between the reads
+      for (int j = 0; j < n; ++j) {
+        const uint8_t* p = top + j * stride + static_cast<size_t>(x) * n * 4;
+        for (int i = 0; i < n; ++i, p += 4) {
+          const uint32_t pa = p[3];
+          r += pa * p[0], g += pa * p[1], b += pa * p[2], a += pa;
+        }
+      }
+      if (a == 0) {
+        d[0] = d[1] = d[2] = d[3] = 0;
+        continue;
+      }
+      const float inv = 1.0f / static_cast<float>(a);
+      d[0] = static_cast<uint8_t>(std::min(255.0f, static_cast<float>(r) * inv + 0.5f));
+      d[1] = static_cast<uint8_t>(std::min(255.0f, static_cast<float>(g) * inv + 0.5f));
+      d[2] = static_cast<uint8_t>(std::min(255.0f, static_cast<float>(b) * inv + 0.5f));
+      d[3] = static_cast<uint8_t>(std::min(255.0f, static_cast<float>(a) / cells + 0.5f));
+    }
+  }
+  return out;
+}
+}  // namespace
+
+eng::Picture shrink_to_fit(const eng::Picture& pic, int max_w, int max_h) {
+  if (pic.empty() || max_w <= 0 || max_h <= 0 || (pic.width <= max_w && pic.height <= max_h) ||
+      pic.rgba.size() < static_cast<size_t>(pic.width) * pic.height * 4)
+    return pic;
+  {
+    // Whole blocks first where the shrink is at least two to one and the blocks divide the
+    // picture exactly (a capture's 1080 x 1920 by 2, 3, 4...): the same means, far less work.
+    const double k0 = std::max(static_cast<double>(pic.width) / max_w, static_cast<double>(pic.height) / max_h);
+    const int n = static_cast<int>(k0);
+    if (n >= 2 && pic.width % n == 0 && pic.height % n == 0) {
+      eng::Picture blocks = block_mean(pic, n);
+      if (blocks.width <= max_w && blocks.height <= max_h) return blocks;
+      return shrink_to_fit(blocks, max_w, max_h);
+    }
+  }
+  const double k = std::min(static_cast<double>(max_w) / pic.width, static_cast<double>(max_h) / pic.height);
+  const int w = std::clamp(static_cast<int>(std::lround(pic.width * k)), 1, max_w);
+  const int h = std::clamp(static_cast<int>(std::lround(pic.height * k)), 1, max_h);
+  const Spans xs = area_spans(pic.width, w), ys = area_spans(pic.height, h);
+  eng::Picture out{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)};
+  // Each source row is shrunk across once (premultiplied by its alpha) into a ring of the
+  // last `ys.per` rows; each output row adds the rows it covers with their shares.
+  std::vector<float> ring(static_cast<size_t>(ys.per) * w * 4), acc(static_cast<size_t>(w) * 4);
+  std::vector<int> ring_row(ys.per, -1);
+  const auto across = [&](int sy) -> const float* {
+    float* dst = &ring[static_cast<size_t>(sy % ys.per) * w * 4];
+    if (ring_row[sy % ys.per] == sy) return dst;
+    ring_row[sy % ys.per] = sy;
+    const uint8_t* row = &pic.rgba[static_cast<size_t>(sy) * pic.width * 4];
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* p = row + static_cast<size_t>(xs.first[x]) * 4;
+      const float* wx = &xs.weights[static_cast<size_t>(x) * xs.per];
+      float q[4] = {0, 0, 0, 0};
+      for (int i = 0; i < xs.per; ++i, p += 4) {
+        const float wa = wx[i] * p[3];
+        q[0] += wa * p[0], q[1] += wa * p[1], q[2] += wa * p[2], q[3] += wa;
+      }
+      std::copy_n(q, 4, dst + static_cast<size_t>(x) * 4);
+    }
+    return dst;
+  };
+  const auto to8 = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f); };
+  for (int y = 0; y < h; ++y) {
+    std::fill(acc.begin(), acc.end(), 0.0f);
+    for (int j = 0; j < ys.per; ++j) {
+      const float wy = ys.weights[static_cast<size_t>(y) * ys.per + j];
+      if (wy <= 0) continue;
+      const float* src = across(ys.first[y] + j);
+      for (size_t i = 0; i < acc.size(); ++i) acc[i] += wy * src[i];
+    }
+    uint8_t* d = &out.rgba[static_cast<size_t>(y) * w * 4];
+    for (int x = 0; x < w; ++x, d += 4) {
+      const float* q = &acc[static_cast<size_t>(x) * 4];
+      if (q[3] <= 0) {
+        d[0] = d[1] = d[2] = d[3] = 0;
+        continue;
+      }
+      const float inv = 1.0f / q[3];
+      d[0] = to8(q[0] * inv), d[1] = to8(q[1] * inv), d[2] = to8(q[2] * inv), d[3] = to8(q[3]);
+    }
   }
   return out;
 }
@@ -183,14 +323,22 @@ eng::Routine TakeScreenshot::CaptureIt() {
     else
       ++saved_count_;
   }
-  last_picture_ = std::move(shot);
+  last_size_ = {shot.width, shot.height};
 
   show_controls(true);
   capturing_ = false;
   if (obj) {
+    // The preview is made at the size of its box, and the full picture goes.
     if (preview_sprite_.empty()) preview_sprite_ = fmt::format("capture:{}", id());
-    show_picture(*obj, last_picture_, preview_sprite_);
+    const eng::Vec2 box = box_of(*obj);
+    eng::Picture preview = box.x >= 1 && box.y >= 1
+                               ? shrink_to_fit(shot, static_cast<int>(std::ceil(box.x)), static_cast<int>(std::ceil(box.y)))
+                               : std::move(shot);
+    shot = eng::Picture{};
+    last_preview_size_ = {preview.width, preview.height};
+    show_picture(*obj, preview, preview_sprite_);
   }
+  shot = eng::Picture{};
   co_await eng::EndOfFrame();
   show(blink, true);
   co_await eng::Seconds(0.1);
@@ -199,14 +347,19 @@ eng::Routine TakeScreenshot::CaptureIt() {
   world().log().info(file);
 }
 
+eng::Vec2 TakeScreenshot::box_of(eng::Image& target) {
+  eng::Node& n = target.node();
+  if (!n.has_rect()) return {0, 0};
+  return boxes_.try_emplace(&target, n.rect().size).first->second;
+}
+
 void TakeScreenshot::show_picture(eng::Image& target, const eng::Picture& pic, const std::string& sprite_name) {
   world().sprites().add_picture(sprite_name, pic);
   target.set_sprite(eng::Sprite{sprite_name});
   // The whole picture, kept to its shape inside the box the scene gave the image.
   eng::Node& n = target.node();
   if (!n.has_rect() || pic.width <= 0 || pic.height <= 0) return;
-  auto [it, fresh] = boxes_.try_emplace(&target, n.rect().size);
-  const eng::Vec2 box = it->second;
+  const eng::Vec2 box = box_of(target);
   const float k = std::min(box.x / static_cast<float>(pic.width), box.y / static_cast<float>(pic.height));
   n.set_size({static_cast<float>(pic.width) * k, static_cast<float>(pic.height) * k});
 }

@@ -46,12 +46,18 @@ std::string capture_stamp(eng::SysSeconds local);
 
 // Rows start .. start + height - 1 (bottom-up) of a screen picture (rows top to bottom), as a
 // picture of its own; rows the screen lacks stay black.
-eng::Picture cut_rows(const eng::Picture& screen, int width, CaptureRows rows);
+// Cut in place when the screen is width pixels wide (the usual case: no second copy).
+eng::Picture cut_rows(eng::Picture screen, int width, CaptureRows rows);
 // The screen as read from a window comes in the window's pixels, which differ from the
 // game's screen size when the window is bigger or smaller: resampled (bilinear) to width x
 // height, so that the rows cut from it are the game's rows. A picture of that size already,
 // or an empty one, comes back as it is.
 eng::Picture fit_screen(eng::Picture screen, int width, int height);
+
+// The picture shrunk to fit inside max_w x max_h, kept to its shape, each pixel the
+// alpha-weighted mean of the pixels it covers; a picture that fits already comes back as it
+// is (never enlarged).
+eng::Picture shrink_to_fit(const eng::Picture& pic, int max_w, int max_h);
 
 // Draws the frame into pic: a border of `border` pixels in `colour`, and `label` (straight
 // alpha) in the bottom-right corner, kept inside the picture.
@@ -84,7 +90,10 @@ class TakeScreenshot : public eng::Component {
   static constexpr double kRepeatGap = 0.5;  // seconds: a double tap's second tap comes sooner
 
   // ---- what the last capture did (scripts and tests) ----------------------------------------
-  const eng::Picture& last_picture() const { return last_picture_; }
+  // The full picture is not kept once it is saved: the preview is the picture shrunk to the
+  // box it is shown in, and this is its size (0 x 0 before the first capture).
+  eng::Vec2i last_preview_size() const { return last_preview_size_; }
+  eng::Vec2i last_size() const { return last_size_; }  // the saved picture's size
   const std::string& last_file() const { return last_file_; }   // the name asked for
   const std::string& last_saved() const { return last_saved_; } // the path written, "" if none
   int saved_count() const { return saved_count_; }
@@ -100,7 +109,10 @@ class TakeScreenshot : public eng::Component {
   void show_picture(eng::Image& target, const eng::Picture& pic, const std::string& sprite_name);
   void show_controls(bool on);  // Ui and HideToo
 
-  eng::Picture last_picture_;
+  // The box (scene units, taken as pixels) that target was authored with.
+  eng::Vec2 box_of(eng::Image& target);
+
+  eng::Vec2i last_preview_size_{0, 0}, last_size_{0, 0};
   std::string last_file_, last_saved_;
   std::string preview_sprite_, picked_sprite_;
   std::map<const eng::Image*, eng::Vec2> boxes_;  // the authored size of obj and ScreenImg

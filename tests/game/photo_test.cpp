@@ -4,6 +4,8 @@
 // pick with a path, with none and with a picture that will not load; the storage permission.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/services/null_renderer.h"
@@ -52,6 +54,41 @@ TEST(CaptureRows, CutTheScreenBottomUp) {
   ASSERT_EQ(cut.height, 2);
   EXPECT_EQ(cut.rgba[0], 30);  // the picture's top row is screen row 2
   EXPECT_EQ(cut.rgba[8], 20);  // its bottom row is screen row 1
+  // Cut in place from a screen of the picture's width: the same rows.
+  const eng::Picture moved = salon::cut_rows(eng::Picture(screen), 2, {1, 2, false});
+  EXPECT_EQ(moved.rgba, cut.rgba);
+  EXPECT_EQ(moved.height, 2);
+  // A narrower picture than the screen, or rows past its top, are copied and filled black.
+  const eng::Picture narrow = salon::cut_rows(screen, 1, {3, 2, false});
+  ASSERT_EQ(narrow.rgba.size(), 8u);
+  EXPECT_EQ(narrow.rgba[0], 0);   // screen row 4 does not exist
+  EXPECT_EQ(narrow.rgba[4], 40);  // screen row 3 is the top row
+}
+
+TEST(ShrinkToFit, KeepsTheShapeAndAveragesWhatItCovers) {
+  struct Case {
+    int w, h, max_w, max_h, out_w, out_h;
+  } cases[] = {{1080, 1920, 540, 960, 540, 960}, {1080, 1536, 360, 640, 360, 512}, {1080, 1920, 2000, 2000, 1080, 1920},
+               {9, 3, 2, 2, 2, 1}, {1000, 1, 10, 10, 10, 1}};
+  for (const Case& c : cases) {
+    eng::Picture p{c.w, c.h, std::vector<uint8_t>(static_cast<size_t>(c.w) * c.h * 4, 90)};
+    const eng::Picture out = salon::shrink_to_fit(p, c.max_w, c.max_h);
+    EXPECT_EQ(out.width, c.out_w) << c.w << "x" << c.h;
+    EXPECT_EQ(out.height, c.out_h) << c.w << "x" << c.h;
+    EXPECT_EQ(out.rgba.size(), static_cast<size_t>(out.width) * out.height * 4);
+    EXPECT_EQ(out.rgba.front(), 90);
+    EXPECT_EQ(out.rgba.back(), 90);
+  }
+  // Stripes one pixel wide average to their mean; a clear pixel lends no colour.
+  eng::Picture stripes{4, 2, {}};
+  for (int i = 0; i < 8; ++i) stripes.rgba.insert(stripes.rgba.end(), {static_cast<uint8_t>(i % 2 ? 200 : 100), 0, 0, 255});
+  const eng::Picture half = salon::shrink_to_fit(stripes, 2, 1);
+  ASSERT_EQ(half.rgba.size(), 8u);
+  EXPECT_EQ(half.rgba[0], 150);
+  EXPECT_EQ(half.rgba[3], 255);
+  eng::Picture faded{2, 1, {255, 0, 0, 255, 0, 255, 0, 0}};
+  const eng::Picture one = salon::shrink_to_fit(faded, 1, 1);
+  EXPECT_EQ(one.rgba, (std::vector<uint8_t>{255, 0, 0, 128}));
 }
 
 TEST(CaptureStamp, LocalTimeInTheFileNamePattern) {
@@ -71,6 +108,13 @@ class PatternRenderer final : public eng::NullRenderer {
         q[0] = static_cast<uint8_t>(x % 251), q[1] = static_cast<uint8_t>(y % 251), q[2] = 7, q[3] = 255;
       }
     return p;
+  }
+  // The last whole picture uploaded into a texture (the preview).
+  eng::Picture uploaded;
+  void update_texture(eng::TextureId, eng::RectI r, const uint8_t* px, int pitch) override {
+    uploaded = eng::Picture{r.w, r.h, {}};
+    for (int y = 0; y < r.h; ++y)
+      uploaded.rgba.insert(uploaded.rgba.end(), px + static_cast<size_t>(y) * pitch, px + static_cast<size_t>(y) * pitch + r.w * 4);
   }
 };
 
@@ -94,14 +138,17 @@ class KeepingGallery final : public eng::Gallery {
   std::vector<std::pair<std::string, int>> loads;
 };
 
-struct Capture : test::GameWorld {
+// Made before the world, so that the world's sprite catalog uploads to it.
+struct PatternHolder {
   PatternRenderer renderer;
+};
+
+struct Capture : PatternHolder, test::GameWorld {
   KeepingGallery keeping;
   TakeScreenshot* shot = nullptr;
   eng::Node *ui = nullptr, *blink = nullptr, *next = nullptr, *preview = nullptr, *picked = nullptr;
 
-  Capture() {
-    w().services().renderer = &renderer;
+  Capture() : test::GameWorld(&renderer) {
     w().services().gallery = &keeping;
     clock.set(std::chrono::sys_days{std::chrono::year{2024} / 12 / 18} + std::chrono::hours{8} +
               std::chrono::minutes{32} + std::chrono::seconds{5});
@@ -173,12 +220,29 @@ TEST(TakeScreenshot, HidesTheControlsFlashesAndShowsThePictureItSaved) {
   EXPECT_FALSE(t.blink->active_self());
   EXPECT_TRUE(t.next->active_self());
   ASSERT_EQ(t.keeping.saved.size(), 1u);
-  // The preview shows the very picture that was saved, frame included, kept to its shape.
+  // The saved picture is whole; the preview is that picture, frame included, shrunk once to
+  // its 540 x 960 box: each preview pixel the mean of the 2 x 2 saved pixels under it.
   const eng::Picture& saved = t.keeping.saved[0].second;
-  EXPECT_EQ(t.shot->last_picture().rgba, saved.rgba);
+  ASSERT_EQ(saved.width, 1080);
+  ASSERT_EQ(saved.height, 1920);
+  EXPECT_EQ(t.shot->last_size(), (eng::Vec2i{1080, 1920}));
+  EXPECT_EQ(t.shot->last_preview_size(), (eng::Vec2i{540, 960}));
   EXPECT_EQ(t.shot->obj->sprite.name, "capture:" + std::to_string(t.shot->id()));
-  EXPECT_EQ(t.w().sprites().info(t.shot->obj->sprite.name).size, (eng::Vec2i{1080, 1920}));
+  EXPECT_EQ(t.w().sprites().info(t.shot->obj->sprite.name).size, (eng::Vec2i{540, 960}));
   EXPECT_EQ(t.preview->rect().size, (eng::Vec2{540, 960}));
+  const eng::Picture& shown = t.renderer.uploaded;
+  ASSERT_EQ(shown.width, 540);
+  ASSERT_EQ(shown.height, 960);
+  int worst = 0;
+  for (int y = 0; y < 960; y += 7)
+    for (int x = 0; x < 540; x += 5)
+      for (int c = 0; c < 4; ++c) {
+        int sum = 0;
+        for (int dy = 0; dy < 2; ++dy)
+          for (int dx = 0; dx < 2; ++dx) sum += saved.rgba[((static_cast<size_t>(2 * y + dy)) * 1080 + 2 * x + dx) * 4 + c];
+        worst = std::max(worst, std::abs(shown.rgba[(static_cast<size_t>(y) * 540 + x) * 4 + c] - (sum + 2) / 4));
+      }
+  EXPECT_LE(worst, 1);
   // The frame is in the picture: the corner pixel has the frame's colour, the screen had 0.
   EXPECT_EQ(saved.rgba[0], 255);
   EXPECT_EQ(saved.rgba[2], 184);
@@ -267,7 +331,7 @@ TEST(TakeScreenshot, AFailedOrRefusedSaveIsLoggedAndNotCounted) {
     EXPECT_EQ(t.shot->last_saved(), "");
     EXPECT_TRUE(t.logged("not saved: the gallery could not write it"));
     EXPECT_TRUE(t.next->active_self());  // the preview still shows
-    EXPECT_FALSE(t.shot->last_picture().empty());
+    EXPECT_EQ(t.shot->last_preview_size(), (eng::Vec2i{540, 960}));
   }
   {
     Capture t;

@@ -64,7 +64,8 @@ struct GameWorld {
 
   static constexpr double kFrame = 1.0 / 60.0;
 
-  GameWorld() {
+  // A renderer given here is the world's from the start (its sprite catalog uploads to it).
+  explicit GameWorld(eng::Renderer* renderer = nullptr) {
     eng::register_engine_types(registry);
     salon::register_game_types(registry);
     eng::Services s;
@@ -77,6 +78,7 @@ struct GameWorld {
     s.net = &net;
     s.gallery = &gallery;
     s.permissions = &permissions;
+    s.renderer = renderer;
     eng::WorldConfig config;
     config.assets_dir = built_assets();
     world = std::make_unique<eng::World>(s, registry, config);
