@@ -71,19 +71,14 @@ void BM_Stamp(benchmark::State& state) {
 }
 BENCHMARK(BM_Stamp)->Arg(32)->Arg(75);
 
-// The drag snakes across the layer in 60 px moves, rows 80 px apart. A frame is what the mask
-// component does: one move, measure(), then the changed part brought up to date and copied
-// out. Each pass over the layer flips the mode so the brush keeps working.
-template <bool kShaped>
-void drag_frame_bench(benchmark::State& state) {
-  auto s = kShaped ? make_shaped_layer(static_cast<float>(state.range(0))) : make_layer(static_cast<float>(state.range(0)));
-  Upload upload;
-  s.set_brush_scale(0.9f);
-  constexpr float kStep = 60, kRowGap = 80;
+// The path of the drags: 60 px moves across the layer, rows 80 px apart; each pass over the
+// layer flips the mode and starts a new stroke, so the brush keeps working.
+struct Snake {
+  static constexpr float kStep = 60, kRowGap = 80;
   float x = 0, y = 40, dir = 1;
-  s.begin_stroke();
-  s.stroke_to({x, y});
-  for (auto _ : state) {
+  eng::Vec2 at() const { return {x, y}; }
+  template <class Surface>
+  void next(Surface& s) {
     x += dir * kStep;
     if (x < 0 || x > kSize) {
       x -= dir * kStep;
@@ -95,7 +90,22 @@ void drag_frame_bench(benchmark::State& state) {
         s.begin_stroke();
       }
     }
-    s.stroke_to({x, y});
+  }
+};
+
+// The drag follows the snake. A frame is what the mask component does: one move, measure(),
+// then the changed part brought up to date and copied out.
+template <bool kShaped>
+void drag_frame_bench(benchmark::State& state) {
+  auto s = kShaped ? make_shaped_layer(static_cast<float>(state.range(0))) : make_layer(static_cast<float>(state.range(0)));
+  Upload upload;
+  s.set_brush_scale(0.9f);
+  Snake snake;
+  s.begin_stroke();
+  s.stroke_to(snake.at());
+  for (auto _ : state) {
+    snake.next(s);
+    s.stroke_to(snake.at());
     s.measure();
     benchmark::DoNotOptimize(s.progress());
     upload.copy(s);
@@ -117,27 +127,16 @@ void segment_bench(benchmark::State& state) {
   auto s = make_layer(static_cast<float>(state.range(0)));
   s.set_brush_scale(0.9f);
   const float spacing = s.brush_radius() / 4;
-  constexpr float kStep = 60, kRowGap = 80;
-  float x = 0, y = 40, dir = 1;
+  Snake snake;
   s.begin_stroke();
-  s.stroke_to({x, y});
+  s.stroke_to(snake.at());
   for (auto _ : state) {
-    const eng::Vec2 from{x, y};
-    x += dir * kStep;
-    if (x < 0 || x > kSize) {
-      x -= dir * kStep;
-      dir = -dir;
-      y += kRowGap;
-      if (y > kSize) {
-        y = 40;
-        flip_mode(s);
-        s.begin_stroke();
-      }
-    }
+    const eng::Vec2 from = snake.at();
+    snake.next(s);
     if constexpr (kSwept) {
-      s.stroke_to({x, y});
+      s.stroke_to(snake.at());
     } else {
-      const eng::Vec2 to{x, y};
+      const eng::Vec2 to = snake.at();
       const float len = std::hypot(to.x - from.x, to.y - from.y);
       for (float d = spacing; d < len; d += spacing) s.stamp(from + (to - from) * (d / len));
       s.stamp(to);

@@ -52,34 +52,13 @@ V load(const uint8_t* p) {
   return v;
 }
 
-// Writes the output alpha of 16 pixels: alpha * coverage / 255, rounded ((x + 1 + (x >> 8))
-// >> 8 is x / 255 rounded down for every x = a * c + 127 of two bytes), into the top byte of
-// each RGBA word.
-[[gnu::always_inline]] inline void show16(const uint8_t* alpha, const uint8_t* cov, uint8_t* out) {
-  static_assert(std::endian::native == std::endian::little);
+// Puts 16 shown alphas, each in the high byte of a 16-bit lane (s_lo the first eight, s_hi
+// the last), into the top byte of their RGBA words: each lane above a zero one.
+[[gnu::always_inline]] inline void put_top_bytes(uint16_t __attribute__((vector_size(16))) s_lo,
+                                                 uint16_t __attribute__((vector_size(16))) s_hi, uint8_t* out) {
   using U16x8 = uint16_t __attribute__((vector_size(16)));
   using U32x4 = uint32_t __attribute__((vector_size(16)));
-  const U8x16 a = load<U8x16>(alpha), c = load<U8x16>(cov), z8 = {};
-  // Bytes to 16-bit lanes, low and high halves: each byte next to a zero.
-  const auto lo = [&](U8x16 v) {
-    return reinterpret_cast<U16x8>(__builtin_shufflevector(v, z8, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
-  };
-  const auto hi = [&](U8x16 v) {
-    return reinterpret_cast<U16x8>(__builtin_shufflevector(v, z8, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
-  };
-  const auto div255 = [](U16x8 x) {
-    x += 127;
-    return (x + 1 + (x >> 8)) >> 8;
-  };
-  // Shown alpha in the high byte of each 16-bit lane, then each lane above a zero one: the
-  // top byte of a 32-bit word.
-  // Where the picture is opaque (most of a layer) the shown alpha is the coverage itself.
-  const U8x16 opaque = a == 255;
-  uint64_t all[2];
-  std::memcpy(all, &opaque, sizeof all);
-  const bool solid = (all[0] & all[1]) == ~uint64_t{0};
-  const U16x8 s_lo = (solid ? lo(c) : div255(lo(a) * lo(c))) << 8, s_hi = (solid ? hi(c) : div255(hi(a) * hi(c))) << 8,
-              z16 = {};
+  const U16x8 z16 = {};
   const U32x4 top[4] = {
       reinterpret_cast<U32x4>(__builtin_shufflevector(z16, s_lo, 0, 8, 1, 9, 2, 10, 3, 11)),
       reinterpret_cast<U32x4>(__builtin_shufflevector(z16, s_lo, 4, 12, 5, 13, 6, 14, 7, 15)),
@@ -94,26 +73,41 @@ V load(const uint8_t* p) {
   }
 }
 
+// Writes the output alpha of 16 pixels: alpha * coverage / 255, rounded ((x + 1 + (x >> 8))
+// >> 8 is x / 255 rounded down for every x = a * c + 127 of two bytes), into the top byte of
+// each RGBA word.
+[[gnu::always_inline]] inline void show16(const uint8_t* alpha, const uint8_t* cov, uint8_t* out) {
+  static_assert(std::endian::native == std::endian::little);
+  using U16x8 = uint16_t __attribute__((vector_size(16)));
+  const U8x16 a = load<U8x16>(alpha), c = load<U8x16>(cov), z8 = {};
+  // Bytes to 16-bit lanes, low and high halves: each byte next to a zero.
+  const auto lo = [&](U8x16 v) {
+    return reinterpret_cast<U16x8>(__builtin_shufflevector(v, z8, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+  };
+  const auto hi = [&](U8x16 v) {
+    return reinterpret_cast<U16x8>(__builtin_shufflevector(v, z8, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
+  };
+  const auto div255 = [](U16x8 x) {
+    x += 127;
+    return (x + 1 + (x >> 8)) >> 8;
+  };
+  // Shown alpha in the high byte of each 16-bit lane, then into the top byte of each word.
+  // Where the picture is opaque (most of a layer) the shown alpha is the coverage itself.
+  const U8x16 opaque = a == 255;
+  uint64_t all[2];
+  std::memcpy(all, &opaque, sizeof all);
+  const bool solid = (all[0] & all[1]) == ~uint64_t{0};
+  const U16x8 s_lo = (solid ? lo(c) : div255(lo(a) * lo(c))) << 8, s_hi = (solid ? hi(c) : div255(hi(a) * hi(c))) << 8;
+  put_top_bytes(s_lo, s_hi, out);
+}
+
 // show16 for 16 pixels of an opaque picture: the shown alpha is the coverage itself.
 [[gnu::always_inline]] inline void show16_opaque(U8x16 c, uint8_t* out) {
   using U16x8 = uint16_t __attribute__((vector_size(16)));
-  using U32x4 = uint32_t __attribute__((vector_size(16)));
   const U8x16 z8 = {};
   const U16x8 s_lo = reinterpret_cast<U16x8>(__builtin_shufflevector(z8, c, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23)),
-              s_hi = reinterpret_cast<U16x8>(__builtin_shufflevector(z8, c, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31)),
-              z16 = {};
-  const U32x4 top[4] = {
-      reinterpret_cast<U32x4>(__builtin_shufflevector(z16, s_lo, 0, 8, 1, 9, 2, 10, 3, 11)),
-      reinterpret_cast<U32x4>(__builtin_shufflevector(z16, s_lo, 4, 12, 5, 13, 6, 14, 7, 15)),
-      reinterpret_cast<U32x4>(__builtin_shufflevector(z16, s_hi, 0, 8, 1, 9, 2, 10, 3, 11)),
-      reinterpret_cast<U32x4>(__builtin_shufflevector(z16, s_hi, 4, 12, 5, 13, 6, 14, 7, 15)),
-  };
-  for (int g = 0; g < 4; ++g) {
-    U32x4 words;
-    std::memcpy(&words, out + g * 16, sizeof words);
-    words = (words & 0x00FFFFFFu) | top[g];
-    std::memcpy(out + g * 16, &words, sizeof words);
-  }
+              s_hi = reinterpret_cast<U16x8>(__builtin_shufflevector(z8, c, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
+  put_top_bytes(s_lo, s_hi, out);
 }
 
 void show_run(const uint8_t* alpha, const uint8_t* cov, uint8_t* out, int length) {
