@@ -88,7 +88,8 @@ struct Spans {
 Spans area_spans(int n_in, int n_out) {
   Spans s;
   const double k = static_cast<double>(n_in) / n_out;
-  s.per = static_cast<int>(std::ceil(k)) + 1;
+  // No more taps than the source has, so every tap of every output lies inside it.
+  s.per = std::min(static_cast<int>(std::ceil(k)) + 1, n_in);
   s.first.resize(n_out);
   s.weights.assign(static_cast<size_t>(n_out) * s.per, 0.0f);
   for (int o = 0; o < n_out; ++o) {
