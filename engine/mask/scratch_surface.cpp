@@ -322,18 +322,7 @@ ScratchSurface::ScratchSurface(int width, int height, std::span<const uint8_t> r
     counted_ += counted_mask_[i];
   }
   find_solid_spans(0, height_ - 1);
-  dirty_.resize(height_);
-  stale_.resize(height_);
-  row_strength_.assign(static_cast<size_t>(width_) + 2 * kChunk, 0);
-
-  if (std::isfinite(brush_radius) && brush_radius > 0) {
-    base_radius_ = brush_radius;
-  } else {
-    spdlog::error("erasable layer: brush radius {} is not a positive size; using 1 pixel", brush_radius);
-  }
-  build_brush();
-  dirty_.add_all(width_, height_);  // the output starts as the picture itself
-  measure();
+  finish_setup(brush_radius);
 }
 
 ScratchSurface::ScratchSurface(int width, int height, float brush_radius) {
@@ -350,16 +339,23 @@ ScratchSurface::ScratchSurface(int width, int height, float brush_radius) {
   coverage_.assign(count, 255);
   solid_x0_.assign(static_cast<size_t>(height_), 0);  // no solid runs until the rows come
   solid_x1_.assign(static_cast<size_t>(height_), -1);
+  finish_setup(brush_radius);
+}
+
+// What both ways of making a layer share once its pixel buffers are filled: the row records,
+// the brush and the first measure. The whole output starts out to be uploaded.
+void ScratchSurface::finish_setup(float brush_radius) {
   dirty_.resize(height_);
   stale_.resize(height_);
   row_strength_.assign(static_cast<size_t>(width_) + 2 * kChunk, 0);
+
   if (std::isfinite(brush_radius) && brush_radius > 0) {
     base_radius_ = brush_radius;
   } else {
     spdlog::error("erasable layer: brush radius {} is not a positive size; using 1 pixel", brush_radius);
   }
   build_brush();
-  dirty_.add_all(width_, height_);
+  dirty_.add_all(width_, height_);  // the output starts as the picture itself
   measure();
 }
 

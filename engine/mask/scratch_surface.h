@@ -160,6 +160,7 @@ class ScratchSurface {
   };
 
   void build_brush();
+  void finish_setup(float brush_radius);  // the end of both constructors
   // Brushes the capsule around a..b; skip_back leaves out what lies behind a (already done
   // by the segment that ended there). `exact` sums the strength round the ends for every
   // pixel instead of taking it from the end tables.
