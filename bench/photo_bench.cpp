@@ -1,12 +1,15 @@
 // The photo path: the time from TakeAShot to the picture's file on disk in the photo studio
-// drawn on the software frame (one frame: the screen read back, the rows cut, the frame drawn
-// in, the PNG written and synced), with the size of the saved file; and the album with fifty
+// drawn on the software frame (the frame read back, then the frames that cut, frame, encode
+// and shrink it a band at a time and the one that syncs the file and puts it in place), with
+// the size of the saved file and the longest of those frames; and the album with fifty
 // photos: the time to list them and load every thumbnail, and the memory it takes at its
 // peak (heap bytes counted here, and the growth of the process's resident peak).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -99,21 +102,41 @@ void BM_TakeAShotToFile(benchmark::State& state) {
     return;
   }
   uintmax_t bytes = 0;
+  double read_frame_ms = 0, worst_after_ms = 0, frames = 0;
   for (auto _ : state) {
+    const int saved_before = shot->saved_count();
     shot->TakeAShot();
-    st.world->frame(1.0 / 60);  // drawn without the controls, read back and saved at its end
+    // The frame drawn without the controls and read back, then the frames of the save, up to
+    // the one that puts the file in place.
+    for (int i = 0; i == 0 || shot->saving(); ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      st.world->frame(1.0 / 60);
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      if (i == 0) read_frame_ms = std::max(read_frame_ms, ms);
+      else worst_after_ms = std::max(worst_after_ms, ms);
+      frames = i + 1;
+      if (i > 600) break;
+    }
     state.PauseTiming();
-    if (shot->last_saved().empty()) {
+    if (shot->saved_count() != saved_before + 1 || shot->last_saved().empty()) {
       state.SkipWithError("the photo was not saved");
       break;
     }
-    bytes = fs::file_size(shot->last_saved());
-    fs::remove(shot->last_saved());
-    st.run(0.2);  // the flash and the preview
+    std::error_code ec;
+    bytes = fs::file_size(shot->last_saved(), ec);
+    if (ec) {
+      state.SkipWithError(("the saved photo cannot be read: " + ec.message()).c_str());
+      break;
+    }
+    fs::remove(shot->last_saved(), ec);
+    st.run(salon::TakeScreenshot::kRepeatGap + 0.1);  // the flash, the preview, past the double-tap gap
     state.ResumeTiming();
   }
   state.counters["file_bytes"] = static_cast<double>(bytes);
-  state.SetLabel("one drawn frame with the capture, 1080 x 1920 RGB PNG");
+  state.counters["frames_to_file"] = frames;
+  state.counters["read_frame_ms_max"] = read_frame_ms;
+  state.counters["later_frame_ms_max"] = worst_after_ms;
+  state.SetLabel("drawn frames from the tap to the file in place, 1080 x 1920 RGB PNG");
 }
 BENCHMARK(BM_TakeAShotToFile)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -141,7 +164,7 @@ void BM_AlbumWithFiftyPhotos(benchmark::State& state) {
   for (int i = 0; i < 50 && shot; ++i) {
     st.clock.advance(std::chrono::seconds(1));
     shot->TakeAShot();
-    st.run(0.2);
+    st.run(salon::TakeScreenshot::kRepeatGap + 0.1);  // saved, and past the double-tap gap
   }
   const size_t saved = st.gallery.list_album("Sunny Salon").size();
   for (auto _ : state) {

@@ -1,6 +1,7 @@
 // Hitches over scripted visits: the girl's and the man's spa sections of the built-in demo
 // (from the menu through the loading screen, every stage, on to the next scene), and a girl's
-// whole visit through every scene, played on a world without drawing, each frame timed.
+// whole visit through every scene, played on a world without drawing, each frame timed (and
+// again with its photos read from a screen picture and saved to a gallery folder).
 // Reports the longest logic frame, the longest that did not load a scene, the 99th
 // percentile and how many frames took over 4 ms. A stage start used to decode its layer's
 // picture and build its buffers inside the frame (15-20 ms); the tray now builds the next
@@ -18,6 +19,10 @@
 #include <vector>
 
 #include "bench/headless_frame.h"
+#include "bench/temp_dir.h"
+#include "engine/services/null_renderer.h"
+#include "engine/ui/png_decode.h"
+#include "platform/desktop/desktop_gallery.h"
 #include "engine/tree/world.h"
 #include "engine/scene/scene_library.h"
 #include "engine/script/script_host.h"
@@ -45,8 +50,26 @@ class QuietHost final : public eng::ScriptHost {
   void gallery_cancel() override {}
 };
 
+// A renderer that draws nothing and reads back a real picture of the screen (the menu's
+// background), so that a capture copies, frames, shrinks and encodes what a phone would.
+class ReadBackOnly final : public eng::NullRenderer {
+ public:
+  ReadBackOnly() {
+    if (auto pic = eng::decode_png(bench::assets() / "art" / "bg_menu.png"); pic && pic->width == screen.x && pic->height == screen.y)
+      frame_ = std::move(*pic);
+    else
+      frame_ = eng::Picture{screen.x, screen.y, std::vector<uint8_t>(static_cast<size_t>(screen.x) * screen.y * 4, 128)};
+  }
+  eng::Picture read_screen() override { return frame_; }
+
+ private:
+  eng::Picture frame_;
+};
+
 // Plays `script` on a world without drawing, timing every frame, into the bench's counters.
-void time_frames(benchmark::State& state, const std::string& script, const char* label) {
+// With `saving`, photos are read back from a renderer that draws nothing and saved to a
+// gallery in a temp folder (on the disk, flushed as the game does).
+void time_frames(benchmark::State& state, const std::string& script, const char* label, bool saving = false) {
   for (auto _ : state) {
     eng::SilentAudio audio{bench::assets()};
     eng::MemoryStore store;
@@ -56,6 +79,13 @@ void time_frames(benchmark::State& state, const std::string& script, const char*
     eng::Services services;
     services.audio = &audio;
     services.store = &store;
+    bench::TempDir dir{"salon-visit-photos"};
+    eng::DesktopGallery gallery{dir.path.empty() ? std::filesystem::path("salon-visit-photos") : dir.path};
+    ReadBackOnly read_back;
+    if (saving) {
+      services.gallery = &gallery;
+      services.renderer = &read_back;
+    }
     eng::World world(services, registry, eng::WorldConfig{bench::assets(), bench::kScreen});
     world.load_scene_now("MainMenu");
     std::vector<double> all, steady;  // milliseconds; steady: frames that loaded no scene
@@ -84,6 +114,7 @@ void time_frames(benchmark::State& state, const std::string& script, const char*
     state.counters["p99_ms"] = sorted[sorted.size() * 99 / 100];
     state.counters["over_4ms"] =
         static_cast<double>(std::count_if(steady.begin(), steady.end(), [](double ms) { return ms > 4; }));
+    if (saving) state.counters["photos_saved"] = static_cast<double>(gallery.list_pictures().size());
   }
 }
 
@@ -120,8 +151,10 @@ void BM_WholeVisitFrames(benchmark::State& state) {
   };
   for (std::string line; std::getline(file, line);)
     if (!looks_at_photos(line)) text << line << "\n";
-  time_frames(state, text.str(), "whole_visit.salon");
+  time_frames(state, text.str(), "whole_visit.salon", state.range(0) != 0);
 }
-BENCHMARK(BM_WholeVisitFrames)->Iterations(1)->Unit(benchmark::kSecond);
+// 0: no renderer, no gallery (the photos are black and go nowhere); 1: photos of a real
+// screen picture saved to a gallery in a temp folder.
+BENCHMARK(BM_WholeVisitFrames)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

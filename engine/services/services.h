@@ -141,6 +141,18 @@ struct Picture {
   bool empty() const { return width <= 0 || height <= 0; }
 };
 
+// One picture handed to the gallery a band of rows at a time, so that a photo's save can be
+// spread over several frames. Dropped before finish(), it leaves nothing in the gallery.
+class PictureSave {
+ public:
+  virtual ~PictureSave() = default;
+  // The next `rows` rows (top to bottom), each width x 4 bytes of RGBA, `pitch` bytes after
+  // the one before. False once the save has failed (later rows are ignored; finish says so).
+  virtual bool write_rows(const uint8_t* rgba, int rows, size_t pitch) = 0;
+  // After the last row: the path written, as save_png returns it; empty on failure (logged).
+  virtual std::string finish() = 0;
+};
+
 class Gallery {
  public:
   virtual ~Gallery() = default;
@@ -148,6 +160,9 @@ class Gallery {
   // replaces a saved picture: a name already taken gets a numeric suffix before ".png".
   // Returns the path written, or empty on failure (logged).
   virtual std::string save_png(std::string_view album, std::string_view file, const Picture& pic) = 0;
+  // The same save given a band of rows at a time. A gallery that cannot write as the rows
+  // come keeps them and calls save_png once they are all there (this default).
+  virtual std::unique_ptr<PictureSave> begin_png(std::string_view album, std::string_view file, int width, int height);
   // Lets the player pick a picture; calls back with its path, or empty when cancelled.
   virtual void pick_picture(std::function<void(std::string)> done) = 0;
   // Loads and scales down to fit max_size (<= 0: no limit). nullopt when it cannot be loaded.
@@ -159,6 +174,38 @@ class Gallery {
   // else in the folder is touched. How many went, or -1 when the album could not be read.
   virtual int delete_album(std::string_view /*album*/) { return 0; }
 };
+
+// The gallery's save of rows kept until the last one came: one save_png at finish.
+class KeptRowsSave final : public PictureSave {
+ public:
+  KeptRowsSave(Gallery& gallery, std::string_view album, std::string_view file, int width, int height)
+      : gallery_(gallery), album_(album), file_(file) {
+    pic_.width = width > 0 ? width : 0;
+    pic_.height = height > 0 ? height : 0;
+    pic_.rgba.reserve(static_cast<size_t>(pic_.width) * pic_.height * 4);
+  }
+  bool write_rows(const uint8_t* rgba, int rows, size_t pitch) override {
+    const size_t row = static_cast<size_t>(pic_.width) * 4;
+    for (int y = 0; y < rows && pic_.rgba.size() < row * pic_.height; ++y)
+      pic_.rgba.insert(pic_.rgba.end(), rgba + y * pitch, rgba + y * pitch + row);
+    return true;
+  }
+  std::string finish() override {
+    // Rows missing: the picture is not whole, and the gallery is told so (it refuses it).
+    if (pic_.rgba.size() < static_cast<size_t>(pic_.width) * pic_.height * 4) pic_.height = 0;
+    return gallery_.save_png(album_, file_, pic_);
+  }
+
+ private:
+  Gallery& gallery_;
+  std::string album_, file_;
+  Picture pic_;
+};
+
+inline std::unique_ptr<PictureSave> Gallery::begin_png(std::string_view album, std::string_view file, int width,
+                                                       int height) {
+  return std::make_unique<KeptRowsSave>(*this, album, file, width, height);
+}
 
 class Permissions {
  public:

@@ -181,6 +181,29 @@ std::string DesktopGallery::save_png(std::string_view album, std::string_view fi
   return written.string();
 }
 
+namespace {
+class PngFileSave final : public PictureSave {
+ public:
+  PngFileSave(const fs::path& target, int width, int height) : writer_(target, width, height, PngChannels::Rgb) {}
+  bool write_rows(const uint8_t* rgba, int rows, size_t pitch) override { return writer_.write_rows(rgba, rows, pitch); }
+  std::string finish() override {
+    const fs::path written = writer_.finish_new();
+    if (written.empty()) spdlog::error("gallery: {}", printable_name(writer_.error()));
+    return written.string();
+  }
+
+ private:
+  PngRowWriter writer_;
+};
+}  // namespace
+
+std::unique_ptr<PictureSave> DesktopGallery::begin_png(std::string_view album, std::string_view file, int width,
+                                                       int height) {
+  std::string name = clean_name(file, "picture");
+  if (!is_png_name(name)) name += ".png";
+  return std::make_unique<PngFileSave>(base_ / clean_name(album, "Album") / name, width, height);
+}
+
 std::optional<Picture> DesktopGallery::load_picture(std::string_view path, int max_size) {
   return load_picture(path, max_size, nullptr);
 }

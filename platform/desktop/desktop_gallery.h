@@ -8,6 +8,7 @@
 //   [x] save 24-bit RGB PNG (alpha dropped), atomically: a temp file in the same folder,
 //       flushed to disk, then linked into place; a name already taken (two photos in one
 //       second) gets a numeric suffix ("x_2.png"), so a saved picture is never replaced
+//   [x] save a band of rows at a time (begin_png), encoded as they come
 //   [x] list one album's pictures, newest first (the game's album viewer)
 //   [x] load PNG (any bit depth, palette, grey, interlaced), scaled down with a box filter
 //       to fit a maximum size, keeping the aspect, a row at a time (a 64-megapixel photo
@@ -42,6 +43,10 @@ class DesktopGallery final : public Gallery {
 
   std::string save_png(std::string_view album, std::string_view file,
                        const Picture& pic) override;
+  // Each band of rows is encoded into the album's temp file as it comes; finish flushes the
+  // file to the disk and links it into place as save_png does.
+  std::unique_ptr<PictureSave> begin_png(std::string_view album, std::string_view file, int width,
+                                         int height) override;
   std::optional<Picture> load_picture(std::string_view path, int max_size) override;
   // The same, stopped early (nullopt, logged as cancelled) once `cancel` is set. Decodes run
   // a row at a time straight to the size asked, and the memory of the decodes running at

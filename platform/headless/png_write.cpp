@@ -1,4 +1,4 @@
-// PNG writing through libpng's row interface, into a temp file renamed into place.
+// PNG writing through libpng's row interface, into a temp file put in place at the end.
 #include "platform/headless/png_write.h"
 
 #include <fmt/format.h>
@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csetjmp>
@@ -48,53 +49,29 @@ void on_png_flush(png_structp png) {
   if (std::fflush(out->file) != 0) png_error(png, std::strerror(errno));
 }
 
-// Encodes the picture row by row straight from its RGBA bytes; for RGB libpng drops each
-// pixel's fourth byte. libpng reports errors by a long jump back to the setjmp here, so this
-// function keeps only plain locals.
-bool encode_png(PngOutput& out, const Picture& pic, bool rgb) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out, on_png_error, on_png_warning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    std::snprintf(out.message, sizeof out.message, "out of memory");
-    png_destroy_write_struct(&png, nullptr);
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_set_write_fn(png, &out, on_png_write, on_png_flush);
+// libpng reports errors by a long jump back to the setjmp of the function that called it, so
+// each of these keeps only plain locals and returns false after a jump.
+bool png_start(png_structp png, png_infop info, int width, int height, bool rgb) {
+  if (setjmp(png_jmpbuf(png))) return false;
   png_set_compression_level(png, Z_BEST_SPEED);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(pic.width), static_cast<png_uint_32>(pic.height), 8,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  if (rgb) png_set_filler(png, 0, PNG_FILLER_AFTER);
-  for (int y = 0; y < pic.height; ++y) png_write_row(png, pic.rgba.data() + static_cast<size_t>(y) * pic.width * 4);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
+  if (rgb) png_set_filler(png, 0, PNG_FILLER_AFTER);  // libpng drops each pixel's fourth byte
   return true;
 }
 
-// Writes the whole file and flushes it to the disk; the reason in `why` when it fails.
-bool write_file(const fs::path& path, const Picture& pic, bool rgb, std::string& why) {
-  PngOutput out;
-  out.file = std::fopen(path.c_str(), "wb");
-  if (!out.file) {
-    why = std::strerror(errno);
-    return false;
-  }
-  bool ok = encode_png(out, pic, rgb);
-  if (!ok) why = out.message;
-  if (ok && (std::fflush(out.file) != 0 || fsync(fileno(out.file)) != 0)) {
-    ok = false;
-    why = std::strerror(errno);
-  }
-  if (std::fclose(out.file) != 0 && ok) {
-    ok = false;
-    why = std::strerror(errno);
-  }
-  return ok;
+bool png_rows(png_structp png, const uint8_t* rgba, int rows, size_t pitch) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  for (int y = 0; y < rows; ++y) png_write_row(png, rgba + static_cast<size_t>(y) * pitch);
+  return true;
+}
+
+bool png_end(png_structp png) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_write_end(png, nullptr);
+  return true;
 }
 
 // A temp name beside the file, hidden from folder listings and unique to this process and
@@ -106,73 +83,184 @@ fs::path temp_beside(const fs::path& file) {
 
 }  // namespace
 
-bool write_png(const Picture& pic, const fs::path& file, PngChannels channels, std::string* error) {
-  if (pic.empty() || pic.rgba.size() < static_cast<size_t>(pic.width) * pic.height * 4)
-    return fail(error, "not writing " + file.string() + ": the picture is empty or its pixels are missing");
-  std::error_code ec;
-  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-  if (ec) return fail(error, "cannot make the folder " + file.parent_path().string() + ": " + ec.message());
+struct PngRowWriter::State {
+  fs::path file, temp;
+  int width = 0, height = 0, rows = 0;
+  bool rgb = true;
+  PngOutput out;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  bool failed = false, finished = false;
+  std::string error;
 
-  const fs::path temp = temp_beside(file);
-  std::string why;
-  if (!write_file(temp, pic, channels == PngChannels::Rgb, why)) {
-    fs::remove(temp, ec);
-    return fail(error, "cannot write " + file.string() + ": " + why);
+  // Stops the write for good: libpng and the file closed, the temp file removed.
+  void stop(std::string why) {
+    if (png) png_destroy_write_struct(&png, &info);
+    png = nullptr, info = nullptr;
+    if (out.file) std::fclose(out.file);
+    out.file = nullptr;
+    if (!temp.empty()) {
+      std::error_code ec;
+      fs::remove(temp, ec);
+      temp.clear();
+    }
+    if (!failed && !why.empty()) error = std::move(why);
+    failed = failed || !error.empty();
   }
-  fs::rename(temp, file, ec);
+};
+
+PngRowWriter::PngRowWriter(fs::path file, int width, int height, PngChannels channels) : s_(std::make_unique<State>()) {
+  State& s = *s_;
+  s.file = std::move(file);
+  s.width = width, s.height = height, s.rgb = channels == PngChannels::Rgb;
+  if (width <= 0 || height <= 0) {
+    s.stop("not writing " + s.file.string() + ": the picture is empty or its pixels are missing");
+    return;
+  }
+  std::error_code ec;
+  if (s.file.has_parent_path()) fs::create_directories(s.file.parent_path(), ec);
   if (ec) {
-    why = ec.message();
-    fs::remove(temp, ec);
-    return fail(error, "cannot put " + file.string() + " in place: " + why);
+    s.stop("cannot make the folder " + s.file.parent_path().string() + ": " + ec.message());
+    return;
+  }
+  s.temp = temp_beside(s.file);
+  s.out.file = std::fopen(s.temp.c_str(), "wb");
+  if (!s.out.file) {
+    const std::string why = std::strerror(errno);
+    s.temp.clear();  // nothing was made
+    s.stop("cannot write " + s.file.string() + ": " + why);
+    return;
+  }
+  s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s.out, on_png_error, on_png_warning);
+  s.info = s.png ? png_create_info_struct(s.png) : nullptr;
+  if (!s.info) {
+    s.stop("cannot write " + s.file.string() + ": out of memory");
+    return;
+  }
+  png_set_write_fn(s.png, &s.out, on_png_write, on_png_flush);
+  if (!png_start(s.png, s.info, width, height, s.rgb)) s.stop("cannot write " + s.file.string() + ": " + s.out.message);
+}
+
+PngRowWriter::~PngRowWriter() {
+  if (!s_->finished) s_->stop({});
+}
+
+bool PngRowWriter::ok() const { return !s_->failed; }
+const std::string& PngRowWriter::error() const { return s_->error; }
+int PngRowWriter::rows_written() const { return s_->rows; }
+
+bool PngRowWriter::write_rows(const uint8_t* rgba, int rows, size_t pitch) {
+  State& s = *s_;
+  if (s.failed || s.finished || !s.png) return false;
+  rows = std::min(rows, s.height - s.rows);
+  if (rows <= 0) return true;
+  if (!png_rows(s.png, rgba, rows, pitch)) {
+    s.stop("cannot write " + s.file.string() + ": " + s.out.message);
+    return false;
+  }
+  s.rows += rows;
+  return true;
+}
+
+bool PngRowWriter::end_file() {
+  State& s = *s_;
+  if (s.failed || s.finished || !s.png) return false;
+  if (s.rows < s.height) {
+    s.stop(fmt::format("cannot write {}: {} of its {} rows were given", s.file.string(), s.rows, s.height));
+    return false;
+  }
+  if (!png_end(s.png)) {
+    s.stop("cannot write " + s.file.string() + ": " + s.out.message);
+    return false;
+  }
+  png_destroy_write_struct(&s.png, &s.info);
+  s.png = nullptr, s.info = nullptr;
+  if (std::fflush(s.out.file) != 0 || fsync(fileno(s.out.file)) != 0) {
+    s.stop("cannot write " + s.file.string() + ": " + std::strerror(errno));
+    return false;
+  }
+  const int closed = std::fclose(s.out.file);
+  s.out.file = nullptr;
+  if (closed != 0) {
+    s.stop("cannot write " + s.file.string() + ": " + std::strerror(errno));
+    return false;
   }
   return true;
 }
 
-fs::path write_png_new(const Picture& pic, const fs::path& file, PngChannels channels, std::string* error) {
-  if (pic.empty() || pic.rgba.size() < static_cast<size_t>(pic.width) * pic.height * 4) {
-    fail(error, "not writing " + file.string() + ": the picture is empty or its pixels are missing");
-    return {};
-  }
+bool PngRowWriter::finish_replace() {
+  if (!end_file()) return false;
+  State& s = *s_;
   std::error_code ec;
-  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+  fs::rename(s.temp, s.file, ec);
   if (ec) {
-    fail(error, "cannot make the folder " + file.parent_path().string() + ": " + ec.message());
-    return {};
+    s.stop("cannot put " + s.file.string() + " in place: " + ec.message());
+    return false;
   }
-  const fs::path temp = temp_beside(file);
-  std::string why;
-  if (!write_file(temp, pic, channels == PngChannels::Rgb, why)) {
-    fs::remove(temp, ec);
-    fail(error, "cannot write " + file.string() + ": " + why);
-    return {};
-  }
-  const std::string stem = file.stem().string(), ext = file.extension().string();
+  s.temp.clear();
+  s.finished = true;
+  return true;
+}
+
+fs::path PngRowWriter::finish_new() {
+  if (!end_file()) return {};
+  State& s = *s_;
+  std::error_code ec;
+  const std::string stem = s.file.stem().string(), ext = s.file.extension().string();
   for (int n = 1; n < 10000; ++n) {
-    const fs::path target = n == 1 ? file : file.parent_path() / fmt::format("{}_{}{}", stem, n, ext);
-    if (::link(temp.c_str(), target.c_str()) == 0) {
-      fs::remove(temp, ec);
+    const fs::path target = n == 1 ? s.file : s.file.parent_path() / fmt::format("{}_{}{}", stem, n, ext);
+    if (::link(s.temp.c_str(), target.c_str()) == 0) {
+      fs::remove(s.temp, ec);
+      s.temp.clear();
+      s.finished = true;
       return target;
     }
     if (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV || errno == EMLINK) {
       // A file system without hard links: rename onto a name that does not exist yet.
       if (fs::exists(target, ec)) continue;
-      fs::rename(temp, target, ec);
-      if (!ec) return target;
-      why = ec.message();
-      fs::remove(temp, ec);
-      fail(error, "cannot put " + target.string() + " in place: " + why);
-      return {};
+      fs::rename(s.temp, target, ec);
+      if (ec) {
+        s.stop("cannot put " + target.string() + " in place: " + ec.message());
+        return {};
+      }
+      s.temp.clear();
+      s.finished = true;
+      return target;
     }
     if (errno != EEXIST) {
-      why = std::strerror(errno);
-      fs::remove(temp, ec);
-      fail(error, "cannot put " + target.string() + " in place: " + why);
+      s.stop("cannot put " + target.string() + " in place: " + std::strerror(errno));
       return {};
     }
   }
-  fs::remove(temp, ec);
-  fail(error, "cannot put " + file.string() + " in place: every numbered name is taken");
+  s.stop("cannot put " + s.file.string() + " in place: every numbered name is taken");
   return {};
+}
+
+namespace {
+bool has_pixels(const Picture& pic) {
+  return !pic.empty() && pic.rgba.size() >= static_cast<size_t>(pic.width) * pic.height * 4;
+}
+}  // namespace
+
+bool write_png(const Picture& pic, const fs::path& file, PngChannels channels, std::string* error) {
+  if (!has_pixels(pic))
+    return fail(error, "not writing " + file.string() + ": the picture is empty or its pixels are missing");
+  PngRowWriter w(file, pic.width, pic.height, channels);
+  w.write_rows(pic.rgba.data(), pic.height, static_cast<size_t>(pic.width) * 4);
+  if (w.finish_replace()) return true;
+  return fail(error, w.error());
+}
+
+fs::path write_png_new(const Picture& pic, const fs::path& file, PngChannels channels, std::string* error) {
+  if (!has_pixels(pic)) {
+    fail(error, "not writing " + file.string() + ": the picture is empty or its pixels are missing");
+    return {};
+  }
+  PngRowWriter w(file, pic.width, pic.height, channels);
+  w.write_rows(pic.rgba.data(), pic.height, static_cast<size_t>(pic.width) * 4);
+  fs::path written = w.finish_new();
+  if (written.empty()) fail(error, w.error());
+  return written;
 }
 
 }  // namespace eng

@@ -9,9 +9,14 @@
 //      it to the disk and renames it over the file, so a failed or interrupted write never
 //      leaves half a picture under the real name (an existing file is replaced whole).
 //  [x] Failures (empty picture, folder not writable, disk full) return false and say why.
+//  [x] PngRowWriter: the same file written a band of rows at a time (a photo saved over
+//      several frames); dropped before it is finished, it leaves nothing behind.
 //  [ ] No file name cleaning: callers that take names from scenes clean them first.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/services/services.h"
@@ -29,5 +34,34 @@ bool write_png(const Picture& picture, const std::filesystem::path& file, PngCha
 // the same name at once both keep their pictures. Returns the path written, empty on failure.
 std::filesystem::path write_png_new(const Picture& picture, const std::filesystem::path& file,
                                     PngChannels channels = PngChannels::Rgb, std::string* error = nullptr);
+
+// A PNG of width x height written a band of rows at a time (top to bottom) into a hidden
+// temp file beside `file`, then flushed to the disk and put in place by one of the finishes.
+// The folder is made and the temp file opened when it is made; a failure there, or in any
+// later step (a full disk, an I/O error), makes every later call return false and error()
+// say why. Dropped before a finish succeeds, it removes its temp file.
+class PngRowWriter {
+ public:
+  PngRowWriter(std::filesystem::path file, int width, int height, PngChannels channels = PngChannels::Rgb);
+  ~PngRowWriter();
+  PngRowWriter(const PngRowWriter&) = delete;
+  PngRowWriter& operator=(const PngRowWriter&) = delete;
+
+  bool ok() const;
+  const std::string& error() const;
+  int rows_written() const;
+  // The next `rows` rows of RGBA pixels, each `pitch` bytes after the one before. Rows past
+  // the picture's height are ignored. False once the write has failed.
+  bool write_rows(const uint8_t* rgba, int rows, size_t pitch);
+  // After the last row: under the file's name, replacing a file of that name (write_png).
+  bool finish_replace();
+  // After the last row: under the first free name (write_png_new); empty on failure.
+  std::filesystem::path finish_new();
+
+ private:
+  struct State;
+  bool end_file();  // the PNG's end, flush, sync, close
+  std::unique_ptr<State> s_;
+};
 
 }  // namespace eng

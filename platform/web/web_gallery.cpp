@@ -16,6 +16,30 @@ std::string WebGallery::save_png(std::string_view album, std::string_view file, 
   return path;
 }
 
+namespace {
+// The album's own save, flushed to IndexedDB and offered as a download once it is written.
+class OfferedSave final : public PictureSave {
+ public:
+  explicit OfferedSave(std::unique_ptr<PictureSave> inner) : inner_(std::move(inner)) {}
+  bool write_rows(const uint8_t* rgba, int rows, size_t pitch) override { return inner_->write_rows(rgba, rows, pitch); }
+  std::string finish() override {
+    std::string path = inner_->finish();
+    if (path.empty()) return path;
+    web::flush_saved();
+    web::offer_download(path, std::filesystem::path(path).filename().string());
+    return path;
+  }
+
+ private:
+  std::unique_ptr<PictureSave> inner_;
+};
+}  // namespace
+
+std::unique_ptr<PictureSave> WebGallery::begin_png(std::string_view album, std::string_view file, int width,
+                                                   int height) {
+  return std::make_unique<OfferedSave>(album_.begin_png(album, file, width, height));
+}
+
 void WebGallery::pick_picture(std::function<void(std::string)> done) {
   auto waiting = std::move(pending_);
   pending_ = std::move(done);

@@ -21,6 +21,9 @@ class WebGallery final : public Gallery {
   explicit WebGallery(std::filesystem::path album_folder);
 
   std::string save_png(std::string_view album, std::string_view file, const Picture& pic) override;
+  // Encoded as the rows come, as on the desktop; flushed and offered at finish.
+  std::unique_ptr<PictureSave> begin_png(std::string_view album, std::string_view file, int width,
+                                         int height) override;
   void pick_picture(std::function<void(std::string)> done) override;
   std::optional<Picture> load_picture(std::string_view path, int max_size) override;
   std::vector<std::string> list_album(std::string_view album) override { return album_.list_album(album); }

@@ -93,10 +93,11 @@ TEST(NailArt, OffersTheFingersInOrderAndEndsAfterTheFifth) {
   EXPECT_EQ(shot->capture_count(), 0);
   t.run(0.3);
   EXPECT_EQ(shot->capture_count(), 1);
+  t.run(0.5);  // saved a band a frame
   ASSERT_EQ(t.gallery.saved.size(), 1u);
   EXPECT_EQ(t.gallery.saved[0].album, "Sunny Salon");
   EXPECT_TRUE(t.gallery.saved[0].file.starts_with("NailArt_"));
-  t.run(1.1);
+  t.run(0.6);
   EXPECT_TRUE(t.active("/Canvas/Pic"));
   EXPECT_FALSE(t.active("/Canvas/Fadepart"));
   t.run(3.0);

@@ -1,14 +1,20 @@
 // Screen capture and the gallery: the picture's rows for check and Startpos, cut to the
 // screen when they leave it; the file name from the local clock; two captures in one second;
-// a refused or failed save; the preview being the saved picture with its frame; the gallery
+// a refused or failed save (a full disk too); the save spread over frames keeping the pixels
+// read, and leaving mid-save; the preview being the saved picture with its frame; the gallery
 // pick with a path, with none and with a picture that will not load; the storage permission.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+
+#include <signal.h>
+#include <sys/resource.h>
 
 #include "engine/services/null_renderer.h"
+#include "engine/ui/png_decode.h"
 #include "engine/ui/sprite_catalog.h"
 #include "game/photo/photo_album.h"
 #include "game/photo/take_screenshot.h"
@@ -98,15 +104,20 @@ TEST(CaptureStamp, LocalTimeInTheFileNamePattern) {
 }
 
 // A screen of 1080 x 1920 whose every pixel tells its place: red = column, green = row.
+// `window` reads it back at another size (a window bigger or smaller than the game).
 class PatternRenderer final : public eng::NullRenderer {
  public:
+  eng::Vec2i window{0, 0};
+  eng::Picture last_read;
   eng::Picture read_screen() override {
-    eng::Picture p{screen.x, screen.y, std::vector<uint8_t>(static_cast<size_t>(screen.x) * screen.y * 4)};
-    for (int y = 0; y < screen.y; ++y)
-      for (int x = 0; x < screen.x; ++x) {
-        uint8_t* q = &p.rgba[(static_cast<size_t>(y) * screen.x + x) * 4];
-        q[0] = static_cast<uint8_t>(x % 251), q[1] = static_cast<uint8_t>(y % 251), q[2] = 7, q[3] = 255;
+    const eng::Vec2i s = window.x > 0 ? window : screen;
+    eng::Picture p{s.x, s.y, std::vector<uint8_t>(static_cast<size_t>(s.x) * s.y * 4)};
+    for (int y = 0; y < s.y; ++y)
+      for (int x = 0; x < s.x; ++x) {
+        uint8_t* q = &p.rgba[(static_cast<size_t>(y) * s.x + x) * 4];
+        q[0] = static_cast<uint8_t>(x % 251), q[1] = static_cast<uint8_t>(y % 251), q[2] = static_cast<uint8_t>((x ^ y) & 0xff), q[3] = 255;
       }
+    last_read = p;
     return p;
   }
   // The last whole picture uploaded into a texture (the preview).
@@ -174,10 +185,12 @@ struct Capture : PatternHolder, test::GameWorld {
     shot->ScreenShotName = "Look_";
     step();
   }
-  // Runs a capture to its end (the flash is over).
+  // Runs a capture to its end (saved, the flash over).
   void capture() {
     shot->TakeAShot();
-    run(0.3);
+    step();
+    for (int i = 0; i < 600 && shot->saving(); ++i) step();
+    run(0.15);
   }
 };
 
@@ -216,9 +229,13 @@ TEST(TakeScreenshot, HidesTheControlsFlashesAndShowsThePictureItSaved) {
   t.step();
   EXPECT_TRUE(t.blink->active_self());  // the flash, at the end of the next frame
   EXPECT_FALSE(t.next->active_self());
-  t.run(0.2);
+  EXPECT_TRUE(t.shot->saving());  // the picture is saved a band a frame as the flash shows
+  t.run(0.1);
   EXPECT_FALSE(t.blink->active_self());
-  EXPECT_TRUE(t.next->active_self());
+  EXPECT_FALSE(t.next->active_self());
+  EXPECT_TRUE(t.keeping.saved.empty());
+  for (int i = 0; i < 600 && t.shot->saving(); ++i) t.step();
+  EXPECT_TRUE(t.next->active_self());  // with the preview, as soon as the file is in place
   ASSERT_EQ(t.keeping.saved.size(), 1u);
   // The saved picture is whole; the preview is that picture, frame included, shrunk once to
   // its 540 x 960 box: each preview pixel the mean of the 2 x 2 saved pixels under it.
@@ -275,8 +292,7 @@ TEST(TakeScreenshot, TwoCapturesInOneSecondKeepTwoFiles) {
   t.w().services().gallery = &gallery;
   t.shot->TakeAShot();
   t.run(TakeScreenshot::kRepeatGap + 0.1);  // the clock's second has not moved
-  t.shot->TakeAShot();
-  t.run(0.3);
+  t.capture();
   const auto listed = gallery.list_album("Sunny Salon");
   ASSERT_EQ(listed.size(), 2u);
   std::vector<std::string> names;
@@ -384,6 +400,169 @@ TEST(TakeScreenshot, PickingAPictureShowsItOrLogsWhy) {
   EXPECT_TRUE(t.picked->active_self());
   EXPECT_EQ(t.w().sprites().info(t.shot->ScreenImg->sprite.name).size, (eng::Vec2i{4, 2}));
   EXPECT_EQ(t.picked->rect().size, (eng::Vec2{400, 200}));  // the whole picture, to its shape
+}
+
+// What a capture should save, worked out from the whole screen it read: resampled to the
+// game's size, the rows cut, the frame drawn in.
+eng::Picture expected_photo(const Capture& t, const eng::Picture& read, const eng::Picture* label) {
+  eng::Picture pic = salon::cut_rows(salon::fit_screen(read, 1080, 1920), 1080,
+                                     salon::capture_rows(t.shot->check, t.shot->Startpos, 1920));
+  salon::frame_picture(pic, t.shot->FrameBorder, t.shot->FrameColour, label);
+  return pic;
+}
+
+std::vector<std::string> files_in(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(dir, ec); !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+    if (it->is_regular_file()) names.push_back(it->path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Saved a band of rows a frame, the photo is still exactly the screen the capture read (cut,
+// resampled from a window of another size, framed with its label), in the file as well as
+// in what the gallery was given; the preview is that photo shrunk to its box.
+TEST(TakeScreenshot, TheSavedPhotoIsTheScreenItReadAndThePreviewIsItsShrink) {
+  struct Case {
+    float check, startpos;
+    eng::Vec2i window;
+    bool label, real_gallery;
+  } cases[] = {{0, 0, {0, 0}, true, false},       {20, 200, {0, 0}, true, false}, {0, 0, {720, 1280}, false, false},
+               {35, 0, {1440, 2560}, true, false}, {12.5f, 0, {0, 0}, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.check << " " << c.window.x);
+    Capture t;
+    test::TempDir dir;
+    eng::DesktopGallery gallery(dir.path());
+    if (c.real_gallery) t.w().services().gallery = &gallery;
+    t.shot->check = c.check;
+    t.shot->Startpos = c.startpos;
+    t.renderer.window = c.window;
+    eng::Picture label{30, 12, std::vector<uint8_t>(30 * 12 * 4)};
+    for (size_t i = 0; i < label.rgba.size(); ++i) label.rgba[i] = static_cast<uint8_t>(i * 37 % 256);
+    if (c.label) {
+      t.w().sprites().add_picture("frame_label", label);
+      t.shot->FrameSprite = eng::Sprite{"frame_label"};
+    }
+    t.shot->TakeAShot();
+    t.step();
+    EXPECT_TRUE(t.shot->saving());
+    int frames = 0;
+    for (; frames < 600 && t.shot->saving(); ++frames) t.step();
+    EXPECT_GE(frames, 5);  // spread over frames, not done in one
+    const eng::Picture want = expected_photo(t, t.renderer.last_read, c.label ? t.w().sprites().pixels("frame_label") : nullptr);
+    eng::Picture saved;
+    if (c.real_gallery) {
+      ASSERT_EQ(t.shot->saved_count(), 1);
+      std::optional<eng::Picture> file = eng::decode_png(t.shot->last_saved());
+      ASSERT_TRUE(file);
+      saved = *file;
+    } else {
+      ASSERT_EQ(t.keeping.saved.size(), 1u);
+      saved = t.keeping.saved[0].second;
+    }
+    ASSERT_EQ(saved.width, want.width);
+    ASSERT_EQ(saved.height, want.height);
+    EXPECT_TRUE(saved.rgba == want.rgba);
+    EXPECT_EQ(t.shot->last_size(), (eng::Vec2i{want.width, want.height}));
+    const eng::Picture preview = salon::shrink_to_fit(want, 540, 960);
+    EXPECT_EQ(t.shot->last_preview_size(), (eng::Vec2i{preview.width, preview.height}));
+    EXPECT_EQ(t.renderer.uploaded.width, preview.width);
+    EXPECT_TRUE(t.renderer.uploaded.rgba == preview.rgba);
+    EXPECT_EQ(files_in(dir.path()).size(), c.real_gallery ? 1u : 0u);  // no temp file left
+  }
+}
+
+// The preview's shrink given its rows in bands gives the whole picture's shrink, for shrinks
+// by whole blocks, by blocks then the area filter, by the filter alone, and none.
+TEST(ShrinkRows, RowsInBandsGiveTheWholePicturesShrink) {
+  struct Case {
+    int w, h, max_w, max_h;
+  } cases[] = {{1080, 1920, 540, 960}, {1080, 1920, 600, 660}, {1080, 1536, 371, 660}, {333, 517, 100, 77},
+               {64, 48, 64, 48},       {7, 3, 2, 2},           {1080, 1, 371, 660}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " in " << c.max_w << "x" << c.max_h);
+    eng::Picture pic{c.w, c.h, std::vector<uint8_t>(static_cast<size_t>(c.w) * c.h * 4)};
+    uint32_t seed = 99;
+    for (auto& b : pic.rgba) b = static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+    const eng::Picture whole = salon::shrink_to_fit(pic, c.max_w, c.max_h);
+    ASSERT_LE(whole.width, c.max_w);
+    ASSERT_LE(whole.height, c.max_h);
+    salon::ShrinkRows rows(c.w, c.h, c.max_w, c.max_h);
+    for (int y = 0; y < c.h; ++y) {
+      EXPECT_TRUE(rows.take().empty());  // nothing before the last row
+      rows.push(&pic.rgba[static_cast<size_t>(y) * c.w * 4]);
+    }
+    rows.push(pic.rgba.data());  // a row too many is ignored
+    const eng::Picture banded = rows.take();
+    EXPECT_EQ(banded.width, whole.width);
+    EXPECT_EQ(banded.height, whole.height);
+    EXPECT_TRUE(banded.rgba == whole.rgba);
+  }
+}
+
+// Leaving while the photo is being saved (the node switched off, the scene changed, the
+// world gone): the save is finished at once, whole and in the gallery, with a log line; an
+// end with no chance to finish leaves no half file.
+TEST(TakeScreenshot, LeavingWhileAPhotoIsSavedKeepsItWhole) {
+  for (int how = 0; how < 3; ++how) {
+    SCOPED_TRACE(how);
+    test::TempDir dir;
+    eng::DesktopGallery gallery(dir.path());
+    Capture t;
+    t.w().services().gallery = &gallery;
+    t.shot->TakeAShot();
+    t.run(0.1);
+    ASSERT_TRUE(t.shot->saving());
+    const eng::Picture want = expected_photo(t, t.renderer.last_read, nullptr);
+    if (how == 0) {
+      t.shot->node().set_active(false);
+      EXPECT_FALSE(t.shot->saving());
+      EXPECT_EQ(t.shot->saved_count(), 1);
+      EXPECT_TRUE(t.logged("was still being saved as the capture stopped; saving the rest now"));
+    } else if (how == 1) {
+      ASSERT_TRUE(t.load("MainMenu"));
+      t.step();
+      EXPECT_TRUE(t.logged("was still being saved as the capture stopped; saving the rest now"));
+    } else {
+      t.world.reset();
+    }
+    const auto saved = gallery.list_album("Sunny Salon");
+    for (const auto& name : files_in(dir.path())) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+    if (how == 2 && saved.empty()) continue;  // dropped cleanly
+    ASSERT_EQ(saved.size(), 1u);
+    std::optional<eng::Picture> file = eng::decode_png(saved[0]);
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(file->rgba == want.rgba);
+  }
+}
+
+// A disk that fills up during the save: reported as not saved, the preview still shown, and
+// nothing left in the album.
+TEST(TakeScreenshot, ADiskThatFillsUpIsReportedAsNotSaved) {
+  test::TempDir dir;
+  eng::DesktopGallery gallery(dir.path());
+  Capture t;
+  t.w().services().gallery = &gallery;
+  struct sigaction ignore {}, before {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &before);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 16 * 1024;  // room for the start of the photo alone
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  t.capture();
+  setrlimit(RLIMIT_FSIZE, &old);
+  sigaction(SIGXFSZ, &before, nullptr);
+  EXPECT_EQ(t.shot->saved_count(), 0);
+  EXPECT_EQ(t.shot->capture_count(), 1);
+  EXPECT_EQ(t.shot->last_saved(), "");
+  EXPECT_TRUE(t.logged("not saved: the gallery could not write it"));
+  EXPECT_TRUE(t.next->active_self());
+  EXPECT_EQ(t.shot->last_preview_size(), (eng::Vec2i{540, 960}));
+  EXPECT_TRUE(files_in(dir.path()).empty());
 }
 
 TEST(Permissions, AsksOnlyWhenNotHeldAndLogsARefusal) {

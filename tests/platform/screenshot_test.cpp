@@ -1,15 +1,18 @@
 // write_png: pictures survive the trip to a PNG file and back, and a failed write leaves no
-// half-written file behind.
+// half-written file behind; the same written a band of rows at a time (PngRowWriter).
 #include "platform/headless/screenshot.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <vector>
 
+#include "platform/headless/png_write.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -109,6 +112,69 @@ TEST(Screenshot, AWriteThatFailsHalfwayLeavesTheOldFileWhole) {
   for (auto& e : std::filesystem::directory_iterator(dir.path())) left.push_back(e.path().filename().string());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"folder.png", "shot.png"}));
+}
+
+std::vector<std::string> names_in(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Bands of any size give the file a whole write gives; a writer dropped before its finish,
+// or finished with rows missing, leaves nothing in the folder.
+TEST(PngRowWriter, BandsMakeTheSameFileAndAnUnfinishedOneLeavesNothing) {
+  test::TempDir dir("salon-png");
+  const eng::Picture pic = gradient(9, 7);
+  ASSERT_TRUE(eng::write_png(pic, dir.path() / "whole.png"));
+  const size_t pitch = static_cast<size_t>(pic.width) * 4;
+  for (int band : {1, 2, 3, 7, 50}) {
+    SCOPED_TRACE(band);
+    eng::PngRowWriter w(dir.path() / "bands.png", pic.width, pic.height);
+    for (int y = 0; y < pic.height; y += band) ASSERT_TRUE(w.write_rows(&pic.rgba[y * pitch], std::min(band, pic.height - y), pitch));
+    const auto written = w.finish_new();
+    ASSERT_EQ(written, dir.path() / "bands.png") << w.error();
+    EXPECT_EQ(test::read_bytes(written), test::read_bytes(dir.path() / "whole.png"));
+    std::filesystem::remove(written);
+  }
+  {
+    eng::PngRowWriter dropped(dir.path() / "dropped.png", pic.width, pic.height);
+    ASSERT_TRUE(dropped.write_rows(pic.rgba.data(), 3, pitch));
+  }
+  eng::PngRowWriter short_one(dir.path() / "short.png", pic.width, pic.height);
+  short_one.write_rows(pic.rgba.data(), pic.height - 1, pitch);
+  EXPECT_TRUE(short_one.finish_new().empty());
+  EXPECT_NE(short_one.error().find("6 of its 7 rows"), std::string::npos) << short_one.error();
+  EXPECT_FALSE(short_one.write_rows(pic.rgba.data(), 1, pitch));
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"whole.png"}));
+}
+
+// A disk that fills up while the rows come (here the process's file size limit): the write
+// fails with the system's reason, and no file, whole or half, is left.
+TEST(PngRowWriter, ADiskThatFillsUpFailsTheWriteAndLeavesNoFile) {
+  test::TempDir dir("salon-png");
+  eng::Picture noise{512, 512, std::vector<uint8_t>(512u * 512 * 4)};
+  uint32_t seed = 12345;
+  for (auto& b : noise.rgba) b = static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+  struct sigaction ignore {}, before {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &before);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 64 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  eng::PngRowWriter w(dir.path() / "full.png", noise.width, noise.height);
+  bool all_rows = true;
+  for (int y = 0; y < noise.height; y += 64) all_rows = w.write_rows(&noise.rgba[static_cast<size_t>(y) * 512 * 4], 64, 512 * 4) && all_rows;
+  const auto written = w.finish_new();
+  setrlimit(RLIMIT_FSIZE, &old);
+  sigaction(SIGXFSZ, &before, nullptr);
+  EXPECT_FALSE(all_rows);
+  EXPECT_TRUE(written.empty());
+  EXPECT_FALSE(w.ok());
+  EXPECT_NE(w.error().find("File too large"), std::string::npos) << w.error();
+  EXPECT_TRUE(names_in(dir.path()).empty());
 }
 
 }  // namespace
