@@ -23,6 +23,7 @@
 #include "engine/services/null_renderer.h"
 #include "engine/ui/png_decode.h"
 #include "platform/desktop/desktop_gallery.h"
+#include "platform/desktop/desktop_permissions.h"
 #include "engine/tree/world.h"
 #include "engine/scene/scene_library.h"
 #include "engine/script/script_host.h"
@@ -82,8 +83,10 @@ void time_frames(benchmark::State& state, const std::string& script, const char*
     bench::TempDir dir{"salon-visit-photos"};
     eng::DesktopGallery gallery{dir.path.empty() ? std::filesystem::path("salon-visit-photos") : dir.path};
     ReadBackOnly read_back;
+    eng::DesktopPermissions permissions;  // the storage permission held
     if (saving) {
       services.gallery = &gallery;
+      services.permissions = &permissions;
       services.renderer = &read_back;
     }
     eng::World world(services, registry, eng::WorldConfig{bench::assets(), bench::kScreen});

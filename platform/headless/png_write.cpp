@@ -54,6 +54,9 @@ void on_png_flush(png_structp png) {
 bool png_start(png_structp png, png_infop info, int width, int height, bool rgb) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_compression_level(png, Z_BEST_SPEED);
+  // Each row as the difference from the row above: for screen pictures the file is within a
+  // few per cent of what trying every filter on every row gives, at well under half the time.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
