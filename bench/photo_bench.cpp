@@ -150,6 +150,14 @@ void BM_ShrinkPreview(benchmark::State& state) {
 }
 BENCHMARK(BM_ShrinkPreview)->Args({600, 660})->Args({540, 960})->Unit(benchmark::kMillisecond);
 
+// What a capture's own frame must do: read the drawn 1080 x 1920 frame back from the
+// software renderer (a fresh picture each time, as a capture gets).
+void BM_ReadScreen(benchmark::State& state) {
+  Studio st("PhotoScene");
+  for (auto _ : state) benchmark::DoNotOptimize(st.drawing.renderer->read_screen());
+}
+BENCHMARK(BM_ReadScreen)->Unit(benchmark::kMillisecond);
+
 // The same frame without a capture, to set the capture's own cost apart.
 void BM_PhotoStudioFrame(benchmark::State& state) {
   Studio st("PhotoScene");
