@@ -381,7 +381,12 @@ struct TakeScreenshot::CaptureJob {
 };
 
 TakeScreenshot::TakeScreenshot() = default;
-TakeScreenshot::~TakeScreenshot() = default;
+TakeScreenshot::~TakeScreenshot() {
+  // The world closes without disabling anything: a save under way is dropped (the temp
+  // file goes with it), and said so.
+  if (job_)
+    world().log().warn("capture: " + job_->file + " not saved: the game closed while it was being saved");
+}
 
 int TakeScreenshot::save_steps() const { return job_ ? job_->steps : 0; }
 

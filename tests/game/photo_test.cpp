@@ -503,8 +503,8 @@ TEST(ShrinkRows, RowsInBandsGiveTheWholePicturesShrink) {
 }
 
 // Leaving while the photo is being saved (the node switched off, the scene changed, the
-// world gone): the save is finished at once, whole and in the gallery, with a log line; an
-// end with no chance to finish leaves no half file.
+// world closed): the save is finished at once, whole and in the gallery, with a log line;
+// a world that closes without disabling anything drops it, with a log line and no file left.
 TEST(TakeScreenshot, LeavingWhileAPhotoIsSavedKeepsItWhole) {
   for (int how = 0; how < 3; ++how) {
     SCOPED_TRACE(how);
@@ -526,11 +526,17 @@ TEST(TakeScreenshot, LeavingWhileAPhotoIsSavedKeepsItWhole) {
       t.step();
       EXPECT_TRUE(t.logged("was still being saved as the capture stopped; saving the rest now"));
     } else {
+      // The world closes with no hooks: the save is dropped, with a line in the log.
+      test::LogCapture log;
       t.world.reset();
+      EXPECT_TRUE(log.contains("not saved: the game closed while it was being saved"));
     }
     const auto saved = gallery.list_album("Sunny Salon");
     for (const auto& name : files_in(dir.path())) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
-    if (how == 2 && saved.empty()) continue;  // dropped cleanly
+    if (how == 2) {
+      EXPECT_TRUE(saved.empty());
+      continue;
+    }
     ASSERT_EQ(saved.size(), 1u);
     std::optional<eng::Picture> file = eng::decode_png(saved[0]);
     ASSERT_TRUE(file);
