@@ -328,6 +328,7 @@ struct TakeScreenshot::CaptureJob {
   eng::Picture label;   // the frame's label, a copy (the catalog may let its own go)
   std::optional<PictureFrame> frame;
   std::string file;
+  eng::Vec2i preview_box{-1, -1};  // -1: no preview; 0: the whole picture
   eng::Gallery* gallery = nullptr;  // null: not saved (the reason is logged at the read)
   std::string album;
   std::unique_ptr<eng::PictureSave> save;
@@ -336,7 +337,9 @@ struct TakeScreenshot::CaptureJob {
   int width = 0, height = 0, next = 0, steps = 0;
   bool screen_whole = false, screen_fits = false;
 
-  void start(int border, eng::Color colour, const eng::Picture* frame_label, eng::Vec2i preview_box) {
+  bool started = false;
+  void start(int border, eng::Color colour, const eng::Picture* frame_label, eng::Vec2i box) {
+    started = true;
     width = std::max(size.x, 0);
     height = std::max(rows.height, 0);
     screen_whole = !screen.empty() && screen.rgba.size() >= static_cast<size_t>(screen.width) * screen.height * 4;
@@ -344,8 +347,8 @@ struct TakeScreenshot::CaptureJob {
     if (frame_label) label = *frame_label;
     frame.emplace(width, height, border, colour, frame_label ? &label : nullptr);
     row.assign(static_cast<size_t>(width) * 4, 0);
-    if (preview_box.x >= 1 && preview_box.y >= 1) shrink.emplace(width, height, preview_box.x, preview_box.y);
-    else if (preview_box.x == 0) shrink.emplace(width, height, width, height);  // no box: the picture itself
+    if (box.x >= 1 && box.y >= 1) shrink.emplace(width, height, box.x, box.y);
+    else if (box.x == 0) shrink.emplace(width, height, width, height);  // no box: the picture itself
   }
   bool rows_done() const { return next >= height; }
 
@@ -447,24 +450,30 @@ eng::Routine TakeScreenshot::CaptureIt() {
   else
     job->gallery = services().gallery;
 
-  eng::Vec2i box{-1, -1};  // no preview
+  eng::Vec2i& box = job->preview_box;  // {-1, -1}: no preview
   if (obj) {
     // The preview is made at the size of its box (the whole picture when it has none).
     const eng::Vec2 b = box_of(*obj);
     box = b.x >= 1 && b.y >= 1 ? eng::Vec2i{static_cast<int>(std::ceil(b.x)), static_cast<int>(std::ceil(b.y))}
                                : eng::Vec2i{0, 0};
   }
-  const eng::Picture* label = FrameSprite.empty() ? nullptr : world().sprites().pixels(FrameSprite.name);
-  job->start(FrameBorder, FrameColour, label, box);
-  last_size_ = {job->width, job->height};
+  last_size_ = {std::max(screen.x, 0), std::max(rows.height, 0)};
   job_ = std::move(job);
 
   show_controls(true);
   capturing_ = false;
   co_await eng::EndOfFrame();
   start_routine(Flash());
-  // The rest of the picture a band a frame; the file finished in a frame of its own.
-  while (job_ && !job_->step(kPixelsPerStep)) co_await eng::NextFrame();
+  // The buffers and the frame's label (which may have to be read from its file) are made
+  // now, not in the frame of the read.
+  if (job_) {
+    const eng::Picture* label = FrameSprite.empty() ? nullptr : world().sprites().pixels(FrameSprite.name);
+    job_->start(FrameBorder, FrameColour, label, job_->preview_box);
+  }
+  // The rest of the picture a band a frame from the next frame on; the file finished in a
+  // frame of its own.
+  do co_await eng::NextFrame();
+  while (job_ && !job_->step(kPixelsPerStep));
   if (job_) {
     co_await eng::NextFrame();
     if (job_) finish_capture();
@@ -485,6 +494,10 @@ eng::Routine TakeScreenshot::Flash() {
 void TakeScreenshot::finish_capture() {
   std::unique_ptr<CaptureJob> job = std::move(job_);
   if (!job) return;
+  if (!job->started) {
+    const eng::Picture* label = FrameSprite.empty() ? nullptr : world().sprites().pixels(FrameSprite.name);
+    job->start(FrameBorder, FrameColour, label, job->preview_box);
+  }
   while (!job->rows_done()) job->step(job->width * std::max(job->height, 1));
   if (job->save) {
     last_saved_ = job->save->finish();
