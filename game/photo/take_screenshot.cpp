@@ -131,8 +131,6 @@ ShrinkRows::ShrinkRows(int width, int height, int max_w, int max_h)
     }
   }
   // The area filter: what a block step leaves is less than two to one, so it runs once.
-  area_ = true;
-  area_w_ = in_w;
   const double k = std::min(static_cast<double>(max_w) / in_w, static_cast<double>(max_h) / in_h);
   const int w = std::clamp(static_cast<int>(std::lround(in_w * k)), 1, max_w);
   const int h = std::clamp(static_cast<int>(std::lround(in_h * k)), 1, max_h);

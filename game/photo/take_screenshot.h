@@ -18,7 +18,8 @@
 // goes on; once the last row is in, the file is finished (flushed and put in place) in a
 // frame of its own, the preview shown, and Next shown when the flash is over. A capture
 // whose node goes (the scene is left) while it is being saved is finished at once, so the
-// photo is never lost; a program that ends mid-save leaves no half file.
+// photo is never lost; a world that closes mid-save drops it with a log line and leaves no
+// half file.
 //
 // A save that fails (no permission to write, no folder, full disk) is logged with its reason;
 // the preview and the flash still show, and saved_count() does not move. The gallery never
@@ -106,9 +107,8 @@ class ShrinkRows {
   bool blocks_out_ = false;  // the blocks are the result
   std::vector<uint32_t> block_sum_;
   std::vector<uint8_t> block_row_;
-  // The area filter over area_w_ x area_h_ rows in.
-  bool area_ = false;
-  int area_w_ = 0, area_in_ = 0, next_out_ = 0;
+  // The area filter: rows in so far, the next row out, the taps, a ring of rows shrunk across.
+  int area_in_ = 0, next_out_ = 0;
   Spans xs_, ys_;
   std::vector<float> ring_, acc_;
   std::vector<int> ring_row_;
