@@ -151,6 +151,10 @@ class PictureSave {
   virtual bool write_rows(const uint8_t* rgba, int rows, size_t pitch) = 0;
   // After the last row: the path written, as save_png returns it; empty on failure (logged).
   virtual std::string finish() = 0;
+  // Whether finish() may run on another thread than the rows were written on (it touches
+  // nothing but this save's own file), so that a caller can keep the disk's flush out of its
+  // frame.
+  virtual bool finishes_off_thread() const { return false; }
 };
 
 class Gallery {

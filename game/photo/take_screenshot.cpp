@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -330,6 +332,7 @@ struct TakeScreenshot::CaptureJob {
   eng::Gallery* gallery = nullptr;  // null: not saved (the reason is logged at the read)
   std::string album;
   std::unique_ptr<eng::PictureSave> save;
+  std::future<std::string> finishing;  // save->finish() on a worker; after `save`, so it ends first
   std::optional<ShrinkRows> shrink;  // the preview, when there is one
   std::vector<uint8_t> row;
   int width = 0, height = 0, next = 0, steps = 0;
@@ -383,13 +386,17 @@ struct TakeScreenshot::CaptureJob {
 
 TakeScreenshot::TakeScreenshot() = default;
 TakeScreenshot::~TakeScreenshot() {
-  // The world closes without disabling anything: a save under way is dropped (the temp
-  // file goes with it), and said so.
-  if (job_)
+  // The world closes without disabling anything: a save still taking rows is dropped (the
+  // temp file goes with it), one being put in place is waited for; either is said.
+  if (!job_) return;
+  if (job_->finishing.valid() && !job_->finishing.get().empty())
+    world().log().info("capture: " + job_->file + " saved as the game closed");
+  else
     world().log().warn("capture: " + job_->file + " not saved: the game closed while it was being saved");
 }
 
 int TakeScreenshot::save_steps() const { return job_ ? job_->steps : 0; }
+bool TakeScreenshot::finishing() const { return job_ && job_->finishing.valid(); }
 
 void TakeScreenshot::show_controls(bool on) {
   show(Ui, on);
@@ -474,6 +481,12 @@ eng::Routine TakeScreenshot::CaptureIt() {
   while (job_ && !job_->step(kPixelsPerStep));
   if (job_) {
     co_await eng::NextFrame();
+    if (job_) begin_finish();
+    // A flush on a worker gets a few frames before it is waited for (a phone's flash can
+    // take tens of milliseconds); always the same number, so scripts see the same frames.
+    int frames = 0;
+    do co_await eng::NextFrame();
+    while (++frames < kFinishFrames && finishing());
     if (job_) finish_capture();
   }
   while (flashing_) co_await eng::NextFrame();
@@ -489,6 +502,18 @@ eng::Routine TakeScreenshot::Flash() {
   flashing_ = false;
 }
 
+void TakeScreenshot::begin_finish() {
+  if (!job_ || !job_->save || job_->finishing.valid() || !job_->rows_done() || !job_->save->finishes_off_thread())
+    return;
+#ifndef __EMSCRIPTEN__  // the page is built without threads
+  try {
+    job_->finishing = std::async(std::launch::async, [save = job_->save.get()] { return save->finish(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: finish_capture does it on this one.
+  }
+#endif
+}
+
 void TakeScreenshot::finish_capture() {
   std::unique_ptr<CaptureJob> job = std::move(job_);
   if (!job) return;
@@ -498,7 +523,7 @@ void TakeScreenshot::finish_capture() {
   }
   while (!job->rows_done()) job->step(job->width * std::max(job->height, 1));
   if (job->save) {
-    last_saved_ = job->save->finish();
+    last_saved_ = job->finishing.valid() ? job->finishing.get() : job->save->finish();
     job->save.reset();
     if (last_saved_.empty())
       world().log().error("capture: " + job->file +

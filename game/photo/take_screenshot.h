@@ -15,8 +15,10 @@
 // and frame for frame the same in every run: each row is cut from the read screen (resampled
 // first when the window's size is not the game's), framed, handed to the gallery's encoder
 // and to the preview's shrink. The flash shows in the frame after the read, as the work
-// goes on; once the last row is in, the file is finished (flushed and put in place) in a
-// frame of its own, the preview shown, and Next shown when the flash is over. A capture
+// goes on; once the last row is in, the file is finished (flushed to the disk and put in
+// place) in the frame after, on a worker thread where the gallery allows it; kFinishFrames
+// frames later the capture waits for that, reports it and shows the preview (at once when
+// there is no worker); Next shows when the flash is over. A capture
 // whose node goes (the scene is left) while it is being saved is finished at once, so the
 // photo is never lost; a world that closes mid-save drops it with a log line and leaves no
 // half file.
@@ -157,6 +159,8 @@ class TakeScreenshot : public eng::Component {
   static constexpr double kRepeatGap = 0.5;  // seconds: a double tap's second tap comes sooner
   // Picture pixels cut, framed, encoded and shrunk in one frame of a capture's save.
   static constexpr int kPixelsPerStep = 1 << 17;
+  // Frames a flush of the file on a worker thread is given before the capture waits for it.
+  static constexpr int kFinishFrames = 6;
 
   // ---- what the last capture did (scripts and tests) ----------------------------------------
   // The full picture is not kept once it is saved: the preview is the picture shrunk to the
@@ -173,6 +177,9 @@ class TakeScreenshot : public eng::Component {
   bool saving() const { return job_ != nullptr; }
   // Steps the save under way has taken (0 when none runs).
   int save_steps() const;
+  // The file is being flushed to the disk and put in place (on a worker thread where the
+  // gallery allows it), to be reported in the next frame.
+  bool finishing() const;
 
   void on_disable() override;
   void on_destroy() override;
@@ -182,6 +189,7 @@ class TakeScreenshot : public eng::Component {
   void show_picture(eng::Image& target, const eng::Picture& pic, const std::string& sprite_name);
   void show_controls(bool on);  // Ui and HideToo
   eng::Routine Flash();          // blink on, off 0.1 seconds later
+  void begin_finish();           // the file's flush and link started
   void finish_capture();         // the save finished and reported, the preview shown
   struct CaptureJob;
   std::unique_ptr<CaptureJob> job_;  // the picture read, while it is framed, saved and shrunk

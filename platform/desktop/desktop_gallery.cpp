@@ -191,6 +191,7 @@ class PngFileSave final : public PictureSave {
     if (written.empty()) spdlog::error("gallery: {}", printable_name(writer_.error()));
     return written.string();
   }
+  bool finishes_off_thread() const override { return true; }  // its own file, and the log
 
  private:
   PngRowWriter writer_;

@@ -506,7 +506,8 @@ TEST(ShrinkRows, RowsInBandsGiveTheWholePicturesShrink) {
 // world closed): the save is finished at once, whole and in the gallery, with a log line;
 // a world that closes without disabling anything drops it, with a log line and no file left.
 TEST(TakeScreenshot, LeavingWhileAPhotoIsSavedKeepsItWhole) {
-  for (int how = 0; how < 3; ++how) {
+  // 0-2: while the rows are being saved; 3-4: while the file is being put in place.
+  for (int how = 0; how < 5; ++how) {
     SCOPED_TRACE(how);
     test::TempDir dir;
     eng::DesktopGallery gallery(dir.path());
@@ -515,8 +516,12 @@ TEST(TakeScreenshot, LeavingWhileAPhotoIsSavedKeepsItWhole) {
     t.shot->TakeAShot();
     t.run(0.1);
     ASSERT_TRUE(t.shot->saving());
+    if (how >= 3) {
+      for (int i = 0; i < 600 && !t.shot->finishing(); ++i) t.step();
+      ASSERT_TRUE(t.shot->finishing());
+    }
     const eng::Picture want = expected_photo(t, t.renderer.last_read, nullptr);
-    if (how == 0) {
+    if (how == 0 || how == 3) {
       t.shot->node().set_active(false);
       EXPECT_FALSE(t.shot->saving());
       EXPECT_EQ(t.shot->saved_count(), 1);
@@ -525,11 +530,16 @@ TEST(TakeScreenshot, LeavingWhileAPhotoIsSavedKeepsItWhole) {
       ASSERT_TRUE(t.load("MainMenu"));
       t.step();
       EXPECT_TRUE(t.logged("was still being saved as the capture stopped; saving the rest now"));
-    } else {
+    } else if (how == 2) {
       // The world closes with no hooks: the save is dropped, with a line in the log.
       test::LogCapture log;
       t.world.reset();
       EXPECT_TRUE(log.contains("not saved: the game closed while it was being saved"));
+    } else {
+      // The file was being put in place: that is waited for, and the photo kept.
+      test::LogCapture log;
+      t.world.reset();
+      EXPECT_TRUE(log.contains("saved as the game closed"));
     }
     const auto saved = gallery.list_album("Sunny Salon");
     for (const auto& name : files_in(dir.path())) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
