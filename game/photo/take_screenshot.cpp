@@ -475,8 +475,8 @@ eng::Routine TakeScreenshot::CaptureIt() {
     const eng::Picture* label = FrameSprite.empty() ? nullptr : world().sprites().pixels(FrameSprite.name);
     job_->start(FrameBorder, FrameColour, label, job_->preview_box);
   }
-  // The rest of the picture a band a frame from the next frame on; the file finished in a
-  // frame of its own.
+  // The rest of the picture a band a frame from the next frame on; then the file's end, its
+  // flush and its link, started in a frame of their own.
   do co_await eng::NextFrame();
   while (job_ && !job_->step(kPixelsPerStep));
   if (job_) {
