@@ -1,7 +1,7 @@
 // The photo path: the time from TakeAShot to the picture's file on disk in the photo studio
 // drawn on the software frame (the frame read back, then the frames that cut, frame, encode
-// and shrink it a band at a time and the one that syncs the file and puts it in place), with
-// the size of the saved file and the longest of those frames; and the album with fifty
+// and shrink it a band at a time, and those while the file is synced and put in place, up to
+// the one that reports it), with the size of the saved file and the longest of those frames; and the album with fifty
 // photos: the time to list them and load every thumbnail, and the memory it takes at its
 // peak (heap bytes counted here, and the growth of the process's resident peak).
 #include <benchmark/benchmark.h>
