@@ -13,7 +13,7 @@
 #include <spdlog/spdlog.h>
 
 namespace eng {
-
+long g_visited = 0, g_changed = 0;
 namespace {
 
 constexpr float kHardCore = 0.7f;     // share of the radius at full strength
@@ -123,12 +123,16 @@ void show_run(const uint8_t* alpha, const uint8_t* cov, uint8_t* out, int length
   if (at < length) show16(alpha + length - kChunk, cov + length - kChunk, out + (length - kChunk) * 4);
 }
 
+// The sum of 16 signed bytes, each -127..127: biased to unsigned, added in pairs and fours
+// within two 64-bit words.
 int lane_sum(I8x16 v) {
-  int8_t lanes[kChunk];
-  std::memcpy(lanes, &v, sizeof lanes);
-  int sum = 0;
-  for (int8_t x : lanes) sum += x;
-  return sum;
+  uint64_t w[2];
+  const U8x16 biased = reinterpret_cast<U8x16>(v) ^ 0x80;  // x + 128, 1..255
+  std::memcpy(w, &biased, sizeof w);
+  constexpr uint64_t kLow8 = 0x00FF00FF00FF00FFull;
+  const uint64_t pairs = (w[0] & kLow8) + ((w[0] >> 8) & kLow8) + (w[1] & kLow8) + ((w[1] >> 8) & kLow8);
+  const uint64_t total = (pairs * 0x0001000100010001ull) >> 48;  // four 16-bit sums, at most 4 * 510
+  return static_cast<int>(total) - 16 * 128;
 }
 
 // Applies the brush strengths `kernel` to a run of `length` coverage values: erase lowers
@@ -348,6 +352,7 @@ void ScratchSurface::finish_setup(float brush_radius) {
   dirty_.resize(height_);
   stale_.resize(height_);
   row_strength_.assign(static_cast<size_t>(width_) + 2 * kChunk, 0);
+  forget_done();
 
   if (std::isfinite(brush_radius) && brush_radius > 0) {
     base_radius_ = brush_radius;
@@ -381,8 +386,18 @@ void ScratchSurface::load_rows(int y0, int rows, const uint8_t* rgba, const uint
   measure();
 }
 
+void ScratchSurface::forget_done() {
+  done_x0_.assign(static_cast<size_t>(height_), 0);
+  done_x1_.assign(static_cast<size_t>(height_), -1);
+}
+
+void ScratchSurface::all_done() {
+  done_x0_.assign(static_cast<size_t>(height_), 0);
+  done_x1_.assign(static_cast<size_t>(height_), width_ - 1);
+}
+
 void ScratchSurface::set_mode(ScratchMode mode) {
-  if (mode != mode_) last_done_ = false;
+  if (mode != mode_) last_done_ = false, forget_done();
   mode_ = mode;
   measure();
 }
@@ -395,6 +410,10 @@ void ScratchSurface::fill_coverage(uint8_t value) {
   std::fill(coverage_.begin(), coverage_.end(), value);
   removed_ = value < kRemovedBelow ? counted_ : 0;
   last_done_ = false;
+  if (value == (mode_ == ScratchMode::erase ? 0 : 255))
+    all_done();
+  else
+    forget_done();
   dirty_.add_all(width_, height_);
   stale_.add_all(width_, height_);
   measure();
@@ -408,6 +427,7 @@ void ScratchSurface::restore_coverage(std::span<const uint8_t> coverage) {
   }
   std::copy(coverage.begin(), coverage.end(), coverage_.begin());
   last_done_ = false;
+  forget_done();
   dirty_.add_all(width_, height_);
   stale_.add_all(width_, height_);
   removed_ = full_recount();
@@ -652,6 +672,41 @@ void ScratchSurface::sweep_with(Vec2 a, Vec2 b, bool skip_back, bool exact) {
     int ox0, ox1;
     span_columns(lo, hi, width_, ox0, ox1);
     if (ox1 < ox0) continue;
+    // The core of the brush at a is already at full strength: nothing there can change.
+    int sx0 = 0, sx1 = -1;
+    if (skip_back) {
+      const float d = yc - a.y, h2 = core2 - d * d;
+      if (h2 > 0) {
+        const float h = std::sqrt(h2) - kDoneMargin;
+        if (h > 0) span_columns(a.x - h, a.x + h, width_, sx0, sx1);
+      }
+    }
+    // Left out too: the row's finished run. What is left is brushed in up to three pieces,
+    // each with its own strengths; a row with nothing left costs no more.
+    int& done0 = done_x0_[static_cast<size_t>(y)];
+    int& done1 = done_x1_[static_cast<size_t>(y)];
+    int pieces[3][2], n_pieces = 0;
+    {
+      int c0 = sx0, c1 = sx1, e0 = done0, e1 = done1;  // the two cuts, c left of e
+      if (c1 < c0 || (e1 >= e0 && e0 < c0)) std::swap(c0, e0), std::swap(c1, e1);
+      if (c1 >= c0 && e1 >= e0 && e0 <= c1 + 1) c1 = std::max(c1, e1), e0 = 0, e1 = -1;  // they meet: one cut
+      auto piece = [&](int x0, int x1) {
+        x0 = std::max(x0, ox0), x1 = std::min(x1, ox1);
+        if (x1 < x0) return;
+        pieces[n_pieces][0] = x0, pieces[n_pieces][1] = x1, ++n_pieces;
+      };
+      if (c1 < c0) {
+        piece(ox0, ox1);
+      } else if (e1 < e0) {
+        piece(ox0, c0 - 1);
+        piece(c1 + 1, ox1);
+      } else {
+        piece(ox0, c0 - 1);
+        piece(c1 + 1, e0 - 1);
+        piece(e1 + 1, ox1);
+      }
+    }
+    if (n_pieces == 0) continue;
     prefetch_rows(y + kPrefetchRows, ox0, ox1);
     int bx0 = width_, bx1 = width_ - 1;  // band columns; none: all nearest the left end
     if (pl <= ph) span_columns(pl, ph, width_, bx0, bx1);
@@ -732,25 +787,34 @@ void ScratchSurface::sweep_with(Vec2 a, Vec2 b, bool skip_back, bool exact) {
       run.template operator()<true>(s0, s1);
       if (s1 < x1) run.template operator()<false>(std::min(s1 + 1, x1 - kChunk + 1), x1);
     };
-    // The core of the brush at a is already at full strength: nothing there can change.
-    int sx0 = 0, sx1 = -1;
-    if (skip_back) {
-      const float d = yc - a.y, h2 = core2 - d * d;
+    for (int i = 0; i < n_pieces; ++i) {
+      strengths(pieces[i][0], pieces[i][1]);
+      brush(pieces[i][0], pieces[i][1]);
+      g_visited += pieces[i][1] - pieces[i][0] + 1;
+    }
+    // What this row now holds at full strength joins its finished run when the two meet (or
+    // takes its place when longer): the band's core and the core round b, shrunk by the end
+    // tables' shift. Runs of full strength that are missed only leave work for later.
+    {
+      auto join = [&](int x0, int x1) {
+        x0 = std::max(x0, ox0), x1 = std::min(x1, ox1);
+        if (x1 < x0) return;
+        if (x0 <= done1 + 1 && x1 >= done0 - 1 && done1 >= done0)
+          done0 = std::min(done0, x0), done1 = std::max(done1, x1);
+        else if (x1 - x0 > done1 - done0)
+          done0 = x0, done1 = x1;
+      };
+      if (!dab) join(std::max(kx0, bx0), std::min(kx1, bx1));
+      const float d = yc - b.y, h2 = core2 - d * d;
       if (h2 > 0) {
         const float h = std::sqrt(h2) - kDoneMargin;
-        if (h > 0) span_columns(a.x - h, a.x + h, width_, sx0, sx1);
+        int x0, x1;
+        span_columns(b.x - h, b.x + h, width_, x0, x1);
+        join(x0, x1);
       }
     }
-    // The strengths of the whole row at once (the part left out costs a chunk or two to
-    // fill, less than a second pass over the row's pieces).
-    strengths(ox0, ox1);
-    if (sx1 < sx0) {
-      brush(ox0, ox1);
-    } else {
-      brush(ox0, std::min(ox1, sx0 - 1));
-      brush(std::max(ox0, sx1 + 1), ox1);
-    }
     if (row_x1 < 0) continue;
+    g_changed += row_x1 - row_x0 + 1;
     dirty_.add(y, row_x0, row_x1);
     any = true;
   }

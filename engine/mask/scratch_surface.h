@@ -204,6 +204,13 @@ class ScratchSurface {
   // Each row's longest run of opaque pixels that count (none when x1 < x0): strokes over it
   // need neither the picture's alpha nor the count flags.
   std::vector<int> solid_x0_, solid_x1_;
+  // Each row's longest known run of finished pixels (none when x1 < x0): at 0 in erase mode,
+  // at 255 in restore mode, where no brush of that mode can change them. Strokes skip it and
+  // grow it by the full-strength part of what they brush; a mode change or a reset that is
+  // not to the mode's end forgets it.
+  std::vector<int> done_x0_, done_x1_;
+  void forget_done();
+  void all_done();
 
   float base_radius_ = 1, scale_ = 1, radius_ = 1, core_ = 0.7f;
   std::vector<uint8_t> row_strength_;  // the brush's strength along the row being brushed
