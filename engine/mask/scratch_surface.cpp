@@ -792,25 +792,16 @@ void ScratchSurface::sweep_with(Vec2 a, Vec2 b, bool skip_back, bool exact) {
       brush(pieces[i][0], pieces[i][1]);
       g_visited += pieces[i][1] - pieces[i][0] + 1;
     }
-    // What this row now holds at full strength joins its finished run when the two meet (or
-    // takes its place when longer): the band's core and the core round b, shrunk by the end
-    // tables' shift. Runs of full strength that are missed only leave work for later.
-    {
-      auto join = [&](int x0, int x1) {
-        x0 = std::max(x0, ox0), x1 = std::min(x1, ox1);
-        if (x1 < x0) return;
-        if (x0 <= done1 + 1 && x1 >= done0 - 1 && done1 >= done0)
+    // The band's core, now at full strength, joins the row's finished run when the two meet
+    // (or takes its place when longer). Runs of full strength that are missed, like the
+    // cores round the ends, only leave work for later.
+    if (!dab) {
+      const int x0 = std::max({kx0, bx0, ox0}), x1 = std::min({kx1, bx1, ox1});
+      if (x1 >= x0) {
+        if (x0 <= done1 + 1 && x1 >= done0 - 1)
           done0 = std::min(done0, x0), done1 = std::max(done1, x1);
         else if (x1 - x0 > done1 - done0)
           done0 = x0, done1 = x1;
-      };
-      if (!dab) join(std::max(kx0, bx0), std::min(kx1, bx1));
-      const float d = yc - b.y, h2 = core2 - d * d;
-      if (h2 > 0) {
-        const float h = std::sqrt(h2) - kDoneMargin;
-        int x0, x1;
-        span_columns(b.x - h, b.x + h, width_, x0, x1);
-        join(x0, x1);
       }
     }
     if (row_x1 < 0) continue;
