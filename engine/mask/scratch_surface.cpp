@@ -166,11 +166,9 @@ ChunkChange brush_run(uint8_t* cov, const uint8_t* counted, const uint8_t* kerne
   }
   const I8x16 zero = {};
   I8x16 net = zero;  // per lane: pixels newly removed less pixels back, as a signed byte
-  int in_net = 0;
-  uint64_t first_lo = 0, first_hi = 0, last_lo = 0, last_hi = 0;
+  uint64_t first_lo = 0, first_hi = 0, last_lo = 0, last_hi = 0;  // which lanes stayed
   int first_at = -1, last_at = -1;
-  for (int at = 0;; at += kChunk) {
-    if (at + kChunk > length) at = length - kChunk;  // the last chunk overlaps
+  auto chunk = [&](int at) __attribute__((always_inline)) {
     const U8x16 was = load<U8x16>(cov + at), k = load<U8x16>(kernel + at);
     U8x16 now;
     if constexpr (kErase) {
@@ -183,37 +181,42 @@ ChunkChange brush_run(uint8_t* cov, const uint8_t* counted, const uint8_t* kerne
     const I8x16 same = reinterpret_cast<I8x16>(was == now);
     uint64_t h[2];
     std::memcpy(h, &same, sizeof h);
-    if ((h[0] & h[1]) != ~uint64_t{0}) {
-      h[0] = ~h[0], h[1] = ~h[1];
-      std::memcpy(cov + at, &now, sizeof now);
-      // Removed is below half way: the top bit clear. Erasing only lowers a value and
-      // restoring only raises it, so a pixel can only cross one way: from top bit set to
-      // clear (erase, one more removed) or back (restore, one fewer). The crossing's top bit
-      // makes a signed byte negative, a mask of -1.
-      I8x16 crossed = kErase ? reinterpret_cast<I8x16>(was & ~now) : reinterpret_cast<I8x16>(now & ~was);
-      if constexpr (kSolid) {
-        show16_opaque(now, out + at * 4);
-      } else {
-        show16(alpha + at, cov + at, out + at * 4);
-        crossed &= load<I8x16>(counted + at) > 0;
-      }
-      const I8x16 mask = crossed < 0;
-      if constexpr (kErase)
-        net -= mask;
-      else
-        net += mask;
-      if (first_at < 0) first_at = at, first_lo = h[0], first_hi = h[1];
-      last_at = at, last_lo = h[0], last_hi = h[1];
-      if (++in_net == 127) {  // before a lane can overflow
-        change.removed_delta += lane_sum(net);
-        net = zero;
-        in_net = 0;
-      }
+    if ((h[0] & h[1]) == ~uint64_t{0}) return;
+    std::memcpy(cov + at, &now, sizeof now);
+    // Removed is below half way: the top bit clear. Erasing only lowers a value and
+    // restoring only raises it, so a pixel can only cross one way: from top bit set to
+    // clear (erase, one more removed) or back (restore, one fewer). The crossing's top bit
+    // makes a signed byte negative, a mask of -1.
+    I8x16 crossed = kErase ? reinterpret_cast<I8x16>(was & ~now) : reinterpret_cast<I8x16>(now & ~was);
+    if constexpr (kSolid) {
+      show16_opaque(now, out + at * 4);
+    } else {
+      show16(alpha + at, cov + at, out + at * 4);
+      crossed &= load<I8x16>(counted + at) > 0;
     }
-    if (at + kChunk >= length) break;
+    const I8x16 mask = crossed < 0;
+    if constexpr (kErase)
+      net -= mask;
+    else
+      net += mask;
+    if (first_at < 0) first_at = at, first_lo = h[0], first_hi = h[1];
+    last_at = at, last_lo = h[0], last_hi = h[1];
+  };
+  // Whole chunks in blocks of at most 126, the lanes summed after each so none can overflow
+  // (with the overlapping last chunk a lane gains at most 127).
+  const int full_end = length - kChunk;  // where the last whole chunk starts
+  int at = 0;
+  for (;;) {
+    const int stop = std::min(full_end, at + 125 * kChunk);
+    for (; at <= stop; at += kChunk) chunk(at);
+    if (at > full_end) break;
+    change.removed_delta += lane_sum(net);
+    net = zero;
   }
+  if (at < length) chunk(full_end);  // the last chunk overlaps
   if (first_at < 0) return change;
   change.removed_delta += lane_sum(net);
+  first_lo = ~first_lo, first_hi = ~first_hi, last_lo = ~last_lo, last_hi = ~last_hi;
   change.first = first_at + (first_lo ? __builtin_ctzll(first_lo) / 8 : 8 + __builtin_ctzll(first_hi) / 8);
   change.last = last_at + (last_hi ? 15 - __builtin_clzll(last_hi) / 8 : 7 - __builtin_clzll(last_lo) / 8);
   return change;
