@@ -8,7 +8,6 @@
 
 #include "bench/mask_drag.h"
 
-namespace eng { extern long g_visited, g_changed; }
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr, "usage: %s RADIUS FRAMES [shaped]\n", argv[0]);
@@ -25,6 +24,5 @@ int main(int argc, char** argv) {
   double sum = 0;
   for (long i = 0; i < frames; ++i) sum += drag.frame();
   std::printf("%ld frames, progress sum %.3f, %lld px uploaded\n", frames, sum, static_cast<long long>(drag.upload.pixels));
-  std::printf("visited %ld changed-span %ld per frame\n", eng::g_visited / frames, eng::g_changed / frames);
   return 0;
 }

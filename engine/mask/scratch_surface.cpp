@@ -13,7 +13,7 @@
 #include <spdlog/spdlog.h>
 
 namespace eng {
-long g_visited = 0, g_changed = 0;
+
 namespace {
 
 constexpr float kHardCore = 0.7f;     // share of the radius at full strength
@@ -793,7 +793,6 @@ void ScratchSurface::sweep_with(Vec2 a, Vec2 b, bool skip_back, bool exact) {
     for (int i = 0; i < n_pieces; ++i) {
       strengths(pieces[i][0], pieces[i][1]);
       brush(pieces[i][0], pieces[i][1]);
-      g_visited += pieces[i][1] - pieces[i][0] + 1;
     }
     // The band's core, now at full strength, joins the row's finished run when the two meet
     // (or takes its place when longer). Runs of full strength that are missed, like the
@@ -808,7 +807,6 @@ void ScratchSurface::sweep_with(Vec2 a, Vec2 b, bool skip_back, bool exact) {
       }
     }
     if (row_x1 < 0) continue;
-    g_changed += row_x1 - row_x0 + 1;
     dirty_.add(y, row_x0, row_x1);
     any = true;
   }
