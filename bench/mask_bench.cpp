@@ -1,9 +1,9 @@
 // Erasable layer speed on a 1024 x 1024 picture at the two brush sizes that matter (32 px and
 // the game's 75 px): one stamp, one drag frame (a 60 px stroke segment, measure(), the output
 // brought up to date and the changed bands copied out as the layer's upload does) over an
-// opaque picture and over one shaped like a game layer, the same move swept against stamped,
-// and a full recount of the layer, run together so a frame can be set against counting the
-// whole layer. The argument is the brush radius in pixels.
+// opaque picture and over one shaped like a game layer, a drag whose passes overlap, the same
+// move swept against stamped, and a full recount of the layer, run together so a frame can be
+// set against counting the whole layer. The argument is the brush radius in pixels.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -44,6 +44,17 @@ void BM_DragFrame(benchmark::State& state) { drag_frame_bench<false>(state); }
 // The same drag over the shaped picture.
 void BM_DragFrameShaped(benchmark::State& state) { drag_frame_bench<true>(state); }
 BENCHMARK(BM_DragFrame)->Arg(32)->Arg(75);
+
+// The drag with its passes a third of the brush's width apart (45 px at the game's brush, 19 px
+// at r = 32): most of each move goes over pixels that are already removed or already back.
+void BM_DragFrameOverlap(benchmark::State& state) {
+  const float radius = static_cast<float>(state.range(0));
+  Drag drag(radius, false, std::round(radius * 0.9f * 2 / 3));
+  for (auto _ : state) benchmark::DoNotOptimize(drag.frame());
+  state.counters["uploaded_px"] =
+      benchmark::Counter(static_cast<double>(drag.upload.pixels), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DragFrameOverlap)->Arg(32)->Arg(75);
 BENCHMARK(BM_DragFrameShaped)->Arg(32)->Arg(75);
 
 // The same 60 px move brushed two ways, without the upload: swept once as a capsule (what a

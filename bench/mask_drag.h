@@ -58,6 +58,7 @@ struct Upload {
 // layer flips the mode and starts a new stroke, so the brush keeps working.
 struct Snake {
   static constexpr float kStep = 60, kRowGap = 80;
+  float row_gap = kRowGap;
   float x = 0, y = 40, dir = 1;
   eng::Vec2 at() const { return {x, y}; }
   template <class Surface>
@@ -66,7 +67,7 @@ struct Snake {
     if (x < 0 || x > kSize) {
       x -= dir * kStep;
       dir = -dir;
-      y += kRowGap;
+      y += row_gap;
       if (y > kSize) {
         y = 40;
         flip_mode(s);
@@ -81,7 +82,11 @@ struct Drag {
   eng::ScratchSurface s;
   Upload upload;
   Snake snake;
-  Drag(float radius, bool shaped) : s(shaped ? make_shaped_layer(radius) : make_layer(radius)) {
+  // `row_gap`: how far apart the passes of the drag lie (less than the brush is wide: each
+  // pass goes over part of the one before, as a finger rubbing one spot does).
+  Drag(float radius, bool shaped, float row_gap = Snake::kRowGap)
+      : s(shaped ? make_shaped_layer(radius) : make_layer(radius)) {
+    snake.row_gap = row_gap;
     s.set_brush_scale(0.9f);
     s.begin_stroke();
     s.stroke_to(snake.at());

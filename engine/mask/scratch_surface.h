@@ -29,6 +29,10 @@
 //   brushes over 300 pixels across. A segment that goes on from the last point leaves out
 //   what lies behind that point and the core round it, which are already done. stamp()
 //   sums every pixel exactly and is the reference the tests hold strokes to.
+// - Each row remembers its longest run of finished pixels (at 0 when erasing, at 255 when
+//   painting back), grown by the band cores that strokes brush at full strength. Strokes
+//   leave it out, so rubbing over what is already done costs little; a mode change, a reset
+//   that is not to the mode's end or restored coverage forgets the runs.
 // - The row kernels are plain C++ over 16-byte vectors of the compiler (SSE on x86, NEON on
 //   ARM, scalar code where there is neither), little-endian byte order assumed. Each row
 //   knows its longest run of opaque pixels that count; over it a stroke reads neither the
