@@ -621,7 +621,7 @@ void ScratchSurface::sweep_with(Vec2 a, Vec2 b, bool skip_back, bool exact) {
   const EndTable end_a = exact ? EndTable{} : end_table(a), end_b = exact ? EndTable{} : end_table(b);
   uint8_t* strength = row_strength_.data();
   int64_t removed_delta = 0;
-  bool any = false;
+  int dirty_y0 = INT_MAX, dirty_y1 = -1;  // first and last row changed
   for (int y = y_lo; y <= y_hi; ++y) {
     const float yc = static_cast<float>(y) + 0.5f, ya = yc - a.y;
     // The row across the capsule: the band between the ends (where the centre projects onto
@@ -807,10 +807,14 @@ void ScratchSurface::sweep_with(Vec2 a, Vec2 b, bool skip_back, bool exact) {
       }
     }
     if (row_x1 < 0) continue;
-    dirty_.add(y, row_x0, row_x1);
-    any = true;
+    // The row's span; the rows the spans cover are set once for the whole sweep.
+    dirty_.x0[static_cast<size_t>(y)] = std::min(dirty_.x0[static_cast<size_t>(y)], row_x0);
+    dirty_.x1[static_cast<size_t>(y)] = std::max(dirty_.x1[static_cast<size_t>(y)], row_x1);
+    dirty_y0 = std::min(dirty_y0, y);
+    dirty_y1 = y;
   }
-  if (!any) return;
+  if (dirty_y1 < 0) return;
+  dirty_.add_rows(dirty_y0, dirty_y1);
   removed_ += removed_delta;
   touched_ = true;
 }
@@ -898,6 +902,15 @@ void ScratchSurface::Spans::add(int y, int ax0, int ax1) {
   } else {
     y0 = std::min(y0, y);
     y1 = std::max(y1, y);
+  }
+}
+
+void ScratchSurface::Spans::add_rows(int ry0, int ry1) {
+  if (empty()) {
+    y0 = ry0, y1 = ry1;
+  } else {
+    y0 = std::min(y0, ry0);
+    y1 = std::max(y1, ry1);
   }
 }
 

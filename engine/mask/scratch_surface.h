@@ -157,6 +157,7 @@ class ScratchSurface {
     int y0 = 0, y1 = -1;  // rows that may hold spans
     void resize(int height);
     void add(int y, int ax0, int ax1);
+    void add_rows(int ry0, int ry1);  // rows whose spans were set directly
     void add_all(int width, int height);
     bool empty() const { return y1 < y0; }
     template <class F>
