@@ -44,9 +44,13 @@ void store(float out[4], Color c) { out[0] = c.r, out[1] = c.g, out[2] = c.b, ou
 // Tweens a step takes together, within one block of records.
 constexpr uint32_t kBatch = 64;
 // How far ahead of the tween it writes a step asks for the next targets' cache lines: far
-// enough for memory to answer, near enough that the lines are still there when needed (a
-// whole batch ahead, the requests outrun what the processor can keep in flight).
-constexpr uint32_t kFetchAhead = 16;
+// enough for memory to answer, near enough that the lines are still there when needed. The
+// node's address comes from a record, so records are asked for further ahead still (two
+// batches): their blocks lie apart in the heap, and the processor's own prefetching, which
+// stops at the end of each page, left a step of 100,000 tweens waiting on them for a third
+// of its time.
+constexpr uint32_t kFetchAhead = 32;
+constexpr uint32_t kRecordsAhead = 2 * kBatch;
 
 // Eased progress of a batch of tweens that share a curve: one loop per curve, which the
 // compiler can unroll or vectorise.
@@ -558,11 +562,12 @@ void TweenManager::step(double dt) {
     // 3. In order: their values, and the rest of the tweens stepped in full. Once a callback
     // or setter has run it may have changed any tween, so the rest of the batch is stepped in
     // full too. Their targets need no check unless a watched object has gone since every
-    // target was last seen alive. Meanwhile what the tween kFetchAhead records on writes is
-    // fetched.
+    // target was last seen alive. Meanwhile the records two batches on are fetched, and what
+    // the tween kFetchAhead records on writes.
     const uint64_t calls = user_calls_;
     const bool check = Object::watched_gone() != gone_seen_;
     for (uint32_t i = 0; i < m; ++i) {
+      if (const uint32_t ahead = b + i + kRecordsAhead; ahead < n) prefetch_read(&run_at(ahead));
       if (const uint32_t ahead = b + i + kFetchAhead; ahead < n)
         fetch_ahead(i + kFetchAhead < m ? batch[i + kFetchAhead] : run_at(ahead));
       Run& r = batch[i];
