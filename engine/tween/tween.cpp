@@ -511,6 +511,15 @@ inline bool TweenManager::moves_along(const Run& r, float& t) const {
   }
 }
 
+// When targets are looked at, the slots of the tweens 2 * kFetchAhead on and then the
+// handles of those kFetchAhead on (whose slots are in by then), as the look will read them.
+[[gnu::always_inline]] inline void TweenManager::fetch_target_ahead(uint32_t p, uint32_t n) const {
+  if (const uint32_t ahead = p + 2 * kFetchAhead; ahead < n)
+    if (const uint32_t s = run_at(ahead).slot; s != kHole) prefetch_read(&slot(s).target_);
+  if (const uint32_t ahead = p + kFetchAhead; ahead < n)
+    if (const uint32_t s = run_at(ahead).slot; s != kHole) prefetch_read(slot(s).target_.get());
+}
+
 // The record's tween has ended: its slot no longer names it, and the slot is reused after the
 // walk. The record stays behind as a hole until a step closes the gaps.
 void TweenManager::end_run(Run& r) {
@@ -570,6 +579,7 @@ void TweenManager::step(double dt) {
       if (const uint32_t ahead = b + i + kRecordsAhead; ahead < n) prefetch_read(&run_at(ahead));
       if (const uint32_t ahead = b + i + kFetchAhead; ahead < n)
         fetch_ahead(i + kFetchAhead < m ? batch[i + kFetchAhead] : run_at(ahead));
+      if (check) fetch_target_ahead(b + i, n);
       Run& r = batch[i];
       if (r.slot == kHole) continue;
       bool runs = true;

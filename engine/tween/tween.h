@@ -222,6 +222,7 @@ class TweenManager {
   bool target_alive(const Run& r) const;
   bool moves_along(const Run& r, float& t) const;
   static void fetch_ahead(const Run& r);
+  void fetch_target_ahead(uint32_t position, uint32_t count) const;
   bool advance(Run& r, double dt);
   bool start_after_delay(Run& r, double& dt);
   void start(Run& r);
