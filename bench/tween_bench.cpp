@@ -140,6 +140,30 @@ void BM_PlainStructPackedTargets(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainStructPackedTargets)->Arg(1000)->Arg(10000)->Arg(100000);
 
+// What the nodes' memory alone costs: each node written once a step in the order made, with
+// its first two lines (where its transform lies) asked for sixteen nodes ahead and nothing
+// worked out. At 100,000 nodes this is the floor the node layout sets for anything that
+// moves every node.
+void BM_NodeWritesOnly(benchmark::State& state) {
+  Scene scene(static_cast<int>(state.range(0)));
+  const size_t count = scene.nodes.size();
+  float x = 0;
+  for (auto _ : state) {
+    x += 1;
+    for (size_t i = 0; i < count; ++i) {
+      if (i + 16 < count) {
+        const char* ahead = reinterpret_cast<const char*>(scene.nodes[i + 16]);
+        __builtin_prefetch(ahead, 1);
+        __builtin_prefetch(ahead + 64, 1);
+      }
+      scene.nodes[i]->set_local_position({x, 2, 0});
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_NodeWritesOnly)->Arg(10000)->Arg(100000);
+
 // 10,000 running tweens of four kinds and five eases, interleaved, as a busy scene has them:
 // pulsing scales, drifting moves, fading and turning icons.
 void BM_StepMixedTweens(benchmark::State& state) {
