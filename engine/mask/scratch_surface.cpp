@@ -123,12 +123,16 @@ void show_run(const uint8_t* alpha, const uint8_t* cov, uint8_t* out, int length
   if (at < length) show16(alpha + length - kChunk, cov + length - kChunk, out + (length - kChunk) * 4);
 }
 
+// The sum of 16 signed bytes, each -127..127: biased to unsigned, added in pairs and fours
+// within two 64-bit words.
 int lane_sum(I8x16 v) {
-  int8_t lanes[kChunk];
-  std::memcpy(lanes, &v, sizeof lanes);
-  int sum = 0;
-  for (int8_t x : lanes) sum += x;
-  return sum;
+  uint64_t w[2];
+  const U8x16 biased = reinterpret_cast<U8x16>(v) ^ 0x80;  // x + 128, 1..255
+  std::memcpy(w, &biased, sizeof w);
+  constexpr uint64_t kLow8 = 0x00FF00FF00FF00FFull;
+  const uint64_t pairs = (w[0] & kLow8) + ((w[0] >> 8) & kLow8) + (w[1] & kLow8) + ((w[1] >> 8) & kLow8);
+  const uint64_t total = (pairs * 0x0001000100010001ull) >> 48;  // four 16-bit sums, at most 4 * 510
+  return static_cast<int>(total) - 16 * 128;
 }
 
 // Applies the brush strengths `kernel` to a run of `length` coverage values: erase lowers
@@ -162,11 +166,9 @@ ChunkChange brush_run(uint8_t* cov, const uint8_t* counted, const uint8_t* kerne
   }
   const I8x16 zero = {};
   I8x16 net = zero;  // per lane: pixels newly removed less pixels back, as a signed byte
-  int in_net = 0;
-  uint64_t first_lo = 0, first_hi = 0, last_lo = 0, last_hi = 0;
+  uint64_t first_lo = 0, first_hi = 0, last_lo = 0, last_hi = 0;  // which lanes stayed
   int first_at = -1, last_at = -1;
-  for (int at = 0;; at += kChunk) {
-    if (at + kChunk > length) at = length - kChunk;  // the last chunk overlaps
+  auto chunk = [&](int at) __attribute__((always_inline)) {
     const U8x16 was = load<U8x16>(cov + at), k = load<U8x16>(kernel + at);
     U8x16 now;
     if constexpr (kErase) {
@@ -179,37 +181,42 @@ ChunkChange brush_run(uint8_t* cov, const uint8_t* counted, const uint8_t* kerne
     const I8x16 same = reinterpret_cast<I8x16>(was == now);
     uint64_t h[2];
     std::memcpy(h, &same, sizeof h);
-    if ((h[0] & h[1]) != ~uint64_t{0}) {
-      h[0] = ~h[0], h[1] = ~h[1];
-      std::memcpy(cov + at, &now, sizeof now);
-      // Removed is below half way: the top bit clear. Erasing only lowers a value and
-      // restoring only raises it, so a pixel can only cross one way: from top bit set to
-      // clear (erase, one more removed) or back (restore, one fewer). The crossing's top bit
-      // makes a signed byte negative, a mask of -1.
-      I8x16 crossed = kErase ? reinterpret_cast<I8x16>(was & ~now) : reinterpret_cast<I8x16>(now & ~was);
-      if constexpr (kSolid) {
-        show16_opaque(now, out + at * 4);
-      } else {
-        show16(alpha + at, cov + at, out + at * 4);
-        crossed &= load<I8x16>(counted + at) > 0;
-      }
-      const I8x16 mask = crossed < 0;
-      if constexpr (kErase)
-        net -= mask;
-      else
-        net += mask;
-      if (first_at < 0) first_at = at, first_lo = h[0], first_hi = h[1];
-      last_at = at, last_lo = h[0], last_hi = h[1];
-      if (++in_net == 127) {  // before a lane can overflow
-        change.removed_delta += lane_sum(net);
-        net = zero;
-        in_net = 0;
-      }
+    if ((h[0] & h[1]) == ~uint64_t{0}) return;
+    std::memcpy(cov + at, &now, sizeof now);
+    // Removed is below half way: the top bit clear. Erasing only lowers a value and
+    // restoring only raises it, so a pixel can only cross one way: from top bit set to
+    // clear (erase, one more removed) or back (restore, one fewer). The crossing's top bit
+    // makes a signed byte negative, a mask of -1.
+    I8x16 crossed = kErase ? reinterpret_cast<I8x16>(was & ~now) : reinterpret_cast<I8x16>(now & ~was);
+    if constexpr (kSolid) {
+      show16_opaque(now, out + at * 4);
+    } else {
+      show16(alpha + at, cov + at, out + at * 4);
+      crossed &= load<I8x16>(counted + at) > 0;
     }
-    if (at + kChunk >= length) break;
+    const I8x16 mask = crossed < 0;
+    if constexpr (kErase)
+      net -= mask;
+    else
+      net += mask;
+    if (first_at < 0) first_at = at, first_lo = h[0], first_hi = h[1];
+    last_at = at, last_lo = h[0], last_hi = h[1];
+  };
+  // Whole chunks in blocks of at most 126, the lanes summed after each so none can overflow
+  // (with the overlapping last chunk a lane gains at most 127).
+  const int full_end = length - kChunk;  // where the last whole chunk starts
+  int at = 0;
+  for (;;) {
+    const int stop = std::min(full_end, at + 125 * kChunk);
+    for (; at <= stop; at += kChunk) chunk(at);
+    if (at > full_end) break;
+    change.removed_delta += lane_sum(net);
+    net = zero;
   }
+  if (at < length) chunk(full_end);  // the last chunk overlaps
   if (first_at < 0) return change;
   change.removed_delta += lane_sum(net);
+  first_lo = ~first_lo, first_hi = ~first_hi, last_lo = ~last_lo, last_hi = ~last_hi;
   change.first = first_at + (first_lo ? __builtin_ctzll(first_lo) / 8 : 8 + __builtin_ctzll(first_hi) / 8);
   change.last = last_at + (last_hi ? 15 - __builtin_clzll(last_hi) / 8 : 7 - __builtin_clzll(last_lo) / 8);
   return change;
@@ -348,6 +355,7 @@ void ScratchSurface::finish_setup(float brush_radius) {
   dirty_.resize(height_);
   stale_.resize(height_);
   row_strength_.assign(static_cast<size_t>(width_) + 2 * kChunk, 0);
+  forget_done();
 
   if (std::isfinite(brush_radius) && brush_radius > 0) {
     base_radius_ = brush_radius;
@@ -381,8 +389,18 @@ void ScratchSurface::load_rows(int y0, int rows, const uint8_t* rgba, const uint
   measure();
 }
 
+void ScratchSurface::forget_done() {
+  done_x0_.assign(static_cast<size_t>(height_), 0);
+  done_x1_.assign(static_cast<size_t>(height_), -1);
+}
+
+void ScratchSurface::all_done() {
+  done_x0_.assign(static_cast<size_t>(height_), 0);
+  done_x1_.assign(static_cast<size_t>(height_), width_ - 1);
+}
+
 void ScratchSurface::set_mode(ScratchMode mode) {
-  if (mode != mode_) last_done_ = false;
+  if (mode != mode_) last_done_ = false, forget_done();
   mode_ = mode;
   measure();
 }
@@ -395,6 +413,10 @@ void ScratchSurface::fill_coverage(uint8_t value) {
   std::fill(coverage_.begin(), coverage_.end(), value);
   removed_ = value < kRemovedBelow ? counted_ : 0;
   last_done_ = false;
+  if (value == (mode_ == ScratchMode::erase ? 0 : 255))
+    all_done();
+  else
+    forget_done();
   dirty_.add_all(width_, height_);
   stale_.add_all(width_, height_);
   measure();
@@ -408,6 +430,7 @@ void ScratchSurface::restore_coverage(std::span<const uint8_t> coverage) {
   }
   std::copy(coverage.begin(), coverage.end(), coverage_.begin());
   last_done_ = false;
+  forget_done();
   dirty_.add_all(width_, height_);
   stale_.add_all(width_, height_);
   removed_ = full_recount();
@@ -598,7 +621,7 @@ void ScratchSurface::sweep_with(Vec2 a, Vec2 b, bool skip_back, bool exact) {
   const EndTable end_a = exact ? EndTable{} : end_table(a), end_b = exact ? EndTable{} : end_table(b);
   uint8_t* strength = row_strength_.data();
   int64_t removed_delta = 0;
-  bool any = false;
+  int dirty_y0 = INT_MAX, dirty_y1 = -1;  // first and last row changed
   for (int y = y_lo; y <= y_hi; ++y) {
     const float yc = static_cast<float>(y) + 0.5f, ya = yc - a.y;
     // The row across the capsule: the band between the ends (where the centre projects onto
@@ -652,6 +675,41 @@ void ScratchSurface::sweep_with(Vec2 a, Vec2 b, bool skip_back, bool exact) {
     int ox0, ox1;
     span_columns(lo, hi, width_, ox0, ox1);
     if (ox1 < ox0) continue;
+    // The core of the brush at a is already at full strength: nothing there can change.
+    int sx0 = 0, sx1 = -1;
+    if (skip_back) {
+      const float d = yc - a.y, h2 = core2 - d * d;
+      if (h2 > 0) {
+        const float h = std::sqrt(h2) - kDoneMargin;
+        if (h > 0) span_columns(a.x - h, a.x + h, width_, sx0, sx1);
+      }
+    }
+    // Left out too: the row's finished run. What is left is brushed in up to three pieces,
+    // each with its own strengths; a row with nothing left costs no more.
+    int& done0 = done_x0_[static_cast<size_t>(y)];
+    int& done1 = done_x1_[static_cast<size_t>(y)];
+    int pieces[3][2], n_pieces = 0;
+    {
+      int c0 = sx0, c1 = sx1, e0 = done0, e1 = done1;  // the two cuts, c left of e
+      if (c1 < c0 || (e1 >= e0 && e0 < c0)) std::swap(c0, e0), std::swap(c1, e1);
+      if (c1 >= c0 && e1 >= e0 && e0 <= c1 + 1) c1 = std::max(c1, e1), e0 = 0, e1 = -1;  // they meet: one cut
+      auto piece = [&](int x0, int x1) {
+        x0 = std::max(x0, ox0), x1 = std::min(x1, ox1);
+        if (x1 < x0) return;
+        pieces[n_pieces][0] = x0, pieces[n_pieces][1] = x1, ++n_pieces;
+      };
+      if (c1 < c0) {
+        piece(ox0, ox1);
+      } else if (e1 < e0) {
+        piece(ox0, c0 - 1);
+        piece(c1 + 1, ox1);
+      } else {
+        piece(ox0, c0 - 1);
+        piece(c1 + 1, e0 - 1);
+        piece(e1 + 1, ox1);
+      }
+    }
+    if (n_pieces == 0) continue;
     prefetch_rows(y + kPrefetchRows, ox0, ox1);
     int bx0 = width_, bx1 = width_ - 1;  // band columns; none: all nearest the left end
     if (pl <= ph) span_columns(pl, ph, width_, bx0, bx1);
@@ -732,29 +790,31 @@ void ScratchSurface::sweep_with(Vec2 a, Vec2 b, bool skip_back, bool exact) {
       run.template operator()<true>(s0, s1);
       if (s1 < x1) run.template operator()<false>(std::min(s1 + 1, x1 - kChunk + 1), x1);
     };
-    // The core of the brush at a is already at full strength: nothing there can change.
-    int sx0 = 0, sx1 = -1;
-    if (skip_back) {
-      const float d = yc - a.y, h2 = core2 - d * d;
-      if (h2 > 0) {
-        const float h = std::sqrt(h2) - kDoneMargin;
-        if (h > 0) span_columns(a.x - h, a.x + h, width_, sx0, sx1);
+    for (int i = 0; i < n_pieces; ++i) {
+      strengths(pieces[i][0], pieces[i][1]);
+      brush(pieces[i][0], pieces[i][1]);
+    }
+    // The band's core, now at full strength, joins the row's finished run when the two meet
+    // (or takes its place when longer). Runs of full strength that are missed, like the
+    // cores round the ends, only leave work for later.
+    if (!dab) {
+      const int x0 = std::max({kx0, bx0, ox0}), x1 = std::min({kx1, bx1, ox1});
+      if (x1 >= x0) {
+        if (x0 <= done1 + 1 && x1 >= done0 - 1)
+          done0 = std::min(done0, x0), done1 = std::max(done1, x1);
+        else if (x1 - x0 > done1 - done0)
+          done0 = x0, done1 = x1;
       }
     }
-    // The strengths of the whole row at once (the part left out costs a chunk or two to
-    // fill, less than a second pass over the row's pieces).
-    strengths(ox0, ox1);
-    if (sx1 < sx0) {
-      brush(ox0, ox1);
-    } else {
-      brush(ox0, std::min(ox1, sx0 - 1));
-      brush(std::max(ox0, sx1 + 1), ox1);
-    }
     if (row_x1 < 0) continue;
-    dirty_.add(y, row_x0, row_x1);
-    any = true;
+    // The row's span; the rows the spans cover are set once for the whole sweep.
+    dirty_.x0[static_cast<size_t>(y)] = std::min(dirty_.x0[static_cast<size_t>(y)], row_x0);
+    dirty_.x1[static_cast<size_t>(y)] = std::max(dirty_.x1[static_cast<size_t>(y)], row_x1);
+    dirty_y0 = std::min(dirty_y0, y);
+    dirty_y1 = y;
   }
-  if (!any) return;
+  if (dirty_y1 < 0) return;
+  dirty_.add_rows(dirty_y0, dirty_y1);
   removed_ += removed_delta;
   touched_ = true;
 }
@@ -842,6 +902,15 @@ void ScratchSurface::Spans::add(int y, int ax0, int ax1) {
   } else {
     y0 = std::min(y0, y);
     y1 = std::max(y1, y);
+  }
+}
+
+void ScratchSurface::Spans::add_rows(int ry0, int ry1) {
+  if (empty()) {
+    y0 = ry0, y1 = ry1;
+  } else {
+    y0 = std::min(y0, ry0);
+    y1 = std::max(y1, ry1);
   }
 }
 

@@ -29,6 +29,10 @@
 //   brushes over 300 pixels across. A segment that goes on from the last point leaves out
 //   what lies behind that point and the core round it, which are already done. stamp()
 //   sums every pixel exactly and is the reference the tests hold strokes to.
+// - Each row remembers its longest run of finished pixels (at 0 when erasing, at 255 when
+//   painting back), grown by the band cores that strokes brush at full strength. Strokes
+//   leave it out, so rubbing over what is already done costs little; a mode change, a reset
+//   that is not to the mode's end or restored coverage forgets the runs.
 // - The row kernels are plain C++ over 16-byte vectors of the compiler (SSE on x86, NEON on
 //   ARM, scalar code where there is neither), little-endian byte order assumed. Each row
 //   knows its longest run of opaque pixels that count; over it a stroke reads neither the
@@ -153,6 +157,7 @@ class ScratchSurface {
     int y0 = 0, y1 = -1;  // rows that may hold spans
     void resize(int height);
     void add(int y, int ax0, int ax1);
+    void add_rows(int ry0, int ry1);  // rows whose spans were set directly
     void add_all(int width, int height);
     bool empty() const { return y1 < y0; }
     template <class F>
@@ -204,6 +209,13 @@ class ScratchSurface {
   // Each row's longest run of opaque pixels that count (none when x1 < x0): strokes over it
   // need neither the picture's alpha nor the count flags.
   std::vector<int> solid_x0_, solid_x1_;
+  // Each row's longest known run of finished pixels (none when x1 < x0): at 0 in erase mode,
+  // at 255 in restore mode, where no brush of that mode can change them. Strokes skip it and
+  // grow it by the full-strength part of what they brush; a mode change or a reset that is
+  // not to the mode's end forgets it.
+  std::vector<int> done_x0_, done_x1_;
+  void forget_done();
+  void all_done();
 
   float base_radius_ = 1, scale_ = 1, radius_ = 1, core_ = 0.7f;
   std::vector<uint8_t> row_strength_;  // the brush's strength along the row being brushed

@@ -789,3 +789,83 @@ TEST(ScratchSurfaceDirty, BandsHoldEveryChangedPixelAndLessThanTheBox) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+// ---- finished runs ---------------------------------------------------------------------------
+
+// Strokes leave out the part of each row already at the end of the mode (0 when erasing, 255
+// when painting back). Whatever puts coverage back, or changes what the end is, must make
+// those parts count again: the same drag after it must give what it gives on a layer that
+// was put in that state directly.
+TEST(ScratchSurfaceFinished, RunsAreForgottenWhenCoverageComesBackOrTheModeChanges) {
+  constexpr int kW = 180, kH = 120;
+  const auto rgba = picture(kW, kH, [](int x, int y) { return uint8_t((x + y) % 9 == 0 ? 40 : 255); });
+  const std::vector<Vec2> drag = {{10, 40}, {70, 42}, {130, 40}, {170, 80}, {100, 90}, {20, 70}};
+  auto rub = [&](ScratchSurface& s) {
+    s.begin_stroke();
+    for (Vec2 p : drag) s.stroke_to(p);
+  };
+  // A saved coverage of a half-done layer: its left half erased.
+  std::vector<uint8_t> saved(static_cast<size_t>(kW) * kH, 255);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW / 2; ++x) saved[static_cast<size_t>(y) * kW + x] = 0;
+
+  struct Case {
+    const char* name;
+    std::function<void(ScratchSurface&)> to_state;  // from any state to the one the drag starts in
+  };
+  const Case cases[] = {
+      {"whole again", [](ScratchSurface& s) { s.reset_whole(); }},
+      {"a saved coverage", [&](ScratchSurface& s) { s.restore_coverage(saved); }},
+      {"painted back, erasing again",
+       [&](ScratchSurface& s) {
+         s.set_mode(ScratchMode::restore);
+         s.reset_whole();
+         s.set_mode(ScratchMode::erase);
+       }},
+      {"all removed, then painting back",
+       [](ScratchSurface& s) {
+         s.reset_removed();
+         s.set_mode(ScratchMode::restore);
+       }},
+      {"all removed while painting back, then erasing",
+       [](ScratchSurface& s) {
+         s.set_mode(ScratchMode::restore);
+         s.reset_removed();
+         s.reset_whole();
+         s.set_mode(ScratchMode::erase);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchSurface used(kW, kH, rgba, 14), fresh(kW, kH, rgba, 14);
+    rub(used);  // finished runs all along the drag
+    rub(used);
+    c.to_state(used);
+    c.to_state(fresh);
+    rub(used);
+    rub(fresh);
+    ASSERT_TRUE(std::equal(used.coverage().begin(), used.coverage().end(), fresh.coverage().begin()));
+    EXPECT_EQ(used.removed_pixels(), fresh.removed_pixels());
+    EXPECT_EQ(used.removed_pixels(), used.full_recount());
+    used.measure(), fresh.measure();
+    EXPECT_EQ(used.progress(), fresh.progress());
+    EXPECT_GT(used.progress(), 0.0f);
+    EXPECT_LT(used.progress(), 1.0f);
+    expect_output_follows_coverage(used, rgba);
+  }
+
+  // A layer removed all over in erase mode is finished: a drag changes and dirties nothing.
+  ScratchSurface done(kW, kH, rgba, 14);
+  done.reset_removed();
+  done.take_dirty_rect();
+  const std::vector<uint8_t> before(done.coverage().begin(), done.coverage().end());
+  rub(done);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), done.coverage().begin()));
+  EXPECT_EQ(done.take_dirty_rect(), RectI{});
+}
+
+}  // namespace
+}  // namespace eng
