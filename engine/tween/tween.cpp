@@ -46,11 +46,10 @@ constexpr uint32_t kBatch = 64;
 // How far ahead of the tween it writes a step asks for the next targets' cache lines: far
 // enough for memory to answer, near enough that the lines are still there when needed (32
 // gained 7 % with 100,000 tweens in the order of their nodes, and lost 10 % with 10,000 whose
-// nodes are scattered but fit in the cache). The
-// node's address comes from a record, so records are asked for further ahead still (two
-// batches): their blocks lie apart in the heap, and the processor's own prefetching, which
-// stops at the end of each page, left a step of 100,000 tweens waiting on them for a third
-// of its time.
+// nodes are scattered but fit in the cache). The node's address comes from a record, so
+// records are asked for further ahead still (two batches): their blocks lie apart in the
+// heap, and the processor's own prefetching, which stops at the end of each page, left a step
+// of 100,000 tweens waiting on them for a third of its time.
 constexpr uint32_t kFetchAhead = 16;
 constexpr uint32_t kRecordsAhead = 2 * kBatch;
 
