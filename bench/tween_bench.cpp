@@ -2,8 +2,8 @@
 // idle animations are), the heap allocations that step makes (none once running), the same
 // work done by a plain loop over structs in this binary (the floor a tween step is held
 // against), the cost of a tween's whole life (start, run, complete) when tweens come and go
-// every frame, a step over mixed kinds and eases, and a step in which some tweens end and
-// others start.
+// every frame, a step over mixed kinds and eases, a step in which some tweens end and others
+// start, and a step after a tweened node went (when every target is looked at).
 //
 // "Scattered": the tweens (and the plain structs) visit their nodes in a shuffled order, as
 // the nodes of a real scene lie about the heap, so each write lands on a node far from the
@@ -55,6 +55,30 @@ BENCHMARK(BM_StepRunningTweens)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
 
 void BM_StepRunningTweensScattered(benchmark::State& state) { step_running(state, true); }
 BENCHMARK(BM_StepRunningTweensScattered)->Arg(1000)->Arg(10000)->Arg(100000);
+
+// The same running step when a tweened node goes before every step (and another comes with
+// its own tween): each step then looks at every tween's target before it writes to it.
+void BM_StepRunningTweensWhileTargetsGo(benchmark::State& state) {
+  Scene scene(static_cast<int>(state.range(0)));
+  eng::TweenManager& tweens = scene.world->tweens();
+  auto start = [&](eng::Node& n) {
+    tweens.move_local(n, {1, 2, 0}, 0.8f).set_loops(-1, eng::LoopType::Yoyo).set_ease(eng::Ease::InOutSine);
+  };
+  for (eng::Node* n : scene.nodes) start(*n);
+  tweens.step(kFrame);
+  size_t next = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    eng::Node*& n = scene.nodes[next++ % scene.nodes.size()];
+    n->parent()->detach_child(n).reset();
+    n = scene.world->create_node("Bubble");
+    start(*n);
+    state.ResumeTiming();
+    tweens.step(kFrame);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_StepRunningTweensWhileTargetsGo)->Arg(10000)->Arg(100000);
 
 // The floor: the same endless yoyo move over plain structs in one array, stepped by a loop
 // that knows its one kind of tween (clock, loop, eased progress, mix, write to the node).
@@ -115,6 +139,30 @@ void BM_PlainStructPackedTargets(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_PlainStructPackedTargets)->Arg(1000)->Arg(10000)->Arg(100000);
+
+// What the nodes' memory alone costs: each node written once a step in the order made, with
+// its first two lines (where its transform lies) asked for sixteen nodes ahead and nothing
+// worked out. At 100,000 nodes this is the floor the node layout sets for anything that
+// moves every node.
+void BM_NodeWritesOnly(benchmark::State& state) {
+  Scene scene(static_cast<int>(state.range(0)));
+  const size_t count = scene.nodes.size();
+  float x = 0;
+  for (auto _ : state) {
+    x += 1;
+    for (size_t i = 0; i < count; ++i) {
+      if (i + 16 < count) {
+        const char* ahead = reinterpret_cast<const char*>(scene.nodes[i + 16]);
+        __builtin_prefetch(ahead, 1);
+        __builtin_prefetch(ahead + 64, 1);
+      }
+      scene.nodes[i]->set_local_position({x, 2, 0});
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_NodeWritesOnly)->Arg(10000)->Arg(100000);
 
 // 10,000 running tweens of four kinds and five eases, interleaved, as a busy scene has them:
 // pulsing scales, drifting moves, fading and turning icons.

@@ -20,7 +20,10 @@ class Object {
   Object() : handle_(std::make_shared<ObjectHandle>(ObjectHandle{this})), id_(next_id()) {}
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
-  virtual ~Object() { handle_->target = nullptr; }
+  virtual ~Object() {
+    handle_->target = nullptr;
+    if (watched_) ++watched_gone_;
+  }
 
   const std::shared_ptr<ObjectHandle>& handle() const { return handle_; }
   // Unique for the run, never reused (unlike addresses).
@@ -31,11 +34,20 @@ class Object {
   // by its node's path and its type ("/Popup@Button").
   virtual std::string describe() const { return "#" + std::to_string(id_); }
 
+  // For code that keeps raw pointers to many objects and walks them often (the tween step):
+  // once an object is watched, its end moves watched_gone() on. A walker that finds the count
+  // where it was when it last saw all its objects alive knows they still are, without reading
+  // a handle for each of them.
+  void watch() const { watched_ = true; }
+  static uint64_t watched_gone() { return watched_gone_; }
+
  protected:
   friend class World;
   bool destroy_pending_ = false;
 
  private:
+  mutable bool watched_ = false;
+  inline static uint64_t watched_gone_ = 0;
   static uint64_t next_id() {
     static uint64_t counter = 0;
     return ++counter;

@@ -166,17 +166,18 @@ class Node final : public Object {
   void update_world_transform() const;
 
   World* world_;
-  std::string name_;
+  // The local transform and the dirty mark that writing it sets, in 32 bytes from a 16-byte
+  // boundary: a move reads and writes one cache line of the node, never two.
+  alignas(16) Vec3 local_position_{};
+  mutable bool world_dirty_ = true;  // true for every node below a dirty one as well
   bool active_self_ = true;
   bool active_in_hierarchy_ = false;  // set when attached to an active root
-  Node* parent_ = nullptr;
-  std::vector<std::unique_ptr<Node>> children_;
-  Vec3 local_position_{};
-  float local_rotation_ = 0;
-  Vec3 local_scale_{1, 1, 1};
-  mutable bool world_dirty_ = true;  // true for every node below a dirty one as well; next to
-                                     // the local transform, which writes mark it
   bool has_rect_ = false;
+  Vec3 local_scale_{1, 1, 1};
+  float local_rotation_ = 0;
+  std::vector<std::unique_ptr<Node>> children_;  // read by the dirty mark, next to it
+  std::string name_;
+  Node* parent_ = nullptr;
   RectData rect_{};
   std::vector<std::unique_ptr<Component>> components_;
   mutable WorldTransform to_world_;

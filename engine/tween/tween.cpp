@@ -8,6 +8,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/core/prefetch.h"
 #include "engine/tree/node.h"
 #include "engine/tween/curves.h"
 #include "engine/ui/graphic.h"
@@ -27,8 +28,8 @@ float snapped(float v) { return std::round(v); }
 
 // Bits of Tween::callbacks_.
 enum : uint8_t { kOnStart = 1, kOnUpdate = 2, kOnComplete = 4, kHasId = 8 };
-// Bits of TweenManager::Run::flags.
-enum : uint8_t { kAlive = 1, kStarted = 2, kSnap = 4, kYoyo = 8, kUpdates = 16 };
+// Bits of TweenManager::Run::flags. kLast: in its last loop (never for endless loops).
+enum : uint8_t { kAlive = 1, kStarted = 2, kSnap = 4, kYoyo = 8, kUpdates = 16, kLast = 32 };
 
 void store(float out[4], Vec3 v) { out[0] = v.x, out[1] = v.y, out[2] = v.z, out[3] = 0; }
 void store(float out[4], Color c) { out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a; }
@@ -43,9 +44,14 @@ void store(float out[4], Color c) { out[0] = c.r, out[1] = c.g, out[2] = c.b, ou
 // Tweens a step takes together, within one block of records.
 constexpr uint32_t kBatch = 64;
 // How far ahead of the tween it writes a step asks for the next targets' cache lines: far
-// enough for memory to answer, near enough that the lines are still there when needed (a
-// whole batch ahead, the requests outrun what the processor can keep in flight).
+// enough for memory to answer, near enough that the lines are still there when needed (32
+// gained 7 % with 100,000 tweens in the order of their nodes, and lost 10 % with 10,000 whose
+// nodes are scattered but fit in the cache). The node's address comes from a record, so
+// records are asked for further ahead still (two batches): their blocks lie apart in the
+// heap, and the processor's own prefetching, which stops at the end of each page, left a step
+// of 100,000 tweens waiting on them for a third of its time.
 constexpr uint32_t kFetchAhead = 16;
+constexpr uint32_t kRecordsAhead = 2 * kBatch;
 
 // Eased progress of a batch of tweens that share a curve: one loop per curve, which the
 // compiler can unroll or vectorise.
@@ -71,17 +77,18 @@ struct Tween::Extras {
   std::unique_ptr<TweenDriver> driver;  // Driver
 };
 
-// What a step reads and writes of a running tween (80 bytes). Records sit side by side in the
-// order their tweens were made; a step that closes the holes ended tweens left moves each one
-// forward over them, and tells its slot where it went.
-struct TweenManager::Run {
-  double elapsed = 0;  // in the current loop
-  long long loop = 0;
-  ObjectHandle* target = nullptr;  // the slot's shared pointer keeps it
+// What a step reads of a running tween: one cache line. Records sit side by side in the order
+// their tweens were made; a step that closes the holes ended tweens left moves each one
+// forward over them, and tells its slot where it went. A step that only moves the tween along
+// its loop reads the record and writes nothing to it: the time in the loop is the manager's
+// clock less the loop's beginning. How many loops to play, the target's handle and the rest
+// stay in the slot, read when a loop ends or a target may have gone.
+struct alignas(64) TweenManager::Run {
+  double begin = 0;                // the manager's clock when the current loop began
   void* subject = nullptr;         // the Node, Graphic or Image written to
   float from[4] = {}, to[4] = {};  // a fast turn keeps the end it turns to in to[1]
   float duration = 0;
-  int loops = 1;  // -1 for ever
+  uint32_t loop = 0;  // endless loops count on round 2^32, which keeps a yoyo's direction
   uint32_t slot = 0;
   TweenKind kind = TweenKind::Custom;
   uint8_t ease = static_cast<uint8_t>(kDefaultEase);
@@ -105,7 +112,7 @@ TweenManager::Run& TweenManager::run_at(uint32_t position) const {
 Tween::Extras& Tween::extras() const { return manager_->extras(index_); }
 
 TweenManager::TweenManager() : self_(std::make_shared<TweenManager*>(this)) {
-  static_assert(sizeof(Run) <= 80, "a running record stays within 80 bytes");
+  static_assert(sizeof(Run) == 64, "a running record is one cache line");
 }
 TweenManager::~TweenManager() { self_.reset(); }  // handles read empty from here on
 
@@ -126,6 +133,7 @@ Tween& TweenManager::make(const Object& target, float seconds, TweenKind kind, v
   t.generation_ = generation;
   t.target_ = target.handle();
   t.target_id_ = target.id();
+  target.watch();  // the step checks on it only after a watched object has gone
   t.duration_ = std::max(0.0f, seconds);
   t.kind_ = kind;
   // Its record goes at the end: a step under way walks only the records it began with.
@@ -133,12 +141,11 @@ Tween& TweenManager::make(const Object& target, float seconds, TweenKind kind, v
   t.run_ = run_count_++;
   Run& r = run_at(t.run_);
   r = Run{};
-  r.target = t.target_.get();
   r.subject = subject;
   r.duration = t.duration_;
   r.slot = index;
   r.kind = kind;
-  r.flags = kAlive;
+  r.flags = kAlive | kLast;  // one loop until set_loops says more
   return t;
 }
 
@@ -180,8 +187,9 @@ Tween& Tween::set_loops(int count, LoopType type) {
   loop_type_ = type;
   if (run_ != kNotRunning) {
     TweenManager::Run& r = manager_->run_of(*this);
-    r.loops = loops_;
     r.flags = type == LoopType::Yoyo ? r.flags | kYoyo : r.flags & ~kYoyo;
+    const bool last = loops_ >= 0 && r.loop >= static_cast<uint32_t>(loops_ - 1);
+    r.flags = last ? r.flags | kLast : r.flags & ~kLast;
   }
   return *this;
 }
@@ -231,8 +239,7 @@ const std::string& Tween::id() const {
 
 bool Tween::active() const {
   if (run_ == kNotRunning) return false;
-  const TweenManager::Run& r = manager_->run_of(*this);
-  return (r.flags & kAlive) && r.target->target;
+  return (manager_->run_of(*this).flags & kAlive) && target_->target;
 }
 
 void Tween::kill(bool complete_it) {
@@ -347,7 +354,7 @@ void TweenManager::begin_values(Run& r) {
 // p is progress through the current loop, 0..1; odd loops of a yoyo run backwards.
 [[gnu::always_inline]] inline void TweenManager::apply_progress(Run& r, double p) {
   float t = static_cast<float>(std::clamp(p, 0.0, 1.0));
-  if ((r.flags & kYoyo) && r.loop % 2 == 1) t = 1.0f - t;
+  if ((r.flags & kYoyo) && (r.loop & 1)) t = 1.0f - t;
   apply(r, eased(static_cast<Ease>(r.ease), t));
 }
 
@@ -363,7 +370,7 @@ bool TweenManager::start_after_delay(Run& r, double& dt) {
   Tween& t = slot(r.slot);
   t.delay_left_ -= dt;
   if (t.delay_left_ > kTimeEpsilon) return false;
-  dt = std::max(0.0, -t.delay_left_);  // the rest of the step goes to the tween itself
+  r.begin = now_ - std::max(0.0, -t.delay_left_);  // the rest of the step goes to the tween itself
   start(r);
   return r.flags & kAlive;
 }
@@ -382,37 +389,39 @@ void TweenManager::complete(Run& r) {
 bool TweenManager::zero_length(Run& r) {
   apply_progress(r, 1);
   if (r.flags & kUpdates) call(r, kOnUpdate);
-  if ((r.flags & kAlive) && r.loops >= 0) complete(r);
+  if ((r.flags & kAlive) && slot(r.slot).loops_ >= 0) complete(r);
   return r.flags & kAlive;
 }
 
 // Past the end of this loop: whole loops passed go by, the rest flows into the next one.
 void TweenManager::next_loops(Run& r) {
-  long long passed = static_cast<long long>(std::ceil((r.elapsed - kTimeEpsilon) / r.duration)) - 1;
-  if (r.loops >= 0) passed = std::min(passed, r.loops - 1 - r.loop);
-  r.elapsed -= static_cast<double>(passed) * r.duration;
-  r.loop += passed;
+  const int loops = slot(r.slot).loops_;
+  long long passed = static_cast<long long>(std::ceil((now_ - r.begin - kTimeEpsilon) / r.duration)) - 1;
+  if (loops >= 0) passed = std::min(passed, loops - 1 - static_cast<long long>(r.loop));
+  r.begin += static_cast<double>(passed) * r.duration;
+  r.loop = static_cast<uint32_t>(r.loop + static_cast<unsigned long long>(passed));
+  if (loops >= 0 && r.loop >= static_cast<uint32_t>(loops - 1)) r.flags |= kLast;
 }
 
-// Advances a tween by dt; true while it still runs.
+// Advances a tween by dt (the clock has moved on by it); true while it still runs.
 [[gnu::always_inline]] inline bool TweenManager::advance(Run& r, double dt) {
   if (!(r.flags & kAlive)) [[unlikely]]
     return false;
-  if (!r.target->target) [[unlikely]] {
+  if (!target_alive(r)) [[unlikely]] {
     r.flags &= ~kAlive;
     return false;
   }
   if (!(r.flags & kStarted)) [[unlikely]] {
     if (!start_after_delay(r, dt)) return r.flags & kAlive;
   }
-  r.elapsed += dt;
   if (r.duration <= 0) [[unlikely]]
     return zero_length(r);
   // A step that lands on a loop's end shows that end; the next loop begins on the next step.
-  if (!(r.loops >= 0 && r.loop >= r.loops - 1) && r.elapsed > r.duration + kTimeEpsilon) [[unlikely]]
+  if (!(r.flags & kLast) && now_ - r.begin > r.duration + kTimeEpsilon) [[unlikely]]
     next_loops(r);
-  const bool done = r.loops >= 0 && r.loop >= r.loops - 1 && r.elapsed >= r.duration - kTimeEpsilon;
-  apply_progress(r, done ? 1.0 : r.elapsed / r.duration);
+  const double elapsed = now_ - r.begin;
+  const bool done = (r.flags & kLast) && elapsed >= r.duration - kTimeEpsilon;
+  apply_progress(r, done ? 1.0 : elapsed / r.duration);
   if (r.flags & kUpdates) [[unlikely]]
     call(r, kOnUpdate);
   if (done && (r.flags & kAlive)) [[unlikely]]
@@ -423,14 +432,17 @@ void TweenManager::next_loops(Run& r) {
 void TweenManager::kill(Run& r, bool complete_it) {
   if (!(r.flags & kAlive)) return;
   if (stepping_) killed_in_step_ = true;
-  if (!complete_it || !r.target->target) {
+  if (!complete_it || !target_alive(r)) {
     r.flags &= ~kAlive;
     return;
   }
   ++walking_;  // its callbacks may not start a step while this record is in hand
   if (!(r.flags & kStarted)) start(r);
   if (r.flags & kAlive) {
-    if (r.loops >= 0) r.loop = r.loops - 1;
+    if (const int loops = slot(r.slot).loops_; loops >= 0) {
+      r.loop = static_cast<uint32_t>(loops - 1);
+      r.flags |= kLast;
+    }
     apply_progress(r, 1);
     complete(r);
   }
@@ -458,43 +470,55 @@ void TweenHandle::kill(bool complete) const {
 
 // ---- TweenManager ---------------------------------------------------------------------------
 
+bool TweenManager::target_alive(const Run& r) const { return slot(r.slot).target_->target != nullptr; }
+
 // Whether this step only moves the tween along its loop (no start, loop end, end, callback
-// or setter): then clock is its time after the step and t its progress in the loop.
-inline bool TweenManager::moves_along(const Run& r, double dt, double& clock, float& t) const {
+// or setter): then t is its progress in the loop after the step.
+inline bool TweenManager::moves_along(const Run& r, float& t) const {
   if ((r.flags & (kAlive | kStarted | kUpdates)) != (kAlive | kStarted)) return false;
   if (r.kind == TweenKind::Driver || r.kind == TweenKind::Custom || r.kind == TweenKind::Value) return false;
   if (!(r.duration > 0)) return false;
-  const double elapsed = r.elapsed + dt;
-  const bool last = r.loops >= 0 && r.loop >= r.loops - 1;
-  if (last ? elapsed >= r.duration - kTimeEpsilon : elapsed > r.duration + kTimeEpsilon) return false;
-  clock = elapsed;
+  const double elapsed = now_ - r.begin;
+  if ((r.flags & kLast) ? elapsed >= r.duration - kTimeEpsilon : elapsed > r.duration + kTimeEpsilon) return false;
   t = static_cast<float>(std::clamp(elapsed / r.duration, 0.0, 1.0));
   if ((r.flags & kYoyo) && (r.loop & 1)) t = 1.0f - t;
   return true;
 }
 
-// Asks for the cache lines a step will read and write for this tween: its target's handle and
-// the values it drives. (Inlined: a call to a function that only prefetches counts as doing
-// nothing, and the compiler drops it.)
+// Asks for the cache lines a step will write for this tween: the values it drives and, for a
+// node, the dirty mark beside them.
 [[gnu::always_inline]] inline void TweenManager::fetch_ahead(const Run& r) {
-  __builtin_prefetch(r.target);
   switch (r.kind) {
     case TweenKind::Move:
     case TweenKind::MoveLocal:
-    case TweenKind::MoveLocalX:
-    case TweenKind::Scale:
+    case TweenKind::MoveLocalX: prefetch_write(&static_cast<const Node*>(r.subject)->local_position_); break;
+    case TweenKind::Scale: {
+      const Node* n = static_cast<const Node*>(r.subject);
+      prefetch_write(&n->local_position_);
+      prefetch_write(&n->local_scale_);
+      break;
+    }
     case TweenKind::RotateFast:
     case TweenKind::RotateBeyond: {
       const Node* n = static_cast<const Node*>(r.subject);
-      __builtin_prefetch(&n->local_position_, 1);
-      __builtin_prefetch(&n->local_scale_, 1);
+      prefetch_write(&n->local_position_);
+      prefetch_write(&n->local_rotation_);
       break;
     }
     case TweenKind::Fade:
     case TweenKind::Colour:
-    case TweenKind::Fill: __builtin_prefetch(&static_cast<const Graphic*>(r.subject)->color, 1); break;
+    case TweenKind::Fill: prefetch_write(&static_cast<const Graphic*>(r.subject)->color); break;
     default: break;
   }
+}
+
+// When targets are looked at, the slots of the tweens 2 * kFetchAhead on and then the
+// handles of those kFetchAhead on (whose slots are in by then), as the look will read them.
+[[gnu::always_inline]] inline void TweenManager::fetch_target_ahead(uint32_t p, uint32_t n) const {
+  if (const uint32_t ahead = p + 2 * kFetchAhead; ahead < n)
+    if (const uint32_t s = run_at(ahead).slot; s != kHole) prefetch_read(&slot(s).target_);
+  if (const uint32_t ahead = p + kFetchAhead; ahead < n)
+    if (const uint32_t s = run_at(ahead).slot; s != kHole) prefetch_read(slot(s).target_.get());
 }
 
 // The record's tween has ended: its slot no longer names it, and the slot is reused after the
@@ -511,6 +535,7 @@ void TweenManager::step(double dt) {
   if (walking_ > 0) return;  // called from a tween callback: the running step covers it
   ++walking_;
   stepping_ = true;
+  now_ += dt;
   // One pass, a batch of records at a time, advancing each tween. Ended tweens leave holes;
   // once a quarter of the records are holes, this step also moves the running ones forward
   // over them, so an ended tween costs a few moves, not a move of every record after it.
@@ -518,19 +543,19 @@ void TweenManager::step(double dt) {
   // ended tweens are reused only after the walk.
   const uint32_t n = run_count_;
   const bool close_gaps = holes_ > 0 && holes_ * 4 >= n;
+  const uint64_t gone_at_start = Object::watched_gone();
   uint32_t kept = 0;
-  double clock[kBatch];
   float t[kBatch], e[kBatch];
   for (uint32_t b = 0; b < n; b += kBatch) {
     const uint32_t m = std::min(kBatch, n - b);
     Run* batch = &run_at(b);  // kBatch divides kChunk: a batch lies in one block
-    // 1. The clocks and loop progress of the tweens that only move along.
+    // 1. The loop progress of the tweens that only move along.
     uint64_t along = 0;
     int ease = -1;
     bool mixed = false;
     for (uint32_t i = 0; i < m; ++i) {
       t[i] = 0;
-      if (!moves_along(batch[i], dt, clock[i], t[i])) continue;
+      if (!moves_along(batch[i], t[i])) continue;
       along |= uint64_t{1} << i;
       if (ease != batch[i].ease) {
         mixed = ease >= 0;
@@ -546,16 +571,20 @@ void TweenManager::step(double dt) {
     }
     // 3. In order: their values, and the rest of the tweens stepped in full. Once a callback
     // or setter has run it may have changed any tween, so the rest of the batch is stepped in
-    // full too. Meanwhile what the tween kFetchAhead records on writes is fetched.
+    // full too. Their targets need no check unless a watched object has gone since every
+    // target was last seen alive. Meanwhile the records two batches on are fetched, and what
+    // the tween kFetchAhead records on writes.
     const uint64_t calls = user_calls_;
+    const bool check = Object::watched_gone() != gone_seen_;
     for (uint32_t i = 0; i < m; ++i) {
+      if (const uint32_t ahead = b + i + kRecordsAhead; ahead < n) prefetch_read(&run_at(ahead));
       if (const uint32_t ahead = b + i + kFetchAhead; ahead < n)
         fetch_ahead(i + kFetchAhead < m ? batch[i + kFetchAhead] : run_at(ahead));
+      if (check) fetch_target_ahead(b + i, n);
       Run& r = batch[i];
       if (r.slot == kHole) continue;
       bool runs = true;
-      if ((along >> i & 1) && user_calls_ == calls && r.target->target) {
-        r.elapsed = clock[i];
+      if ((along >> i & 1) && user_calls_ == calls && (!check || target_alive(r))) {
         apply(r, e[i]);
       } else {
         runs = advance(r, dt);
@@ -568,6 +597,10 @@ void TweenManager::step(double dt) {
       }
     }
   }
+  // Every target was seen alive in this step, or before it with nothing gone since (tweens
+  // made meanwhile have live targets): unless something went during the step, the next one
+  // need not look.
+  if (Object::watched_gone() == gone_at_start) gone_seen_ = gone_at_start;
   if (close_gaps) {
     for (uint32_t p = n; p < run_count_; ++p, ++kept)  // made during the walk, in the order made
       if (kept != p) move_run(p, kept);
@@ -671,7 +704,7 @@ int TweenManager::kill_where(Fn&& match, bool complete) {
   for (uint32_t p = 0; p < n; ++p) {
     if (!holds(p)) continue;
     Run& r = run_at(p);
-    if (!(r.flags & kAlive) || !r.target->target || !match(slot(r.slot))) continue;
+    if (!(r.flags & kAlive) || !target_alive(r) || !match(slot(r.slot))) continue;
     kill(r, complete);
     ++count;
   }

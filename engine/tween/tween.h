@@ -17,12 +17,15 @@
 //
 // Tweens live by value in one pool of fixed blocks (a slot is reused once its tween has
 // ended), and handles name a slot and its generation. What a step reads of a running tween
-// (its clock, ease, start and end values, target) is kept apart from the slot, in records
-// packed side by side in the order the tweens were made: a step walks them front to back, and
-// once ended tweens have left enough holes it closes them as it goes. The common tweens (node
-// moves, scales and turns, fades, colours, fills, plain values) are driven by a switch on
-// their kind: stepping a running tween allocates nothing and calls nothing indirect unless it
-// has callbacks.
+// (when its loop began, ease, start and end values, what it writes to) is kept apart from the
+// slot, in one cache line per tween, packed side by side in the order the tweens were made: a
+// step walks them front to back, and once ended tweens have left enough holes it closes them
+// as it goes. A step that only moves a tween along writes nothing to its record (the record
+// keeps when its loop began, the manager keeps the time), and reads nothing of its target but
+// what it writes there, unless a watched object (see Object::watch) has gone since the last
+// step. The common tweens (node moves, scales and turns, fades, colours, fills, plain values)
+// are driven by a switch on their kind: stepping a running tween allocates nothing and calls
+// nothing indirect unless it has callbacks.
 //
 // Sections: drivers, Tween, TweenHandle, TweenManager (generic, node, graphic, kills).
 #pragma once
@@ -216,8 +219,10 @@ class TweenManager {
   static constexpr uint32_t kHole = ~0u;  // the slot of a record whose tween has ended
   // The record at position p belongs to a tween that still counts as running there.
   bool holds(uint32_t p) const;
-  bool moves_along(const Run& r, double dt, double& clock, float& t) const;
+  bool target_alive(const Run& r) const;
+  bool moves_along(const Run& r, float& t) const;
   static void fetch_ahead(const Run& r);
+  void fetch_target_ahead(uint32_t position, uint32_t count) const;
   bool advance(Run& r, double dt);
   bool start_after_delay(Run& r, double& dt);
   void start(Run& r);
@@ -235,6 +240,8 @@ class TweenManager {
   std::vector<std::unique_ptr<Chunk>> chunks_;
   std::vector<uint32_t> free_;   // released slots, reused last in first out
   std::vector<std::unique_ptr<RunBlock>> runs_;  // running records by position, in the order made
+  double now_ = 0;                // seconds stepped so far
+  uint64_t gone_seen_ = 0;        // Object::watched_gone() when every target was last seen alive
   uint32_t run_count_ = 0;        // records in use, holes included
   uint32_t holes_ = 0;            // records whose tweens have ended, not yet closed over
   std::vector<uint32_t> ended_;  // slots whose tweens ended in this step; reused by every step

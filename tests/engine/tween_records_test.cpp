@@ -15,6 +15,7 @@
 #include "engine/tree/reflect.h"
 #include "engine/tree/world.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/image.h"
 
 namespace eng {
 namespace {
@@ -170,6 +171,82 @@ TEST_F(TweenRecordsTest, CountsAndKillsFromACallbackSeeEveryTweenOnce) {
   EXPECT_EQ(tweens.active_count(), 1u);
   tweens.step(kFrame);
   EXPECT_EQ(x_updates, 1);
+}
+
+// A running step reads nothing of its targets but what it writes to, until a watched object
+// goes. A node destroyed between steps or in the middle of one (before or after its tween's
+// place in the walk), in any batch, stops its tween quietly: a node made in the freed memory
+// (the allocator hands the same block straight back) is never written by the old tween, and
+// the next node to go is noticed as well as the first.
+TEST_F(TweenRecordsTest, TargetsThatGoStopTheirTweensBeforeTheirMemoryIsWritten) {
+  constexpr int kCount = 260;  // five batches
+  Node* parent = node("Parent");
+  std::vector<Node*> nodes;
+  std::vector<TweenHandle> handles;
+  std::vector<Node*> replacements;
+  // Destroys node i now and makes a node in its place, parked at (7, 7, 7).
+  auto replace = [&](int i) {
+    parent->detach_child(nodes[static_cast<size_t>(i)]).reset();
+    nodes[static_cast<size_t>(i)] = nullptr;
+    replacements.push_back(world.create_node("Replacement", parent));
+    replacements.back()->set_local_position({7, 7, 7});
+  };
+  // A callback between the tweens of nodes 129 and 130 takes a node already stepped and one
+  // still ahead.
+  int step = 0;
+  Object owner;
+  for (int i = 0; i < kCount; ++i) {
+    if (i == 130)
+      tweens.value(owner, 0, 1, 100.0f, [](float) {}).on_update([&] {
+        if (step != 4) return;
+        replace(10);   // stepped before the callback in this step
+        replace(200);  // after it, in a later batch
+      });
+    nodes.push_back(world.create_node("N" + std::to_string(i), parent));
+    handles.push_back(tweens.move_local(*nodes.back(), {1, 0, 0}, 1.0f).set_ease(Ease::Linear).set_loops(-1));
+  }
+  std::vector<int> gone;
+  auto check = [&] {
+    for (int i = 0; i < kCount; ++i) {
+      SCOPED_TRACE(testing::Message() << "step " << step << ", tween " << i);
+      const bool is_gone = std::find(gone.begin(), gone.end(), i) != gone.end();
+      EXPECT_EQ(handles[static_cast<size_t>(i)].active(), !is_gone);
+      if (!is_gone) EXPECT_NEAR(nodes[static_cast<size_t>(i)]->local_position().x, static_cast<float>(step * kFrame), 1e-5f);
+    }
+    for (Node* r : replacements) EXPECT_EQ(r->local_position(), (Vec3{7, 7, 7}));
+    EXPECT_EQ(tweens.active_count(), static_cast<size_t>(kCount - static_cast<int>(gone.size()) + 1));
+  };
+  for (step = 1; step <= 9; ++step) {
+    if (step == 2) {
+      for (int i : {0, 70, kCount - 1}) replace(i);  // between steps: the first, second and last batch
+      gone.insert(gone.end(), {0, 70, kCount - 1});
+    }
+    if (step == 6) {  // one more, after steps that had nothing to look at
+      replace(150);
+      gone.push_back(150);
+    }
+    tweens.step(kFrame);
+    if (step == 4) gone.insert(gone.end(), {10, 200});
+    check();
+  }
+}
+
+// A fade's target is the graphic: removing the component from a node that stays stops the
+// fade, and nothing more is written to the node's other graphic.
+TEST_F(TweenRecordsTest, AGraphicThatGoesStopsItsFadeWhileItsNodeStays) {
+  Node* n = node("Icon");
+  Image& going = n->add_component<Image>();
+  Image& staying = n->add_component<Image>();
+  const TweenHandle fade = tweens.fade(going, 0, 1.0f);
+  const TweenHandle other = tweens.fade(staying, 0, 1.0f).set_ease(Ease::Linear);
+  tweens.step(0.25);
+  world.destroy(&going);
+  world.frame(0);  // the component goes at the end of the frame
+  EXPECT_FALSE(fade.active());
+  tweens.step(0.25);
+  EXPECT_TRUE(other.active());
+  EXPECT_NEAR(staying.get_color().a, 0.5f, 1e-5f);
+  EXPECT_EQ(tweens.active_count(), 1u);
 }
 
 }  // namespace

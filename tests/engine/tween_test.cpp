@@ -77,6 +77,19 @@ TEST_F(TweenTest, CompletesOnTheExactStepWithItsExactEndValue) {
   }
 }
 
+// The manager's clock is the sum of every step since it was made: after days of play a new
+// tween still ends on its exact step with its exact end value, and its middle is where it was.
+TEST_F(TweenTest, StillExactAfterDaysOfPlay) {
+  tweens.step(3 * 24 * 3600.0);
+  Probe p;
+  linear(p, 0.5f, 3.7f, 0.3f);
+  for (int i = 0; i < 15; ++i) tweens.step(kFrame);
+  EXPECT_NEAR(p.value, 2.0f, 1e-5f);
+  EXPECT_EQ(steps_to_complete(p, kFrame), 15);
+  EXPECT_EQ(p.value, 0.3f);
+  EXPECT_EQ(p.updates, 30);
+}
+
 TEST_F(TweenTest, TimeLeftAfterTheDelayFlowsIntoTheTween) {
   Probe p;
   linear(p, 0.5f).set_delay(0.25f);
@@ -161,6 +174,20 @@ TEST_F(TweenTest, EndlessLoopsNeverCompleteUntilKilled) {
   EXPECT_TRUE(y.active());
   EXPECT_EQ(restart.value, 1.0f);
   EXPECT_EQ(restart.completes, 0);
+}
+
+// An endless yoyo keeps its direction past four billion loops (a millisecond loop left
+// running for seven weeks, or one very long step).
+TEST_F(TweenTest, EndlessYoyoKeepsItsDirectionPastFourBillionLoops) {
+  Probe yoyo;
+  const double loop = 1.0 / 1024;  // exact in binary, as are the steps below
+  linear(yoyo, static_cast<float>(loop)).set_loops(-1, LoopType::Yoyo);
+  tweens.step((4294967296.0 + 0.25) * loop);  // loop 2^32, a quarter in: forwards
+  EXPECT_NEAR(yoyo.value, 0.25f, 1e-4f);
+  tweens.step(loop);  // the next one runs backwards
+  EXPECT_NEAR(yoyo.value, 0.75f, 1e-4f);
+  tweens.step(loop);
+  EXPECT_NEAR(yoyo.value, 0.25f, 1e-4f);
 }
 
 TEST_F(TweenTest, SnappingRoundsToWholeUnits) {
