@@ -23,6 +23,21 @@ struct SpriteInfo {
   bool texture_tried = false;
 };
 
+// When the sprite catalog gives back the textures of pictures that are not being drawn.
+struct TextureBudget {
+  // Sprite textures (4 bytes a pixel) a scene keeps before unused ones go.
+  size_t bytes = 24u << 20;
+  // A texture goes only when it has not been drawn for this many frames (at least 1, so a
+  // picture drawn in the frame just ended always stays).
+  uint64_t idle_frames = 180;
+  // Pictures larger than this (backgrounds, panels, bodies) always stay: loading one again
+  // would cost a visible hitch. Item icons and small pieces load again in well under a
+  // millisecond.
+  size_t largest = 512u << 10;
+  // Frames between two looks at what could go, while the scene is over its budget.
+  uint64_t look_every = 30;
+};
+
 // A picture's alpha channel alone, a byte a pixel, rows top to bottom.
 struct AlphaMap {
   int width = 0, height = 0;
@@ -45,6 +60,17 @@ class SpriteCatalog {
   unsigned epoch() const { return epoch_; }
   // Sprite textures loaded now.
   int loaded_textures() const;
+  // Bytes of the sprite textures loaded now from the art folder (pictures made while
+  // playing are not counted: they have no file to load again from and never go).
+  size_t texture_bytes() const { return texture_bytes_; }
+  // Called after each drawn frame: while the textures loaded pass the budget, gives back
+  // those not drawn for the budget's idle frames, least recently drawn first, until they
+  // are under it. A picture given back loads again the next time it is drawn, before it is
+  // drawn (every holder of a texture id reads it again when the epoch moves). Returns how
+  // many went.
+  int release_unused();
+  void set_budget(const TextureBudget& budget);
+  const TextureBudget& budget() const { return budget_; }
   // The sprite's pixels, decoded once; null when it cannot be read (logged).
   const Picture* pixels(std::string_view name);
   std::filesystem::path file(std::string_view name) const;
@@ -72,6 +98,14 @@ class SpriteCatalog {
   std::map<std::string, std::optional<Picture>, std::less<>> pixels_;
   std::map<std::string, std::shared_ptr<const AlphaMap>, std::less<>> alphas_;
   std::map<std::string, bool, std::less<>> runtime_;  // names added by add_picture
+  TextureBudget budget_;
+  size_t texture_bytes_ = 0;
+  uint64_t next_look_ = 0;  // the renderer's frame of the next look at what could go
+  struct Unused {
+    uint64_t drawn;
+    SpriteInfo* sprite;
+  };
+  std::vector<Unused> unused_;  // kept between looks: a look allocates nothing
 };
 
 // Reads width and height from a PNG file's header; false when it is not a PNG.
