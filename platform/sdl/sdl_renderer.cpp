@@ -26,6 +26,9 @@ constexpr size_t kTextCacheSize = 160;  // text textures kept; the oldest unused
 // a hundred large ones in a scene.
 constexpr size_t kTextCacheBytes = 6u << 20;
 constexpr size_t kFontCacheSize = 16;   // open fonts (size and weight)
+// A text not drawn for this many frames goes, however small the cache (a panel closed, a
+// count that moved on); drawn again, it is rendered anew (a label takes 0.1-0.5 ms).
+constexpr unsigned long long kTextIdleFrames = 300;
 
 // Text textures are looked up by a view, so a hit builds no string.
 struct TextKeyView {
@@ -187,6 +190,7 @@ struct SdlRenderer::State {
   const TextEntry& text(const TextDraw& d, int px, int wrap, int align);
   // Drops the least recently drawn text not drawn this frame; false when every one was.
   bool drop_oldest_text();
+  void drop_idle_texts();  // the texts not drawn for kTextIdleFrames
 };
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path assets_dir, Vec2i logical_size, Target target)
@@ -492,6 +496,7 @@ Vec2i SdlRenderer::texture_size(TextureId id) {
 void SdlRenderer::begin_frame(Color clear) {
   ++s_->frame;
   s_->clip_on = false;
+  if (s_->frame % 60 == 0) s_->drop_idle_texts();
   if (s_->deferred()) {
     s_->pending.clear();
     s_->drop_retired();  // nothing recorded shows them any more
@@ -845,6 +850,18 @@ bool SdlRenderer::State::drop_oldest_text() {
   text_bytes -= oldest->second.bytes();
   texts.erase(oldest);
   return true;
+}
+
+void SdlRenderer::State::drop_idle_texts() {
+  for (auto it = texts.begin(); it != texts.end();) {
+    if (it->second.last_used + kTextIdleFrames > frame) {
+      ++it;
+      continue;
+    }
+    retire(it->second.texture);
+    text_bytes -= it->second.bytes();
+    it = texts.erase(it);
+  }
 }
 
 void SdlRenderer::release_cached_text() {

@@ -342,6 +342,26 @@ TEST_F(SdlTextTest, TextDrawnAgainAfterTheCacheWentLooksTheSame) {
   EXPECT_EQ(again.rgba, first.rgba);
 }
 
+// A text left undrawn for a few seconds of frames goes, however few texts are cached, while
+// one drawn every frame stays; the one that went looks the same when drawn again.
+TEST_F(SdlTextTest, TextsNotDrawnForAWhileGoAndComeBackTheSame) {
+  const eng::TextDraw label = text("Coins", 30, 0, 0, 240, 80), title = text("Nails", 30, 0, 80, 240, 160);
+  const Picture first = frame(kBlack, [&] {
+    renderer_->draw_text(label);
+    renderer_->draw_text(title);
+  });
+  EXPECT_EQ(renderer_->cached_texts(), 2);
+  for (int i = 0; i < 400; ++i) draw(title);
+  EXPECT_EQ(renderer_->cached_texts(), 1) << "the label nobody drew is still kept";
+  const int renders = renderer_->text_renders();
+  const Picture again = frame(kBlack, [&] {
+    renderer_->draw_text(label);
+    renderer_->draw_text(title);
+  });
+  EXPECT_EQ(renderer_->text_renders(), renders + 1) << "only the label is rendered again";
+  EXPECT_TRUE(again.rgba == first.rgba);
+}
+
 // ---- deferred drawing (headless) -----------------------------------------------------------
 
 TEST_F(SdlRendererTest, DeferredFrameIsDrawnWhenReadAndMatchesTheDirectOne) {
