@@ -28,8 +28,10 @@ struct TextureBudget {
   // Sprite textures (4 bytes a pixel) a scene keeps before unused ones go.
   size_t bytes = 24u << 20;
   // A texture goes only when it has not been drawn for this many frames (at least 1, so a
-  // picture drawn in the frame just ended always stays).
-  uint64_t idle_frames = 180;
+  // picture drawn in the frame just ended always stays): 10 s at 60 frames a second. A
+  // tray's list of icons left for three seconds and opened again cost 4.5-5 ms to load again
+  // in one frame; after ten seconds away that is rare.
+  uint64_t idle_frames = 600;
   // Pictures larger than this (backgrounds, panels, bodies) always stay: loading one again
   // would cost a visible hitch (about 2.7 ms a MiB on a desktop core, 36 ms for a
   // full-screen background). Item icons load again in 0.1-0.2 ms, an item's picture on the
