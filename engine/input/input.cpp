@@ -98,9 +98,17 @@ void Input::handle(const Raw& r) {
       press.click_target = Ref<Node>(handler_node(hit, pointer::Click));
       press.drag_target = Ref<Node>(handler_node(hit, pointer::AllDrag));
       e.press_position = r.pos;
-      // A finger that lands on an item of a gliding list stops the glide, as one on a gap does.
+      // A finger that lands on an item of a gliding list stops the glide, as one on a gap does,
+      // and does no more: the item was moving under it, so it is neither pressed nor clicked.
       if (Node* drag = press.drag_target.get(); drag && drag != down)
-        if (auto* scroll = drag->get_component<ScrollView>(); scroll && scroll->is_active_and_enabled()) scroll->stop_movement();
+        if (auto* scroll = drag->get_component<ScrollView>(); scroll && scroll->is_active_and_enabled()) {
+          if (scroll->gliding()) {
+            press.down_target = {};
+            press.click_target = {};
+            down = nullptr;
+          }
+          scroll->stop_movement();
+        }
       send(down, pointer::Down, e);
       return;
     }

@@ -87,6 +87,12 @@ void ScrollView::set_normalized_position(Vec2 p) {
            move_for(p.y, b.view_min.y, b.view_max.y, b.content_min.y, b.content_max.y)});
 }
 
+bool ScrollView::gliding() const {
+  if (dragging_ || !node().has_rect()) return false;
+  const Vec2 size = node().rect().size;
+  return velocity_.length() > 0.1f * std::max(size.x, size.y);
+}
+
 void ScrollView::on_begin_drag(const PointerEvent&) {
   dragging_ = true;
   velocity_ = {};

@@ -44,6 +44,9 @@ class ScrollView : public Component {
   void set_content(Node* node);
   // Stops a glide.
   void stop_movement() { velocity_ = {}; }
+  // The content glides fast enough for a player to see it move: over a tenth of the
+  // viewport a second. A finger that lands then only stops it (see Input).
+  bool gliding() const;
   Vec2 velocity() const { return velocity_; }  // viewport units per second
   // 0..1 on each axis: x 0 = left edge shown, 1 = right edge; y 0 = bottom, 1 = top.
   // Content that fits reads 0.

@@ -91,20 +91,30 @@ TEST_F(ScrollViewTest, AFlingGlidesOnSlowingDownAndStopsAtTheEdge) {
   EXPECT_NEAR(list_y(), 10.0f, 1e-4f);
   EXPECT_EQ(view->velocity().y, 0.0f);
 
-  // A finger landing on an item of the gliding list stops it there.
+  // A finger landing on an item of the gliding list stops it there, without pressing or
+  // clicking the item that slid under it; the next tap on the list standing still clicks.
   list->set_local_position({0, 2, 0});
   drag({0, -1.5f}, {0, -0.5f}, 5);
   ew.step(2);
-  ASSERT_GT(view->velocity().y, 1.0f);
+  ASSERT_TRUE(view->gliding());
+  auto* button = ew.find("View/List/Item")->get_component<eng::Button>();
+  const int clicks_before = clicks();
   const Vec2 on_item{0, list_y() - 3 + 0.2f};  // the item moves on until the press lands
   ew.w().input().pointer_down(0, screen(on_item));
   ew.step();
   EXPECT_EQ(view->velocity().y, 0.0f);
+  EXPECT_EQ(button->tint(), button->normal_tint);
   const float stopped = list_y();
   ew.step(10);
   EXPECT_EQ(list_y(), stopped);
   ew.w().input().pointer_up(0, screen(on_item));
   ew.step();
+  EXPECT_EQ(clicks(), clicks_before);
+  const Vec2 item_now{0, list_y() - 3};
+  ew.w().input().pointer_down(0, screen(item_now));
+  ew.w().input().pointer_up(0, screen(item_now));
+  ew.step();
+  EXPECT_EQ(clicks(), clicks_before + 1);
 
   view->inertia = false;
   drag({0, 1.5f}, {0, -0.5f}, 5);
