@@ -151,3 +151,34 @@ void BM_Text(benchmark::State& state) {
 BENCHMARK(BM_Text)->Arg(0)->Arg(1)->ArgNames({"changing"})->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// A picture given back for being unused and drawn again: its file read, decoded and made a
+// texture once more, then given back (what the sprite catalog does with pictures left alone a
+// while). From an item icon to a full-screen background, so the size that still loads
+// again within a frame's budget can be read off.
+const char* const kReloaded[] = {"mk_Lipstick_1",       "dr_GirlDress_10_icon", "nail_c00",    "lay_dr_GirlTop_0",
+                                 "lay_mk_Hairs_0_back", "girl_dirt",           "ad_panel",    "photo_bg_0"};
+
+void BM_ReloadSprite(benchmark::State& state) {
+  bench::HeadlessFrame f;
+  const char* name = kReloaded[state.range(0)];
+  const eng::TextureId probe = f.renderer->load_texture(name);
+  if (!probe) {
+    state.SkipWithError("the picture does not load");
+    return;
+  }
+  const eng::Vec2i size = f.renderer->texture_size(probe);
+  f.renderer->destroy_texture(probe);
+  for (auto _ : state) {
+    const eng::TextureId tex = f.renderer->load_texture(name);
+    benchmark::DoNotOptimize(tex);
+    f.renderer->destroy_texture(tex);
+  }
+  state.SetLabel(std::string(name) + " " + std::to_string(size.x) + "x" + std::to_string(size.y));
+  state.counters["MB"] = size.x * size.y * 4 / 1048576.0;
+}
+BENCHMARK(BM_ReloadSprite)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -250,6 +250,12 @@ class Renderer {
   virtual void set_clip(const RectF* /*box*/) {}
   virtual void end_frame() = 0;
   virtual Picture read_screen() = 0;  // the last frame drawn
+  // Frames begun so far (each begin_frame counts one), and the frame in which a texture was
+  // last drawn, or made when it has not been drawn since. The sprite catalog gives back the
+  // pictures that have not been drawn for a while by these. A renderer that keeps no count
+  // answers 0 to both, so no texture of it ever looks unused.
+  virtual uint64_t frames_begun() { return 0; }
+  virtual uint64_t last_drawn(TextureId /*tex*/) { return 0; }
   // Forgets what was kept to draw text quickly (rendered lines, open fonts); a text drawn
   // later is rendered again. Called at a scene change, so the old scene's texts go with it.
   virtual void release_cached_text() {}

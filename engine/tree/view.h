@@ -66,6 +66,8 @@ class TreeView {
   // The loaded scene went: the textures go with it (they load again on first use). Returns
   // how many were let go.
   virtual int release_textures() = 0;
+  // Bytes of the sprite textures loaded now.
+  virtual size_t texture_bytes() const = 0;
 };
 
 // The interface's view for one world (engine/ui/scene_view.cpp): pictures come from art_dir

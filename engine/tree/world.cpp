@@ -367,8 +367,9 @@ bool World::load_scene_now(std::string_view name) {
 
   // The old scene's pictures go with it: the peak is the largest scene, not the sum of the
   // scenes seen. What the new scene and the kept nodes draw loads again on first use.
+  const size_t texture_bytes = view_->texture_bytes();
   if (const int released = view_->release_textures())
-    log_->info(fmt::format("scene change: {} textures released", released));
+    log_->info(fmt::format("scene change: {} textures released ({:.1f} MB)", released, texture_bytes / 1048576.0));
   if (services_.renderer) services_.renderer->release_cached_text();
   active_scene_ = std::string(name);
   std::vector<Node*> tops;

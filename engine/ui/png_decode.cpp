@@ -63,12 +63,13 @@ void png_error_to_buffer(png_structp png, png_const_charp msg) {
 void png_warning_ignored(png_structp, png_const_charp) {}
 
 // Sets the reading up for RGBA bytes; the number of interlace passes, or -1 on damage.
-int start_reading(png_structp png, png_infop info, FILE* in) {
+int start_reading(png_structp png, png_infop info, FILE* in, bool& opaque) {
   if (setjmp(png_jmpbuf(png))) return -1;
   png_init_io(png, in);
   png_read_info(png, info);
   const int type = png_get_color_type(png, info);
   const int depth = png_get_bit_depth(png, info);
+  opaque = !(type & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS);
   if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
   if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
   if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
@@ -104,6 +105,7 @@ bool PngRowReader::open(const std::filesystem::path& file, std::string* error, s
   file_ = file;
   width_ = height_ = next_row_ = 0;
   failed_ = false;
+  opaque_ = false;
   auto fail = [&](const std::string& why) {
     close();
     failed_ = true;
@@ -120,7 +122,7 @@ bool PngRowReader::open(const std::filesystem::path& file, std::string* error, s
   if (png_->read) png_->info = png_create_info_struct(png_->read);
   if (!png_->read || !png_->info) return fail("out of memory");
   png_set_sig_bytes(png_->read, 8);
-  const int passes = start_reading(png_->read, png_->info, png_->in);
+  const int passes = start_reading(png_->read, png_->info, png_->in, opaque_);
   if (passes < 0) return fail(fmt::format("its header is damaged ({})", png_->message));
   const size_t w = png_get_image_width(png_->read, png_->info), h = png_get_image_height(png_->read, png_->info);
   if (w == 0 || h == 0 || w * h > max_pixels) return fail(fmt::format("{} x {} pixels is too large or empty", w, h));

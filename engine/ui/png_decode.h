@@ -35,6 +35,8 @@ class PngRowReader {
   int width() const { return width_; }
   int height() const { return height_; }
   int rows_read() const { return next_row_; }
+  // The file has no alpha channel and no transparent colour: every alpha read is 255.
+  bool opaque() const { return opaque_; }
   bool done() const { return next_row_ >= height_; }
   // Reads up to `rows` further rows into out (room for rows * width * 4 bytes). Returns how
   // many were read (0 at the end), or -1 when the file turns out damaged (*error says why;
@@ -49,6 +51,7 @@ class PngRowReader {
   std::filesystem::path file_;
   int width_ = 0, height_ = 0, next_row_ = 0;
   bool failed_ = false;
+  bool opaque_ = false;
 };
 
 }  // namespace eng

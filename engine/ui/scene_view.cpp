@@ -110,10 +110,12 @@ class SceneView final : public TreeView {
         if (clip.before(*g)) g->draw(ctx);
     }
     r.end_frame();
+    sprites_.release_unused();  // pictures left unused a while, once the scene's pass its budget
   }
 
   SpriteCatalog& sprites() override { return sprites_; }
   int release_textures() override { return sprites_.release_textures(); }
+  size_t texture_bytes() const override { return sprites_.texture_bytes(); }
 
  private:
   enum Role : uint8_t { kGraphic = 1, kCanvas = 2, kCamera = 4, kHitGroup = 8, kButton = 16 };

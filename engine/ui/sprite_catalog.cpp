@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "engine/core/log.h"
@@ -23,6 +24,10 @@ bool read_png_size(const std::filesystem::path& file, Vec2i& size) {
   return size.x > 0 && size.y > 0;
 }
 
+namespace {
+size_t texel_bytes(const SpriteInfo& s) { return static_cast<size_t>(std::max(s.size.x, 0)) * std::max(s.size.y, 0) * 4; }
+}  // namespace
+
 std::filesystem::path SpriteCatalog::file(std::string_view name) const { return art_dir_ / (std::string(name) + ".png"); }
 
 const SpriteInfo& SpriteCatalog::info(std::string_view name) {
@@ -40,8 +45,49 @@ TextureId SpriteCatalog::texture(std::string_view name) {
   if (!s.texture_tried && renderer_) {
     s.texture_tried = true;
     s.texture = renderer_->load_texture(name);
+    if (s.texture) texture_bytes_ += texel_bytes(s);
   }
   return s.texture;
+}
+
+void SpriteCatalog::set_budget(const TextureBudget& budget) {
+  budget_ = budget;
+  budget_.idle_frames = std::max<uint64_t>(budget_.idle_frames, 1);
+  next_look_ = 0;
+}
+
+int SpriteCatalog::release_unused() {
+  if (!renderer_ || texture_bytes_ <= budget_.bytes) return 0;
+  const uint64_t now = renderer_->frames_begun();
+  if (now < next_look_) return 0;
+  next_look_ = now + budget_.look_every;
+  unused_.clear();
+  for (auto& [name, s] : sprites_) {
+    if (!s.texture || texel_bytes(s) > budget_.largest || runtime_.count(name)) continue;
+    const uint64_t drawn = renderer_->last_drawn(s.texture);
+    if (drawn > now || now - drawn < budget_.idle_frames) continue;  // in use
+    unused_.push_back({drawn, &s});
+  }
+  // Oldest first; among pictures last drawn together, in name order (the map's).
+  std::stable_sort(unused_.begin(), unused_.end(), [](const Unused& a, const Unused& b) { return a.drawn < b.drawn; });
+  int released = 0;
+  size_t bytes = 0;
+  for (const Unused& u : unused_) {
+    if (texture_bytes_ <= budget_.bytes) break;
+    renderer_->destroy_texture(u.sprite->texture);
+    u.sprite->texture = 0;
+    u.sprite->texture_tried = false;  // drawn again, it loads again
+    texture_bytes_ -= texel_bytes(*u.sprite);
+    bytes += texel_bytes(*u.sprite);
+    ++released;
+  }
+  unused_.clear();
+  if (released) {
+    ++epoch_;  // images read their texture again: the ones given back load before they draw
+    log_.info(fmt::format("textures: {} not drawn for {} frames given back ({:.1f} MB), {:.1f} MB kept", released,
+                          budget_.idle_frames, bytes / 1048576.0, texture_bytes_ / 1048576.0));
+  }
+  return released;
 }
 
 const Picture* SpriteCatalog::pixels(std::string_view name) {
@@ -93,6 +139,8 @@ int SpriteCatalog::release_textures() {
     s.texture = 0;
     s.texture_tried = false;
   }
+  texture_bytes_ = 0;
+  next_look_ = 0;
   pixels_.clear();
   alphas_.clear();
   ++epoch_;
@@ -107,6 +155,11 @@ int SpriteCatalog::loaded_textures() const {
 
 void SpriteCatalog::add_picture(std::string_view name, const Picture& pic) {
   remove_picture(name);
+  if (auto it = sprites_.find(name); it != sprites_.end() && it->second.texture && renderer_) {
+    // A picture of the art folder's under the same name gives its texture back first.
+    renderer_->destroy_texture(it->second.texture);
+    texture_bytes_ -= texel_bytes(it->second);
+  }
   SpriteInfo s;
   s.size = {pic.width, pic.height};
   s.texture_tried = true;

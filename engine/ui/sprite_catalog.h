@@ -23,6 +23,24 @@ struct SpriteInfo {
   bool texture_tried = false;
 };
 
+// When the sprite catalog gives back the textures of pictures that are not being drawn.
+struct TextureBudget {
+  // Sprite textures (4 bytes a pixel) a scene keeps before unused ones go.
+  size_t bytes = 24u << 20;
+  // A texture goes only when it has not been drawn for this many frames (at least 1, so a
+  // picture drawn in the frame just ended always stays): 10 s at 60 frames a second. A
+  // tray's list of icons left for three seconds and opened again cost 4.5-5 ms to load again
+  // in one frame; after ten seconds away that is rare.
+  uint64_t idle_frames = 600;
+  // Pictures larger than this (backgrounds, panels, bodies) always stay: loading one again
+  // would cost a visible hitch (about 2.7 ms a MiB on a desktop core, 36 ms for a
+  // full-screen background). Item icons load again in 0.1-0.2 ms, an item's picture on the
+  // girl of up to 1 MiB in under 3 ms.
+  size_t largest = 1u << 20;
+  // Frames between two looks at what could go, while the scene is over its budget.
+  uint64_t look_every = 30;
+};
+
 // A picture's alpha channel alone, a byte a pixel, rows top to bottom.
 struct AlphaMap {
   int width = 0, height = 0;
@@ -45,6 +63,17 @@ class SpriteCatalog {
   unsigned epoch() const { return epoch_; }
   // Sprite textures loaded now.
   int loaded_textures() const;
+  // Bytes of the sprite textures loaded now from the art folder (pictures made while
+  // playing are not counted: they have no file to load again from and never go).
+  size_t texture_bytes() const { return texture_bytes_; }
+  // Called after each drawn frame: while the textures loaded pass the budget, gives back
+  // those not drawn for the budget's idle frames, least recently drawn first, until they
+  // are under it. A picture given back loads again the next time it is drawn, before it is
+  // drawn (every holder of a texture id reads it again when the epoch moves). Returns how
+  // many went.
+  int release_unused();
+  void set_budget(const TextureBudget& budget);
+  const TextureBudget& budget() const { return budget_; }
   // The sprite's pixels, decoded once; null when it cannot be read (logged).
   const Picture* pixels(std::string_view name);
   std::filesystem::path file(std::string_view name) const;
@@ -72,6 +101,14 @@ class SpriteCatalog {
   std::map<std::string, std::optional<Picture>, std::less<>> pixels_;
   std::map<std::string, std::shared_ptr<const AlphaMap>, std::less<>> alphas_;
   std::map<std::string, bool, std::less<>> runtime_;  // names added by add_picture
+  TextureBudget budget_;
+  size_t texture_bytes_ = 0;
+  uint64_t next_look_ = 0;  // the renderer's frame of the next look at what could go
+  struct Unused {
+    uint64_t drawn;
+    SpriteInfo* sprite;
+  };
+  std::vector<Unused> unused_;  // kept between looks: a look allocates nothing
 };
 
 // Reads width and height from a PNG file's header; false when it is not a PNG.

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "engine/ui/png_decode.h"
 #include "platform/sdl/decode_ahead.h"
 
 namespace eng {
@@ -25,6 +26,9 @@ constexpr size_t kTextCacheSize = 160;  // text textures kept; the oldest unused
 // a hundred large ones in a scene.
 constexpr size_t kTextCacheBytes = 6u << 20;
 constexpr size_t kFontCacheSize = 16;   // open fonts (size and weight)
+// A text not drawn for this many frames goes, however small the cache (a panel closed, a
+// count that moved on); drawn again, it is rendered anew (a label takes 0.1-0.5 ms).
+constexpr unsigned long long kTextIdleFrames = 300;
 
 // Text textures are looked up by a view, so a hit builds no string.
 struct TextKeyView {
@@ -73,6 +77,7 @@ struct Texture {
   bool opaque = false;  // no alpha channel: drawn without blending unless faded
   bool solid = false;   // every texel is solid_color: drawn as a filled shape, no texture
   SDL_Color solid_color{};
+  unsigned long long last_drawn = 0;  // the frame it was last drawn in (or made in)
 };
 
 // What a quad is drawn with: the texture and what is known of its texels.
@@ -150,6 +155,14 @@ struct SdlRenderer::State {
   std::vector<Command> pending;  // reused every frame
   Color pending_clear{};
   bool pending_drawn = true;
+  // Textures given back while the recorded frame, not drawn yet, still shows them: they live
+  // until that frame is drawn or replaced. A scene change gives back every picture of the
+  // old scene, and drawing its last frame only to let them go cost a frame's drawing and
+  // SDL's scratch copies on top of the old scene's pictures.
+  std::vector<SDL_Texture*> retired;
+  // Destroys the texture now, or once the recorded frame that shows it is done with.
+  void retire(SDL_Texture* texture);
+  void drop_retired();
 
   // The cut set by set_clip (logical pixels), and the one SDL holds now (drawn pixels).
   bool clip_on = false;
@@ -172,9 +185,12 @@ struct SdlRenderer::State {
   bool recording = false;  // set_recording: frames are recorded as Deferred ones are
   bool deferred() const { return target_kind == Target::Deferred || recording; }
   TTF_Font* font(int px, bool bold);
+  TextureId load_in_bands(std::string_view name);
+  std::vector<uint8_t> band, converted;  // load_in_bands' rows, as read and as the texture takes them
   const TextEntry& text(const TextDraw& d, int px, int wrap, int align);
   // Drops the least recently drawn text not drawn this frame; false when every one was.
   bool drop_oldest_text();
+  void drop_idle_texts();  // the texts not drawn for kTextIdleFrames
 };
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path assets_dir, Vec2i logical_size, Target target)
@@ -199,6 +215,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path assets_di
 }
 
 SdlRenderer::~SdlRenderer() {
+  s_->drop_retired();
   for (auto& [id, t] : s_->textures) SDL_DestroyTexture(t.texture);
   for (auto& [k, e] : s_->texts)
     if (e.texture) SDL_DestroyTexture(e.texture);
@@ -288,21 +305,90 @@ Vec2 SdlRenderer::screen_to_output(Vec2 p) const {
 
 // ---- textures -------------------------------------------------------------------------------
 
+namespace {
+constexpr size_t kBandBytes = 256u << 10;  // RGBA rows read at a time into a new texture
+
+// The format SDL gives a texture made from the decoded picture: RGBA as it stands when the
+// renderer takes it, a format without alpha for an opaque picture.
+Uint32 texture_format(SDL_Renderer* r, bool opaque) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) != 0) return SDL_PIXELFORMAT_RGBA32;
+  if (!opaque)
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+      if (info.texture_formats[i] == SDL_PIXELFORMAT_RGBA32) return SDL_PIXELFORMAT_RGBA32;
+  for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+    const Uint32 f = info.texture_formats[i];
+    if (!SDL_ISPIXELFORMAT_FOURCC(f) && SDL_ISPIXELFORMAT_ALPHA(f) == !opaque && SDL_BYTESPERPIXEL(f) == 4) return f;
+  }
+  return SDL_PIXELFORMAT_RGBA32;
+}
+}  // namespace
+
+// The picture is read a band of rows at a time straight into its texture, so neither a
+// decoded copy of the whole picture nor SDL's converted copy of it lives beside the texture
+// while it loads (a full-screen background cost three times its texture for a moment).
+TextureId SdlRenderer::State::load_in_bands(std::string_view name) {
+  const std::filesystem::path file = assets / "art" / (std::string(name) + ".png");
+  std::string why;
+  PngRowReader reader;
+  if (!reader.open(file, &why)) {
+    spdlog::error("renderer: sprite \"{}\": {}", name, why);
+    return 0;
+  }
+  const int w = reader.width(), h = reader.height();
+  const bool opaque = reader.opaque();
+  const Uint32 format = texture_format(r, opaque);
+  SDL_Texture* tex = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!tex) {
+    spdlog::error("renderer: sprite \"{}\": no {}x{} texture: {}", name, w, h, SDL_GetError());
+    return 0;
+  }
+  const size_t row_bytes = static_cast<size_t>(w) * 4;
+  const int band_rows = static_cast<int>(std::clamp<size_t>(kBandBytes / row_bytes, 1, static_cast<size_t>(h)));
+  band.resize(row_bytes * band_rows);
+  if (format != SDL_PIXELFORMAT_RGBA32) converted.resize(band.size());
+  // A small picture of one colour (a dim, a plain panel) is drawn as a filled shape; it is
+  // read in one band.
+  bool solid = false;
+  SDL_Color solid_color{};
+  for (int y = 0; y < h;) {
+    const int n = reader.read(band.data(), band_rows, &why);
+    if (n <= 0) {
+      spdlog::error("renderer: sprite \"{}\": {}", name, n < 0 ? why : "ends early");
+      SDL_DestroyTexture(tex);
+      return 0;
+    }
+    if (y == 0 && n == h && w * h <= kSolidCheckTexels)
+      solid = uniform_rgba(band.data(), w, h, static_cast<int>(row_bytes), solid_color);
+    const uint8_t* rows = band.data();
+    if (format != SDL_PIXELFORMAT_RGBA32) {
+      SDL_ConvertPixels(w, n, SDL_PIXELFORMAT_RGBA32, band.data(), static_cast<int>(row_bytes), format,
+                        converted.data(), static_cast<int>(row_bytes));
+      rows = converted.data();
+    }
+    const SDL_Rect rect{0, y, w, n};
+    if (SDL_UpdateTexture(tex, &rect, rows, static_cast<int>(row_bytes)) != 0) {
+      spdlog::error("renderer: sprite \"{}\": the texture does not take its pixels: {}", name, SDL_GetError());
+      SDL_DestroyTexture(tex);
+      return 0;
+    }
+    y += n;
+  }
+  // The band buffers are kept for the next picture, unless this one was large.
+  if (band.size() > kBandBytes) {
+    std::vector<uint8_t>().swap(band);
+    std::vector<uint8_t>().swap(converted);
+  }
+  SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  const TextureId id = next_id++;
+  textures[id] = {tex, w, h, false, opaque, solid, solid_color, frame};
+  return id;
+}
+
 TextureId SdlRenderer::load_texture(std::string_view sprite_name) {
   SDL_Surface* surface = s_->ahead ? s_->ahead->take(sprite_name) : nullptr;
-  if (!surface) {
-    const std::filesystem::path file = s_->assets / "art" / (std::string(sprite_name) + ".png");
-    SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
-    if (!rw) {
-      spdlog::error("renderer: sprite \"{}\": cannot open {}", sprite_name, file.string());
-      return 0;
-    }
-    surface = IMG_Load_RW(rw, 1);
-    if (!surface) {
-      spdlog::error("renderer: sprite \"{}\": {} does not decode: {}", sprite_name, file.string(), IMG_GetError());
-      return 0;
-    }
-  }
+  if (!surface) return s_->load_in_bands(sprite_name);
   SDL_Texture* tex = SDL_CreateTextureFromSurface(s_->r, surface);
   const int w = surface->w, h = surface->h;
   const bool opaque = surface->format->Amask == 0 && SDL_HasColorKey(surface) == SDL_FALSE;
@@ -324,7 +410,7 @@ TextureId SdlRenderer::load_texture(std::string_view sprite_name) {
   }
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   const TextureId id = s_->next_id++;
-  s_->textures[id] = {tex, w, h, false, opaque, solid, solid_color};
+  s_->textures[id] = {tex, w, h, false, opaque, solid, solid_color, s_->frame};
   return id;
 }
 
@@ -344,7 +430,7 @@ TextureId SdlRenderer::create_texture(int width, int height) {
     SDL_UnlockTexture(tex);
   }
   const TextureId id = s_->next_id++;
-  s_->textures[id] = {tex, width, height, true, false, true, SDL_Color{0, 0, 0, 0}};  // cleared above
+  s_->textures[id] = {tex, width, height, true, false, true, SDL_Color{0, 0, 0, 0}, s_->frame};  // cleared above
   return id;
 }
 
@@ -383,12 +469,21 @@ void SdlRenderer::update_texture(TextureId id, RectI region, const uint8_t* rgba
 void SdlRenderer::destroy_texture(TextureId id) {
   auto it = s_->textures.find(id);
   if (it == s_->textures.end()) return;
-  SDL_Texture* tex = it->second.texture;
-  if (std::any_of(s_->pending.begin(), s_->pending.end(),
-                  [tex](const State::Command& c) { return c.source.texture == tex; }))
-    s_->flush();  // the recorded frame still shows it
-  SDL_DestroyTexture(tex);
+  s_->retire(it->second.texture);
   s_->textures.erase(it);
+}
+
+void SdlRenderer::State::retire(SDL_Texture* tex) {
+  if (!tex) return;
+  const bool shown = !pending_drawn && std::any_of(pending.begin(), pending.end(),
+                                                   [tex](const Command& c) { return c.source.texture == tex; });
+  if (shown) retired.push_back(tex);
+  else SDL_DestroyTexture(tex);
+}
+
+void SdlRenderer::State::drop_retired() {
+  for (SDL_Texture* t : retired) SDL_DestroyTexture(t);
+  retired.clear();
 }
 
 Vec2i SdlRenderer::texture_size(TextureId id) {
@@ -401,8 +496,10 @@ Vec2i SdlRenderer::texture_size(TextureId id) {
 void SdlRenderer::begin_frame(Color clear) {
   ++s_->frame;
   s_->clip_on = false;
+  if (s_->frame % 60 == 0) s_->drop_idle_texts();
   if (s_->deferred()) {
     s_->pending.clear();
+    s_->drop_retired();  // nothing recorded shows them any more
     s_->pending_clear = clear;
     s_->pending_drawn = false;
     return;
@@ -469,6 +566,7 @@ void SdlRenderer::State::flush() {
   clear_frame(pending_clear);
   for (const Command& c : pending) draw_geometry(c.source, c.corners, c.uv, c.color, c.clipped ? &c.clip : nullptr);
   apply_clip(nullptr);
+  drop_retired();
 }
 
 void SdlRenderer::end_frame() {
@@ -665,8 +763,17 @@ void SdlRenderer::State::draw_geometry(const QuadSource& q, const Vec2 corners[4
 
 void SdlRenderer::draw_quad(TextureId id, const Vec2 corners[4], const Vec2 uv[4], Color color) {
   auto it = s_->textures.find(id);
-  if (it == s_->textures.end() || color.a <= 0) return;
+  if (it == s_->textures.end()) return;
+  it->second.last_drawn = s_->frame;  // asked to draw, even faded out: it is in use
+  if (color.a <= 0) return;
   s_->submit(source_of(it->second), corners, uv, color);
+}
+
+uint64_t SdlRenderer::frames_begun() { return s_->frame; }
+
+uint64_t SdlRenderer::last_drawn(TextureId id) {
+  auto it = s_->textures.find(id);
+  return it == s_->textures.end() ? 0 : it->second.last_drawn;
 }
 
 // ---- text -----------------------------------------------------------------------------------
@@ -745,10 +852,20 @@ bool SdlRenderer::State::drop_oldest_text() {
   return true;
 }
 
+void SdlRenderer::State::drop_idle_texts() {
+  for (auto it = texts.begin(); it != texts.end();) {
+    if (it->second.last_used + kTextIdleFrames > frame) {
+      ++it;
+      continue;
+    }
+    retire(it->second.texture);
+    text_bytes -= it->second.bytes();
+    it = texts.erase(it);
+  }
+}
+
 void SdlRenderer::release_cached_text() {
-  s_->flush();  // a recorded frame may still show them
-  for (auto& [key, e] : s_->texts)
-    if (e.texture) SDL_DestroyTexture(e.texture);
+  for (auto& [key, e] : s_->texts) s_->retire(e.texture);  // a recorded frame may still show them
   s_->texts.clear();
   s_->text_bytes = 0;
   for (auto& [key, f] : s_->fonts) TTF_CloseFont(f.font);

@@ -20,8 +20,9 @@
 //        memory surface, which keeps its pixels, so read_screen works at any time.
 //      - Target::Deferred (headless): like Output, but the frame is recorded and drawn only
 //        when it is read (read_screen), so a run that never looks at the screen does not pay
-//        the software renderer's few milliseconds per frame. Destroying a texture the
-//        recorded frame uses draws the frame first; a texture updated after the frame was
+//        the software renderer's few milliseconds per frame. A texture destroyed while the
+//        recorded frame uses it lives on until that frame is drawn or the next one begins
+//        (the frame still reads as it was recorded); a texture updated after the frame was
 //        recorded and before it is read shows its new pixels (between frames nothing does).
 //      - Target::Offscreen: into a texture at the output's letterboxed resolution; present()
 //        copies it to the window. A window's back buffer is undefined after a present, the
@@ -34,6 +35,8 @@
 //  [ ] No batching: one SDL_RenderGeometry call per quad.
 //  [ ] No recovery of textures after a lost device (SDL_RENDER_DEVICE_RESET); Linux GL and
 //      the software renderer do not lose them.
+//  [x] Each texture knows the frame it was last drawn in (a draw_quad asked for it, recorded
+//      or drawn at once, faded or not), so the sprite catalog can give back what is unused.
 //  [x] set_clip: quads and texts after it are cut to a box, at whole drawn pixels, on every
 //      way of drawing (plain copies, filled boxes, triangles), recorded frames included.
 //  [ ] Text is not clipped to its own box; a box of zero width does not wrap.
@@ -75,6 +78,8 @@ class SdlRenderer final : public Renderer {
   void end_frame() override;
   Picture read_screen() override;
   void release_cached_text() override;
+  uint64_t frames_begun() override;
+  uint64_t last_drawn(TextureId tex) override;
 
   // While on, frames are recorded and drawn only when read or shown, as Deferred ones are
   // (scripts in a web page step many frames at once and show only the last one). Turning it

@@ -146,3 +146,70 @@ TEST(SceneTextures, PicturesMadeWhilePlayingStayAndReplaceCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pictures a scene stops drawing go once its textures pass their budget, and come back the
+// moment they are shown again: the frame that shows one again looks as it did before it went,
+// and no frame is drawn with a picture missing.
+TEST(SceneTextures, APictureGivenBackForBeingUnusedLooksTheSameWhenShownAgain) {
+  test::TempDir assets{"salon-scene-unused"};
+  std::filesystem::create_directories(assets.path() / "art");
+  std::filesystem::create_directories(assets.path() / "scenes");
+  auto sprite = [&](const char* name, int seed) {
+    eng::Picture p{24, 24, {}};
+    for (int i = 0; i < 24 * 24; ++i)
+      p.rgba.insert(p.rgba.end(), {static_cast<uint8_t>(i * seed), static_cast<uint8_t>(255 - i % 200),
+                                   static_cast<uint8_t>(seed * 40), static_cast<uint8_t>(i % 3 ? 255 : 140)});
+    ASSERT_TRUE(eng::write_png(p, assets.path() / "art" / (std::string(name) + ".png"), eng::PngChannels::Rgba));
+  };
+  sprite("icon", 3);
+  sprite("tray", 5);
+  char text[2048];
+  std::snprintf(text, sizeof text, kScene, "Tray", (image("icon", -12, 8, 24) + ", " + image("tray", 14, -10, 20)).c_str());
+  std::ofstream(assets.path() / "scenes" / "Tray.json") << text;
+  std::ofstream(assets.path() / "scenes" / "index.json") << R"({"scenes": ["Tray"]})";
+
+  eng::use_headless_drivers();
+  auto video = eng::HeadlessVideo::open({64, 64});
+  ASSERT_TRUE(video);
+  for (auto target : {eng::SdlRenderer::Target::Output, eng::SdlRenderer::Target::Deferred}) {
+    SCOPED_TRACE(target == eng::SdlRenderer::Target::Output ? "drawn at once" : "recorded");
+    eng::SdlRenderer renderer(video->renderer(), assets.path(), {64, 64}, target);
+    eng::Registry registry;
+    eng::register_engine_types(registry);
+    eng::Services services;
+    services.renderer = &renderer;
+    eng::WorldConfig config;
+    config.assets_dir = assets.path();
+    config.screen_size = {64, 64};
+    eng::World world(services, registry, config);
+    ASSERT_TRUE(world.load_scene_now("Tray"));
+    eng::TextureBudget budget;
+    budget.bytes = 0;  // every unused picture goes
+    budget.idle_frames = 5;
+    budget.look_every = 1;
+    world.sprites().set_budget(budget);
+    world.frame(1.0 / 60);
+    const eng::Picture shown = renderer.read_screen();
+    ASSERT_EQ(world.sprites().loaded_textures(), 2);
+    const eng::TextureId icon = world.sprites().texture("icon");
+
+    eng::Node* node = world.find("Canvas/icon-12");
+    ASSERT_TRUE(node);
+    node->set_active(false);
+    for (int i = 0; i < 10; ++i) world.frame(1.0 / 60);
+    EXPECT_EQ(world.sprites().loaded_textures(), 1) << "the hidden icon kept its texture";
+    EXPECT_EQ(renderer.texture_size(icon), (eng::Vec2i{})) << "the renderer still holds it";
+    EXPECT_NE(world.sprites().info("tray").texture, 0) << "a picture drawn every frame went";
+
+    node->set_active(true);
+    world.frame(1.0 / 60);  // loads it again before drawing it
+    EXPECT_EQ(world.sprites().loaded_textures(), 2);
+    const eng::Picture again = renderer.read_screen();
+    ASSERT_EQ(again.width, shown.width);
+    EXPECT_TRUE(again.rgba == shown.rgba) << "the icon looks different after it loaded again";
+  }
+}
+
+}  // namespace

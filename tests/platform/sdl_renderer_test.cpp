@@ -342,6 +342,26 @@ TEST_F(SdlTextTest, TextDrawnAgainAfterTheCacheWentLooksTheSame) {
   EXPECT_EQ(again.rgba, first.rgba);
 }
 
+// A text left undrawn for a few seconds of frames goes, however few texts are cached, while
+// one drawn every frame stays; the one that went looks the same when drawn again.
+TEST_F(SdlTextTest, TextsNotDrawnForAWhileGoAndComeBackTheSame) {
+  const eng::TextDraw label = text("Coins", 30, 0, 0, 240, 80), title = text("Nails", 30, 0, 80, 240, 160);
+  const Picture first = frame(kBlack, [&] {
+    renderer_->draw_text(label);
+    renderer_->draw_text(title);
+  });
+  EXPECT_EQ(renderer_->cached_texts(), 2);
+  for (int i = 0; i < 400; ++i) draw(title);
+  EXPECT_EQ(renderer_->cached_texts(), 1) << "the label nobody drew is still kept";
+  const int renders = renderer_->text_renders();
+  const Picture again = frame(kBlack, [&] {
+    renderer_->draw_text(label);
+    renderer_->draw_text(title);
+  });
+  EXPECT_EQ(renderer_->text_renders(), renders + 1) << "only the label is rendered again";
+  EXPECT_TRUE(again.rgba == first.rgba);
+}
+
 // ---- deferred drawing (headless) -----------------------------------------------------------
 
 TEST_F(SdlRendererTest, DeferredFrameIsDrawnWhenReadAndMatchesTheDirectOne) {
@@ -374,11 +394,70 @@ TEST_F(SdlRendererTest, DeferredFrameIsDrawnWhenReadAndMatchesTheDirectOne) {
   const uint8_t* px = static_cast<uint8_t*>(s->pixels);
   EXPECT_EQ(px[0], 9) << "the frame was drawn before anyone read it";
   draw_scene(tex, goes);
+  renderer_->release_cached_text();  // the text goes as well, still in the recorded frame
+  EXPECT_EQ(px[0], 9) << "giving textures back drew the recorded frame";
   const Picture deferred = renderer_->read_screen();
   ASSERT_EQ(deferred.width, direct.width);
   ASSERT_EQ(deferred.height, direct.height);
   EXPECT_TRUE(deferred.rgba == direct.rgba);
   EXPECT_TRUE(near(at(deferred, 30, 34), {15, 8, 201}));  // the destroyed texture, blue at 0.7
+}
+
+// Each texture knows the frame it was last drawn in, whether the frame is drawn at once or
+// recorded; a faded-out draw counts (the picture is in use), a texture made counts as drawn
+// in the frame it was made in, and one that is gone reads as never drawn.
+TEST_F(SdlRendererTest, TexturesKnowTheFrameTheyWereLastDrawnIn) {
+  for (auto target : {SdlRenderer::Target::Output, SdlRenderer::Target::Deferred}) {
+    SCOPED_TRACE(target == SdlRenderer::Target::Output ? "drawn at once" : "recorded");
+    open({64, 64}, {64, 64}, target);
+    write_sprite("leaf", 4, 4, 20, 200, 20, 255, eng::PngChannels::Rgba);
+    const uint64_t start = renderer_->frames_begun();
+    const TextureId made = white(), loaded = renderer_->load_texture("leaf");
+    EXPECT_EQ(renderer_->last_drawn(made), start);
+    EXPECT_EQ(renderer_->last_drawn(loaded), start);
+    Vec2 c[4];
+    rect(c, 0, 0, 8, 8);
+    frame(kBlack, [&] {
+      renderer_->draw_quad(made, c, kFullUv, {1, 1, 1, 1});
+      renderer_->draw_quad(loaded, c, kFullUv, {1, 1, 1, 0});
+    });
+    EXPECT_EQ(renderer_->frames_begun(), start + 1);
+    EXPECT_EQ(renderer_->last_drawn(made), start + 1);
+    EXPECT_EQ(renderer_->last_drawn(loaded), start + 1);
+    frame(kBlack, [&] { renderer_->draw_quad(made, c, kFullUv, {1, 1, 1, 1}); });
+    EXPECT_EQ(renderer_->last_drawn(made), start + 2);
+    EXPECT_EQ(renderer_->last_drawn(loaded), start + 1);
+    renderer_->destroy_texture(loaded);
+    EXPECT_EQ(renderer_->last_drawn(loaded), 0u);
+  }
+}
+
+// Pictures are read into their texture a band of rows at a time: every row lands where it
+// belongs, opaque pictures (a texture without alpha) and ones with alpha alike, and a file
+// cut short gives no texture.
+TEST_F(SdlRendererTest, PicturesLoadWholeRowByRowWithOrWithoutAlpha) {
+  const int w = 300, h = 300;  // over 256 KiB of rows: read in two bands
+  open({w, h}, {w, h});
+  Picture p{w, h, {}};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      p.rgba.insert(p.rgba.end(), {static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>((x * y) >> 4), 255});
+  for (auto channels : {eng::PngChannels::Rgb, eng::PngChannels::Rgba}) {
+    SCOPED_TRACE(channels == eng::PngChannels::Rgb ? "opaque" : "with alpha");
+    ASSERT_TRUE(eng::write_png(p, assets_.path() / "art" / "grid.png", channels));
+    const TextureId tex = renderer_->load_texture("grid");
+    ASSERT_NE(tex, 0);
+    EXPECT_EQ(renderer_->texture_size(tex), (Vec2i{w, h}));
+    Vec2 c[4];
+    rect(c, 0, 0, static_cast<float>(w), static_cast<float>(h));
+    const Picture shot = frame(kBlack, [&] { renderer_->draw_quad(tex, c, kFullUv, {1, 1, 1, 1}); });
+    EXPECT_TRUE(shot.rgba == p.rgba) << "the picture on screen is not the file's";
+    renderer_->destroy_texture(tex);
+  }
+  // The same file cut after its first band: no texture, and the error is logged.
+  const std::string bytes = test::read_bytes(assets_.path() / "art" / "grid.png");
+  test::write_bytes(assets_.path() / "art" / "cut.png", bytes.substr(0, bytes.size() * 2 / 3));
+  EXPECT_EQ(renderer_->load_texture("cut"), 0);
 }
 
 // A picture of one colour is drawn as a filled rectangle, and with the frame's surface given
