@@ -10,8 +10,6 @@
 #include <filesystem>
 #include <optional>
 
-#include <signal.h>
-#include <sys/resource.h>
 
 #include "engine/services/null_renderer.h"
 #include "engine/ui/png_decode.h"
@@ -561,17 +559,11 @@ TEST(TakeScreenshot, ADiskThatFillsUpIsReportedAsNotSaved) {
   eng::DesktopGallery gallery(dir.path());
   Capture t;
   t.w().services().gallery = &gallery;
-  struct sigaction ignore {}, before {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &before);
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit small = old;
-  small.rlim_cur = 16 * 1024;  // room for the start of the photo alone
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  t.capture();
-  setrlimit(RLIMIT_FSIZE, &old);
-  sigaction(SIGXFSZ, &before, nullptr);
+  {
+    test::FileSizeLimit full(16 * 1024);  // room for the start of the photo alone
+    ASSERT_TRUE(full.set());
+    t.capture();
+  }
   EXPECT_EQ(t.shot->saved_count(), 0);
   EXPECT_EQ(t.shot->capture_count(), 1);
   EXPECT_EQ(t.shot->last_saved(), "");

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "engine/tree/reflect.h"
@@ -30,6 +31,28 @@ std::string image(const char* sprite, int x, int y, int size) {
          "]}, \"components\": [{\"type\": \"Image\", \"sprite\": \"" + sprite + "\"}]}";
 }
 
+// A 64 x 64 game over the files in `assets`: the SDL renderer drawing into the headless
+// software frame (at once or recorded) and a world with the engine's types.
+struct SmallGame {
+  SmallGame(SDL_Renderer* sdl, const std::filesystem::path& assets, eng::SdlRenderer::Target target)
+      : renderer(sdl, assets, {64, 64}, target) {
+    eng::register_engine_types(registry);
+    services.renderer = &renderer;
+    eng::WorldConfig config;
+    config.assets_dir = assets;
+    config.screen_size = {64, 64};
+    world_ = std::make_unique<eng::World>(services, registry, config);
+  }
+  eng::World& world() { return *world_; }
+
+  eng::SdlRenderer renderer;
+  eng::Registry registry;
+  eng::Services services;
+
+ private:
+  std::unique_ptr<eng::World> world_;  // goes first
+};
+
 TEST(SceneTextures, ASceneDrawnAgainAfterItsTexturesWentLooksTheSame) {
   test::TempDir assets{"salon-scene-textures"};
   std::filesystem::create_directories(assets.path() / "art");
@@ -54,15 +77,9 @@ TEST(SceneTextures, ASceneDrawnAgainAfterItsTexturesWentLooksTheSame) {
   eng::use_headless_drivers();
   auto video = eng::HeadlessVideo::open({64, 64});
   ASSERT_TRUE(video);
-  eng::SdlRenderer renderer(video->renderer(), assets.path(), {64, 64}, eng::SdlRenderer::Target::Output);
-  eng::Registry registry;
-  eng::register_engine_types(registry);
-  eng::Services services;
-  services.renderer = &renderer;
-  eng::WorldConfig config;
-  config.assets_dir = assets.path();
-  config.screen_size = {64, 64};
-  eng::World world(services, registry, config);
+  SmallGame game(video->renderer(), assets.path(), eng::SdlRenderer::Target::Output);
+  eng::SdlRenderer& renderer = game.renderer;
+  eng::World& world = game.world();
 
   ASSERT_TRUE(world.load_scene_now("Shelf"));
   // A badge kept across loads draws in every scene: its texture goes too, and comes back.
@@ -108,15 +125,9 @@ TEST(SceneTextures, PicturesMadeWhilePlayingStayAndReplaceCleanly) {
   eng::use_headless_drivers();
   auto video = eng::HeadlessVideo::open({64, 64});
   ASSERT_TRUE(video);
-  eng::SdlRenderer renderer(video->renderer(), assets.path(), {64, 64}, eng::SdlRenderer::Target::Output);
-  eng::Registry registry;
-  eng::register_engine_types(registry);
-  eng::Services services;
-  services.renderer = &renderer;
-  eng::WorldConfig config;
-  config.assets_dir = assets.path();
-  config.screen_size = {64, 64};
-  eng::World world(services, registry, config);
+  SmallGame game(video->renderer(), assets.path(), eng::SdlRenderer::Target::Output);
+  eng::SdlRenderer& renderer = game.renderer;
+  eng::World& world = game.world();
   auto picture = [](uint8_t r, uint8_t g, uint8_t b) {
     eng::Picture p{4, 4, {}};
     for (int i = 0; i < 16; ++i) p.rgba.insert(p.rgba.end(), {r, g, b, 255});
@@ -175,15 +186,9 @@ TEST(SceneTextures, APictureGivenBackForBeingUnusedLooksTheSameWhenShownAgain) {
   ASSERT_TRUE(video);
   for (auto target : {eng::SdlRenderer::Target::Output, eng::SdlRenderer::Target::Deferred}) {
     SCOPED_TRACE(target == eng::SdlRenderer::Target::Output ? "drawn at once" : "recorded");
-    eng::SdlRenderer renderer(video->renderer(), assets.path(), {64, 64}, target);
-    eng::Registry registry;
-    eng::register_engine_types(registry);
-    eng::Services services;
-    services.renderer = &renderer;
-    eng::WorldConfig config;
-    config.assets_dir = assets.path();
-    config.screen_size = {64, 64};
-    eng::World world(services, registry, config);
+    SmallGame game(video->renderer(), assets.path(), target);
+    eng::SdlRenderer& renderer = game.renderer;
+    eng::World& world = game.world();
     ASSERT_TRUE(world.load_scene_now("Tray"));
     eng::TextureBudget budget;
     budget.bytes = 0;  // every unused picture goes

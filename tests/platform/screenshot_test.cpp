@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstring>
@@ -156,20 +154,16 @@ TEST(PngRowWriter, ADiskThatFillsUpFailsTheWriteAndLeavesNoFile) {
   eng::Picture noise{512, 512, std::vector<uint8_t>(512u * 512 * 4)};
   uint32_t seed = 12345;
   for (auto& b : noise.rgba) b = static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
-  struct sigaction ignore {}, before {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &before);
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit small = old;
-  small.rlim_cur = 64 * 1024;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   eng::PngRowWriter w(dir.path() / "full.png", noise.width, noise.height);
   bool all_rows = true;
-  for (int y = 0; y < noise.height; y += 64) all_rows = w.write_rows(&noise.rgba[static_cast<size_t>(y) * 512 * 4], 64, 512 * 4) && all_rows;
-  const auto written = w.finish_new();
-  setrlimit(RLIMIT_FSIZE, &old);
-  sigaction(SIGXFSZ, &before, nullptr);
+  std::filesystem::path written;
+  {
+    test::FileSizeLimit full(64 * 1024);
+    ASSERT_TRUE(full.set());
+    for (int y = 0; y < noise.height; y += 64)
+      all_rows = w.write_rows(&noise.rgba[static_cast<size_t>(y) * 512 * 4], 64, 512 * 4) && all_rows;
+    written = w.finish_new();
+  }
   EXPECT_FALSE(all_rows);
   EXPECT_TRUE(written.empty());
   EXPECT_FALSE(w.ok());

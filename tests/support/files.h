@@ -1,8 +1,10 @@
 // Test helpers for code that touches the file system, the environment or the log: a temp
-// folder removed afterwards, an environment variable restored afterwards, a capture of
-// spdlog lines, and whole-file reads and writes.
+// folder removed afterwards, an environment variable restored afterwards, a disk that fills
+// up (a file size limit), a capture of spdlog lines, and whole-file reads and writes.
 #pragma once
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,6 +19,34 @@
 #include <spdlog/spdlog.h>
 
 namespace test {
+
+// A disk that is full past `bytes` for this process while the object lives: files cannot grow
+// past that size, and the write that tries fails with "File too large" (the signal the system
+// sends for it is ignored meanwhile). Both are put back afterwards.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &signal_before_);
+    getrlimit(RLIMIT_FSIZE, &before_);
+    rlimit small = before_;
+    small.rlim_cur = bytes;
+    set_ = setrlimit(RLIMIT_FSIZE, &small) == 0;
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &before_);
+    sigaction(SIGXFSZ, &signal_before_, nullptr);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool set() const { return set_; }
+
+ private:
+  struct sigaction signal_before_ {};
+  rlimit before_{};
+  bool set_ = false;
+};
 
 // A fresh folder under the system temp folder, removed with everything in it afterwards.
 class TempDir {
