@@ -90,6 +90,17 @@ int SpriteCatalog::release_unused() {
   return released;
 }
 
+bool SpriteCatalog::release(std::string_view name) {
+  auto it = sprites_.find(name);
+  if (!renderer_ || it == sprites_.end() || !it->second.texture || runtime_.count(name)) return false;
+  renderer_->destroy_texture(it->second.texture);
+  it->second.texture = 0;
+  it->second.texture_tried = false;  // drawn again, it loads again
+  texture_bytes_ -= texel_bytes(it->second);
+  ++epoch_;  // images read their texture again
+  return true;
+}
+
 const Picture* SpriteCatalog::pixels(std::string_view name) {
   auto it = pixels_.find(name);
   if (it == pixels_.end()) {

@@ -72,6 +72,10 @@ class SpriteCatalog {
   // drawn (every holder of a texture id reads it again when the epoch moves). Returns how
   // many went.
   int release_unused();
+  // Gives one picture of the art folder's texture back now (a view that will not show it
+  // for a while, such as a background switched away from); it loads again when next drawn.
+  // False when it is not loaded or was made while playing.
+  bool release(std::string_view name);
   void set_budget(const TextureBudget& budget);
   const TextureBudget& budget() const { return budget_; }
   // The sprite's pixels, decoded once; null when it cannot be read (logged).

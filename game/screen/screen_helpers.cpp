@@ -163,7 +163,12 @@ void ChangeBG::BGChange() {
   if (Bgs_sp.empty()) return;  // nothing to show
   ++indexno;
   if (indexno >= static_cast<int>(Bgs_sp.size()) || indexno < 0) indexno = 0;
-  if (Bg) Bg->set_sprite(Bgs_sp[static_cast<size_t>(indexno)]);
+  if (!Bg) return;
+  const eng::Sprite before = Bg->sprite;
+  Bg->set_sprite(Bgs_sp[static_cast<size_t>(indexno)]);
+  // The background switched away from is a whole screen of texture that shows again only
+  // after the others: it goes now and loads again when its turn comes.
+  if (before.name != Bg->sprite.name && !before.name.empty()) world().sprites().release(before.name);
 }
 
 void ChangeBG::reflect(eng::TypeBuilder<ChangeBG>& t) {

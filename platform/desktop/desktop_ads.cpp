@@ -12,6 +12,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/hit_group.h"
+#include "engine/ui/sprite_catalog.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
@@ -161,7 +162,7 @@ void DesktopAds::attach(World& world) {
 
   Node* panel = box(world, root, "Panel", {0, 0}, {900, 1300});
   Image& card = panel->add_component<Image>();
-  card.sprite = Sprite{"ad_panel"};
+  card.sprite = Sprite{kCardSprite};
   label(world, panel, "Mark", {-40, 556}, {680, 90}, "ADVERTISEMENT (placeholder)", 40, kInk, true);
   body_ = Ref<Text>(&label(world, panel, "Body", {0, -300}, {800, 80}, "", 42, kSoft, false));
   countdown_ = Ref<Text>(&label(world, panel, "Countdown", {0, -420}, {800, 80}, "", 46, kInk, true));
@@ -189,6 +190,9 @@ void DesktopAds::refresh() {
     root->set_active(on);
     // Shown in the middle of a frame (a tap): placed in front of today's camera before it draws.
     if (auto* canvas = root->get_component<Canvas>(); canvas && on) canvas->fit();
+    // The card is a large picture that shows only now and then: it goes with the panel and
+    // loads again when the next advertisement shows.
+    if (!on) root->world().sprites().release(kCardSprite);
   }
   if (!on) return;
   const bool rewarded = showing_ == AdOverlay::Rewarded;

@@ -40,6 +40,7 @@ class DesktopAds final : public AdService {
   static constexpr double kRewardedCountdown = 3.0;  // seconds of the video before the reward
   static constexpr double kLoadTime = 5.0;           // seconds for a video to "load"
   static constexpr int kSortOrder = 1000;            // the panel's canvas, above the game's
+  static constexpr const char* kCardSprite = "ad_panel";  // the panel's card
 
   // fill: an advertisement is ready from the start, and loads again after a miss.
   explicit DesktopAds(bool fill);

@@ -131,6 +131,27 @@ TEST_F(TextureBudgetTest, APictureThatWentLoadsAgainWhenDrawnAndImagesReadItsNew
   EXPECT_TRUE(loaded("a"));
 }
 
+// One picture given back on purpose (a background switched away from), under the budget or
+// over it, large or small: it goes at once and loads again when drawn; one made while playing,
+// or one not loaded, is left alone.
+TEST_F(TextureBudgetTest, OnePictureGivenBackByNameGoesAtOnceAndComesBackWhenDrawn) {
+  frame({"big", "a"});
+  const unsigned epoch = sprites.epoch();
+  EXPECT_TRUE(sprites.release("big"));
+  EXPECT_FALSE(loaded("big"));
+  EXPECT_EQ(sprites.texture_bytes(), kSmall);
+  EXPECT_NE(sprites.epoch(), epoch) << "a kept texture id must be read again";
+  EXPECT_FALSE(sprites.release("big")) << "given back twice";
+  EXPECT_FALSE(sprites.release("never-loaded"));
+  frame({"big", "a"});
+  EXPECT_EQ(renderer.loads["big"], 2);
+  EXPECT_TRUE(loaded("big"));
+  eng::Picture photo{4, 4, std::vector<uint8_t>(64, 9)};
+  sprites.add_picture("photo:1", photo);
+  EXPECT_FALSE(sprites.release("photo:1")) << "it has no file to load again from";
+  EXPECT_NE(sprites.info("photo:1").texture, 0);
+}
+
 TEST_F(TextureBudgetTest, ASceneChangeStartsTheCountAgain) {
   frame({"a", "b", "c"});
   EXPECT_EQ(sprites.release_textures(), 3);

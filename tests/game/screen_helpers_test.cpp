@@ -3,9 +3,11 @@
 // restarted, particles with their cues).
 #include <gtest/gtest.h>
 
+#include "engine/services/null_renderer.h"
 #include "engine/tween/named_tweens.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/button.h"
+#include "engine/ui/sprite_catalog.h"
 #include "engine/ui/text.h"
 #include "game/audio/sound_manager.h"
 #include "game/screen/screen_helpers.h"
@@ -193,6 +195,24 @@ TEST(ChangeBG, ShowsTheBackgroundsInTurn) {
   }
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 0, 1}));
   h->find("Empty")->get_component<ChangeBG>()->BGChange();  // no backgrounds: nothing to show
+}
+
+// The background switched away from gives its texture back; the one shown keeps its own.
+TEST(ChangeBG, TheBackgroundLeftGivesItsTextureBack) {
+  struct Loading final : eng::NullRenderer {
+    eng::TextureId load_texture(std::string_view) override { return create_texture(1, 1); }
+  } renderer;
+  test::GameWorld g(&renderer);
+  eng::Node* h = build(g, R"([{"name": "Bg", "components": [{"type": "Image", "sprite": "photo_bg_0"},
+      {"type": "ChangeBG", "Bg": "", "Bgs_sp": ["photo_bg_0", "photo_bg_1"]}]}])");
+  eng::SpriteCatalog& sprites = g.w().sprites();
+  ASSERT_NE(sprites.texture("photo_bg_0"), 0);
+  h->find("Bg")->get_component<ChangeBG>()->BGChange();
+  EXPECT_EQ(sprites.info("photo_bg_0").texture, 0);
+  ASSERT_NE(sprites.texture("photo_bg_1"), 0);
+  h->find("Bg")->get_component<ChangeBG>()->BGChange();
+  EXPECT_EQ(sprites.info("photo_bg_1").texture, 0);
+  EXPECT_NE(sprites.texture("photo_bg_0"), 0) << "shown again, it loads again";
 }
 
 TEST(CatMove, RisesCountsAndStartsAgainBelow) {

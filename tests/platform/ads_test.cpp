@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/null_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/sprite_catalog.h"
 #include "engine/ui/text.h"
 #include "tests/support/files.h"
 #include "tests/support/game_world.h"
@@ -231,6 +233,31 @@ TEST(AdsPanel, TakesEveryPressAndClosesFromItsButton) {
   EXPECT_EQ(m.gw.ads.showing(), AdOverlay::None);
   m.gw.step();
   EXPECT_FALSE(m.root()->active_self());
+}
+
+// The panel's card is a large picture: it loads when an advertisement shows and goes when the
+// panel closes, and comes back with the next one.
+TEST(AdsPanel, TheCardPictureGoesWithThePanel) {
+  struct Loading final : eng::NullRenderer {
+    eng::TextureId load_texture(std::string_view) override { return create_texture(1, 1); }
+  } renderer;
+  ::test::GameWorld gw(&renderer);
+  gw.store.set_string("lastClaimTime", gw.culture.format_general(gw.clock.utc_now()));
+  ASSERT_TRUE(gw.load("MainMenu"));
+  gw.step();
+  auto card_loaded = [&] { return gw.w().sprites().info(DesktopAds::kCardSprite).texture != 0; };
+  EXPECT_FALSE(card_loaded());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    gw.ads.show_interstitial();
+    gw.step();
+    EXPECT_TRUE(card_loaded()) << "drawn while the advertisement shows";
+    gw.run(1.6);
+    gw.tap(*gw.ads.close_button());
+    gw.step();
+    EXPECT_EQ(gw.ads.showing(), AdOverlay::None);
+    EXPECT_FALSE(card_loaded()) << "kept after the panel closed";
+  }
 }
 
 TEST(AdsPanel, ClosingTheVideoEarlyFromItsButtonPaysNothing) {
