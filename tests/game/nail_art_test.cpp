@@ -12,47 +12,12 @@
 #include "game/nails/sticker_handles.h"
 #include "game/photo/take_screenshot.h"
 #include "game/screen/screen_helpers.h"
-#include "tests/support/game_world.h"
+#include "tests/support/nail_studio.h"
 
 namespace {
 using namespace salon;
 
-struct Studio : test::GameWorld {
-  NailArt* art = nullptr;
-  Studio() {
-    EXPECT_TRUE(load("NailArtScene"));
-    step();
-    art = nail_art(w());
-  }
-  eng::Node* n(std::string_view path) { return node(path); }
-  bool active(std::string_view path) {
-    eng::Node* x = n(path);
-    return x && x->active_in_hierarchy();
-  }
-  void tap_path(std::string_view path) {
-    ASSERT_NE(n(path), nullptr) << path;
-    tap(*n(path));
-  }
-  std::string finger_button(int i) { return "/Canvas/Stage/Hand/FingerButton" + std::to_string(i); }
-  eng::Node* controls() { return n("/Canvas/Stage/Finger/WorkingNail/Controls")->child(1); }
-  // Chooses finger i, a colour and a sticker, keeps the sticker and fits the nail.
-  void decorate(int i, bool with_sticker = true) {
-    tap_path(finger_button(i));
-    run(0.8);
-    tap_path("/Canvas/Tools/Lists/ColourList/Item0" + std::to_string(i % 6));
-    run(0.7);
-    if (with_sticker) {
-      tap_path("/Canvas/Tools/Tab1");
-      step();
-      tap_path("/Canvas/Tools/Lists/GemList/Item0" + std::to_string(i % 6));
-      step();
-      tap(*controls()->find("Keep"));
-      step();
-    }
-    tap_path("/Canvas/Controls/DoneButton");
-    run(1.6);
-  }
-};
+using Studio = test::NailStudio;
 
 TEST(NailArt, OffersTheFingersInOrderAndEndsAfterTheFifth) {
   Studio t;

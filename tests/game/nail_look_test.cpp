@@ -10,7 +10,7 @@
 #include "game/nails/nail_art.h"
 #include "game/nails/nail_look.h"
 #include "game/shell/keys.h"
-#include "tests/support/game_world.h"
+#include "tests/support/nail_studio.h"
 
 namespace {
 using namespace salon;
@@ -139,36 +139,11 @@ TEST(NailRecord, RecordOfTakesTheStickersPlacesOnTheNail) {
 
 // ---- the studio stores, the finished girl wears ----------------------------------------------
 
-struct Studio : test::GameWorld {
-  NailArt* art = nullptr;
+// The studio past its fade in and the how-to panel, ready for the first finger.
+struct Studio : test::NailStudio {
   Studio() {
-    EXPECT_TRUE(load("NailArtScene"));
-    step();
-    art = nail_art(w());
     run(2.2);
     tap_path("/Canvas/HowTo/Ok");
-  }
-  void tap_path(std::string_view path) {
-    ASSERT_NE(node(path), nullptr) << path;
-    tap(*node(path));
-  }
-  void decorate(int i, bool with_sticker) {
-    tap_path("/Canvas/Stage/Hand/FingerButton" + std::to_string(i));
-    run(0.8);
-    tap_path("/Canvas/Tools/Lists/ColourList/Item0" + std::to_string(i));
-    run(0.7);
-    if (with_sticker) {
-      tap_path("/Canvas/Tools/Tab1");
-      step();
-      tap_path("/Canvas/Tools/Lists/GemList/Item0" + std::to_string(i));
-      step();
-      eng::Node* frame = node("/Canvas/Stage/Finger/WorkingNail/Controls")->child(1);
-      ASSERT_NE(frame, nullptr);
-      tap(*frame->find("Keep"));
-      step();
-    }
-    tap_path("/Canvas/Controls/DoneButton");
-    run(1.6);
   }
   std::string stored(int i) { return store.get_string(keys::nail_look(i)); }
 };
