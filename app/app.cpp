@@ -360,7 +360,12 @@ bool App::step_frame() {
         if (late_audio_) late_audio_->set_paused(true);
       }
       was_paused_ = true;
-      if (window_->take_redraw()) renderer_->present();
+      // A paused game still answers its window: exposed, restored or resized, the scene is
+      // drawn again as it stands (no time passes), laid out for the window's size now.
+      if (window_->take_redraw()) {
+        world_->render();
+        renderer_->present();
+      }
       last_frame_.reset();  // the time away is not game time
       return true;
     }

@@ -5,6 +5,8 @@
 # window at the largest 9:16 size with bands elsewhere, closes the daily streak panel and
 # clicks the spa station of the menu path (computed through the same letterbox), expects the loading screen and the spa, then
 # clicks the cleanser on the tray and expects the game to have picked that very tool up.
+# Then another window takes the focus (the game pauses) and the game's window is resized: it
+# must still show the whole picture at its new size.
 # Finally it asks the program to quit (SIGTERM arrives as a quit event) and expects exit 0.
 # With SALON_SHOTS set to a folder, it leaves a screenshot of the spa in each shape there.
 # Run by CTest as: bash tests/xvfb_click.sh <build-dir>. Exit 77 (skipped) without the tools.
@@ -137,6 +139,27 @@ play_in() {  # play_in SHAPE: "WxH" or "max"
   xdotool mouseup 1
   wait_log 'tool picked up: Slot00' 3
   check_fill
+
+  # Another window takes the focus, so the game pauses; resized while it is paused, the
+  # window still shows the whole picture at its new size, with bands where the shape differs.
+  if [[ $shape != max ]]; then
+    xmessage -geometry +0+0 "elsewhere" &
+    local msg=$! other=""
+    for _ in $(seq 1 50); do
+      other=$(xdotool search --onlyvisible --class "^Xmessage$" 2>/dev/null | head -1)
+      [[ -n "$other" ]] && break
+      sleep 0.1
+    done
+    [[ -n "$other" ]] || die "no other window to take the focus"
+    xdotool windowactivate --sync "$other" 2>/dev/null || xdotool windowfocus --sync "$other"
+    sleep 0.5
+    [[ "$(xdotool getwindowfocus)" != "$wid" ]] || die "the game kept the focus"
+    xdotool windowsize "$wid" "${shape#*x}" "${shape%x*}" || die "cannot resize the window"
+    sleep 1.5
+    check_fill
+    kill "$msg" 2>/dev/null
+    wait "$msg" 2>/dev/null
+  fi
 
   kill -TERM "$pid"
   for _ in $(seq 1 50); do

@@ -76,6 +76,9 @@ class World {
   // ---- frame ------------------------------------------------------------------------------
   // Runs one whole frame of dt seconds.
   void frame(double dt);
+  // Draws the scene as it stands, without stepping it (the frame's last part on its own: a
+  // paused game's window that was exposed or resized).
+  void render();
   double time() const { return time_; }
   double delta_time() const { return delta_; }
   unsigned long long frame_count() const { return frame_count_; }
@@ -157,7 +160,6 @@ class World {
   void resume_routines(bool end_of_frame);
   void resume(RoutineSlot& slot);
   void cancel(RoutineSlot& slot);
-  void render();
   void apply_destroys();
   void apply_scene_load();
   void destroy_now(Node* node);
