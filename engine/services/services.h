@@ -122,6 +122,8 @@ class AdService {
   virtual void show_interstitial() = 0;
   // Whether an interstitial would show now; the loading screen promises one only then.
   virtual bool interstitial_ready() { return true; }
+  // Whether an advertisement covers the game now (a phone's game waits behind it).
+  virtual bool covering() { return false; }
   virtual bool rewarded_ready() = 0;
   virtual void show_rewarded(std::function<void()> on_reward) = 0;
   virtual int interstitials_requested() = 0;

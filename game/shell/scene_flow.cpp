@@ -68,6 +68,9 @@ eng::Routine Loading::Load() {
     }
   }
   co_await eng::Seconds(0.2);
+  // As on a phone, where the game waits behind an advertisement: the next scene starts once
+  // it has closed, so its first moments (the spa's help, its board) are not played unseen.
+  while (services().ads->covering()) co_await eng::NextFrame();
   const std::string to = destination();
   world().load_scene(to);
   // A loaded scene ends this routine with its screen. Still here a frame later: the file

@@ -55,6 +55,7 @@ class DesktopAds final : public AdService {
   // One flag for both kinds: "--ads empty", "ads ready off" and no network leave neither ready.
   bool interstitial_ready() override { return ready_ && online() && showing_ == AdOverlay::None; }
   bool rewarded_ready() override { return ready_ && online(); }
+  bool covering() override { return showing_ != AdOverlay::None; }
   void show_rewarded(std::function<void()> on_reward) override;
   int interstitials_requested() override { return interstitials_; }
   int rewarded_requested() override { return rewarded_; }

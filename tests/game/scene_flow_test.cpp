@@ -133,6 +133,13 @@ TEST_P(LoadingTiming, GrowsHalfASecondASegmentAndShowsTheAdAfterTheThird) {
   gw.run(total - 2 * kFrame - gw.w().time());
   EXPECT_EQ(gw.scene(), "Loading");
   gw.run(total + 2 * kFrame - gw.w().time());
+  if (shows_ad) {
+    // The next scene waits behind the advertisement and starts once it has closed.
+    gw.run(2);
+    EXPECT_EQ(gw.scene(), "Loading") << "the advertisement still covers the game";
+    ASSERT_TRUE(gw.ads.close());
+    gw.step(2);
+  }
   EXPECT_EQ(gw.scene(), "MainMenu");
   EXPECT_EQ(gw.ads.interstitials_requested(), shows_ad ? 1 : 0) << "one interstitial per screen at most";
   EXPECT_EQ(gm->isLoadAd, ad && n < 3) << "a short screen leaves the ad for the next one";
@@ -170,7 +177,9 @@ TEST(LoadingAd, AShortScreenPassesTheAdToTheNextEvenWithoutAnAdRequest) {
   eng::Node* notice = gw.get<salon::Loading>("/Canvas")->LoadinAd.get();
   gw.step();
   EXPECT_TRUE(notice->active_self()) << "the ad left over is due on this screen";
-  ASSERT_TRUE(gw.run_until([&] { return gw.scene() == "MainMenu"; }, 3));
+  ASSERT_TRUE(gw.run_until([&] { return gw.ads.closable(); }, 4));
+  gw.ads.close();
+  ASSERT_TRUE(gw.run_until([&] { return gw.scene() == "MainMenu"; }, 1));
   EXPECT_EQ(gw.ads.interstitials_requested(), 1);
   EXPECT_FALSE(gw.w().single<GameManager>()->isLoadAd);
 }
@@ -358,7 +367,9 @@ TEST(Exit, ElsewhereGoesBackToTheMenuThroughLoadingWithAnAd) {
   EXPECT_EQ(gw.scene(), "Loading");
   EXPECT_FALSE(gw.w().quit_requested());
   EXPECT_EQ(gw.w().single<SoundManager>()->cues_played(), std::vector<int>{0});
-  ASSERT_TRUE(gw.run_until([&] { return gw.scene() == "MainMenu"; }, 4));
+  ASSERT_TRUE(gw.run_until([&] { return gw.ads.closable(); }, 4));
+  gw.ads.close();
+  ASSERT_TRUE(gw.run_until([&] { return gw.scene() == "MainMenu"; }, 1));
   EXPECT_EQ(gw.ads.interstitials_requested(), 1);
 }
 
