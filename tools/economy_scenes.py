@@ -291,7 +291,7 @@ shop = {
         {"prefab": "GameManager"}, {"prefab": "SoundManager"}, {"prefab": "CoinManager"},
         {"name": "Camera", "components": [{"type": "Camera", "orthographic_size": 5, "background": "#fbe3ee"}]},
         {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "GotoScene"},
-                                          {"type": "PlayReward", "Amount": 100}], "children": [
+                                          {"type": "PlayReward", "Amount": 80}], "children": [
             image("Background", "bg_menu", [0, 0], [1080, 1920]),
             image("Board", "panel_large", [0, -20], [980, 1360]),
             text("Title", "Treasure Shop", [0, 574], [700, 100], 60),

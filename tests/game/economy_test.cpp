@@ -275,10 +275,28 @@ TEST(PlayReward, PaysTheFirstFinishOfASceneOnce) {
   ASSERT_NE(reward, nullptr);
   reward->Pay();
   reward->Pay();
-  EXPECT_EQ(s.stored("CoinCounter"), 100);
+  EXPECT_EQ(s.stored("CoinCounter"), 80);
   EXPECT_EQ(s.stored("PlayRewardShopScene"), 1);
   ASSERT_TRUE(s.gw.run_until([&] { return s.cm->in_flight() == 0 && s.stored("Coins") == 80; }, 3))
-      << "a fly-in of 100 to the scene's counter (40 coins of 2)";
+      << "a fly-in of 80 to the scene's counter (40 coins of 2)";
+  EXPECT_EQ(s.counter(), "80") << "the counter ends on the balance";
+}
+
+// A fly-in carries whole shares only (see FlyIn): a scene's payment that is not 20 or less or
+// a multiple of 40 would leave its counter short of the balance it has just paid.
+TEST(PlayReward, EveryScenesPaymentLandsWholeOnItsCounter) {
+  test::GameWorld gw;
+  int rewards = 0;
+  for (const std::string& name : gw.w().scenes().names()) {
+    ASSERT_TRUE(gw.load(name)) << name;
+    for (salon::PlayReward* reward : gw.w().find_all<salon::PlayReward>()) {
+      ++rewards;
+      const int a = reward->Amount;
+      EXPECT_TRUE(a <= 20 || a % salon::CoinManager::kShare == 0)
+          << name << " pays " << a << " coins, which do not land whole on its counter";
+    }
+  }
+  EXPECT_GT(rewards, 0);
 }
 
 // ---- the daily streak --------------------------------------------------------------------
