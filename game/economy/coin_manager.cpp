@@ -21,6 +21,8 @@ namespace {
 constexpr double kCountStep = 0.00000001;
 constexpr double kParticleStep = 0.000000001;
 constexpr double kParticleLife = 2.0;
+// The width of a bold digit of the game's font, in font sizes (with a little room to spare).
+constexpr float kDigitWidth = 0.72f;
 }  // namespace
 
 int coin_sum(int balance, int change) {
@@ -120,7 +122,22 @@ void CoinManager::Coin(eng::Node* Target, bool isText, bool is_save, ProcessType
   }
   // A counter that has gone (its scene left) is not touched.
   eng::Node* label = Target ? Target->child(1) : nullptr;
-  if (auto* text = label ? label->get_component<eng::Text>() : nullptr) text->set_text(std::to_string(Coinval()));
+  if (auto* text = label ? label->get_component<eng::Text>() : nullptr) show_count(*label, *text, Coinval());
+}
+
+void CoinManager::show_count(eng::Node& label, eng::Text& text, int count) {
+  if (fitted_.get() != &text) {
+    fitted_ = eng::Ref<eng::Text>(&text);
+    fitted_font_ = text.font_size;
+  }
+  std::string digits = std::to_string(count);
+  float size = fitted_font_;
+  if (label.has_rect() && label.rect().size.x > 0) {
+    const float fits = label.rect().size.x / (kDigitWidth * static_cast<float>(digits.size()));
+    size = std::min(size, fits);
+  }
+  text.font_size = size;
+  text.set_text(std::move(digits));
 }
 
 eng::Routine CoinManager::Animate(int amount, eng::Vec2 CollectPosition, bool withText, bool issave,

@@ -21,6 +21,7 @@
 #include "engine/ui/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/particle_effect.h"
+#include "engine/ui/text.h"
 
 namespace eng {
 class Log;
@@ -97,7 +98,12 @@ class CoinManager : public eng::Component {
 
  private:
   eng::Node* pool_parent() const;
+  // Shows the count on the counter's label, on one line: a count too long for the label's
+  // width at its authored size is drawn smaller.
+  void show_count(eng::Node& label, eng::Text& text, int count);
   int in_flight_ = 0;
+  eng::Ref<eng::Text> fitted_;  // the label show_count last drew on, and its authored size
+  float fitted_font_ = 0;
 };
 
 class Targets : public eng::Component {

@@ -106,6 +106,26 @@ TEST(Wallet, WithoutSaveTheCoinsFlyButTheShownCountStays) {
   EXPECT_EQ(s.counter(), "0");
 }
 
+// A long count stays on one line inside the counter: it is drawn smaller than the authored
+// size, just enough to fit the label's width; a short one keeps the authored size.
+TEST(Wallet, ALongCountShrinksToTheCountersWidth) {
+  Shop s;
+  eng::Node* counter = s.cm->GetTarget(0, true);
+  ASSERT_NE(counter, nullptr);
+  eng::Node* label = counter->child(1);
+  auto* text = label->get_component<eng::Text>();
+  const float authored = text->font_size;
+  const float width = label->rect().size.x;
+  for (const int count : {374, 99999, 100000, 999999999, 42}) {
+    s.cm->Coin(counter, true, false, ProcessType::None, count, true);
+    const std::string shown = std::to_string(count);
+    EXPECT_EQ(text->text, shown);
+    EXPECT_LE(text->font_size, authored) << shown;
+    EXPECT_LE(0.7f * text->font_size * static_cast<float>(shown.size()), width) << shown << " fits on one line";
+    if (shown.size() <= 5) EXPECT_FLOAT_EQ(text->font_size, authored) << shown;
+  }
+}
+
 struct CountCase {
   const char* name;
   AnimWay way;
