@@ -370,6 +370,12 @@ Failure SqliteStore::State::attach(const std::string& target, bool in_memory, sq
     detach();
     return failure;
   }
+  // SQLite opens a write-protected file for reading only, and every later write would fail:
+  // such a file is played on a copy in memory instead, like one in a read-only folder.
+  if (!in_memory && sqlite3_db_readonly(db.get(), "main") == 1) {
+    detach();
+    return {Verdict::unusable, "the file is write-protected"};
+  }
   sqlite3_busy_timeout(db.get(), 2000);
   // Until the file is accepted, closing it must not fold a foreign -wal into it.
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);

@@ -722,6 +722,7 @@ int read_only_child(const fs::path& dir, const fs::path& file) {
 struct ReadOnlyCase {
   const char* name;
   std::function<void(const fs::path&)> make;
+  bool folder_too = true;  // false: only the files are write-protected, the folder is not
 };
 void PrintTo(const ReadOnlyCase& c, std::ostream* os) { *os << c.name; }
 
@@ -732,6 +733,13 @@ const ReadOnlyCase kReadOnly[] = {
        eng::SqliteStore(f).set_int("coins", 1234);
      }},
     {"latest_commits_in_its_journal", [](const fs::path& f) { make_store_with_journal(f); }},
+    {"only_the_file_write_protected",
+     [](const fs::path& f) {
+       make_store_file(f);
+       eng::SqliteStore(f).set_int("coins", 1234);
+     },
+     false},
+    {"only_the_file_and_its_journal_write_protected", [](const fs::path& f) { make_store_with_journal(f); }, false},
 };
 
 class ReadOnlyFolder : public testing::TestWithParam<ReadOnlyCase> {
@@ -746,8 +754,10 @@ TEST_P(ReadOnlyFolder, ShowsTheSavedProgressAndSaysChangesAreNotKept) {
   std::vector<std::pair<fs::path, std::string>> before;
   for (const char* suffix : {"", "-wal"})
     if (fs::exists(file.string() + suffix)) before.emplace_back(file.string() + suffix, read_bytes(file.string() + suffix));
-  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(dir.path(), GetParam().folder_too
+                                  ? fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec
+                                  : fs::perms::all);
   for (auto& [path, bytes] : before) fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const pid_t child = fork();
   ASSERT_NE(child, -1);
