@@ -551,7 +551,7 @@ def photo_scene():
     capture = node("Capture", None, None, [
         {"type": "TakeScreenshot", "blink": "/Canvas/Flash", "Ui": "/Canvas/Controls", "GameName": GAME_NAME,
          "ScreenShotName": "Photo_", "obj": "/Canvas/Controls/Preview/Photo", "Next": "/Canvas/Controls/Preview",
-         "ScreenImg": "/Stage/StageCanvas/WallFrame/Picture", "check": 0, "Startpos": 0, "FrameSprite": "photo_label"},
+         "ScreenImg": "/Stage/StageCanvas/WallFrame/Picture", "SavedCaption": "/Canvas/Controls/Preview/Caption", "check": 0, "Startpos": 0, "FrameSprite": "photo_label"},
         {"type": "Permissions"}])
     return {"name": "PhotoScene", "nodes": managers() + [
         {"name": "Camera", "components": [{"type": "Camera", "orthographic_size": 5, "background": "#bde8ff"}]},

@@ -522,6 +522,7 @@ void TakeScreenshot::finish_capture() {
     job->start(FrameBorder, FrameColour, label, job->preview_box);
   }
   while (!job->rows_done()) job->step(job->width * std::max(job->height, 1));
+  bool saved = false;
   if (job->save) {
     last_saved_ = job->finishing.valid() ? job->finishing.get() : job->save->finish();
     job->save.reset();
@@ -530,7 +531,9 @@ void TakeScreenshot::finish_capture() {
                           " not saved: the gallery could not write it (no folder, no room or no access)");
     else
       ++saved_count_;
+    saved = !last_saved_.empty();
   }
+  if (eng::Text* caption = SavedCaption.get()) caption->set_text(saved ? SavedText : NotSavedText);
   if (obj && job->shrink) {
     if (preview_sprite_.empty()) preview_sprite_ = fmt::format("capture:{}", id());
     const eng::Picture preview = job->shrink->take();
@@ -603,6 +606,9 @@ void TakeScreenshot::reflect(eng::TypeBuilder<TakeScreenshot>& t) {
       .field("obj", &TakeScreenshot::obj)
       .field("Next", &TakeScreenshot::Next)
       .field("ScreenImg", &TakeScreenshot::ScreenImg)
+      .field("SavedCaption", &TakeScreenshot::SavedCaption)
+      .field("SavedText", &TakeScreenshot::SavedText)
+      .field("NotSavedText", &TakeScreenshot::NotSavedText)
       .field("check", &TakeScreenshot::check)
       .field("Startpos", &TakeScreenshot::Startpos)
       .field("FrameSprite", &TakeScreenshot::FrameSprite)

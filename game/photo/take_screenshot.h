@@ -43,6 +43,7 @@
 #include "engine/core/value.h"
 #include "engine/services/services.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 
 namespace salon {
 
@@ -145,6 +146,10 @@ class TakeScreenshot : public eng::Component {
   eng::Ref<eng::Image> obj;
   eng::Ref<eng::Node> Next;
   eng::Ref<eng::Image> ScreenImg;
+  // The preview's caption: it says whether the photo is in the album.
+  eng::Ref<eng::Text> SavedCaption;
+  std::string SavedText = "Saved to the album!";
+  std::string NotSavedText = "Oops! Not saved.";
   float check = 0;
   float Startpos = 0;
   // The frame drawn into saved pictures: its label sprite, border width and colour.

@@ -181,8 +181,12 @@ struct Capture : PatternHolder, test::GameWorld {
     shot->ScreenImg = eng::Ref<eng::Image>(&picked->add_component<eng::Image>());
     shot->GameName = "Sunny Salon";
     shot->ScreenShotName = "Look_";
+    caption = &w().create_node("Caption")->add_component<eng::Text>();
+    caption->set_text("before");
+    shot->SavedCaption = eng::Ref<eng::Text>(caption);
     step();
   }
+  eng::Text* caption = nullptr;
   // Runs a capture to its end (saved, the flash over).
   void capture() {
     shot->TakeAShot();
@@ -364,6 +368,24 @@ TEST(TakeScreenshot, AFailedOrRefusedSaveIsLoggedAndNotCounted) {
     t.capture();
     EXPECT_EQ(t.shot->saved_count(), 0);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+  }
+}
+
+// The preview's caption never says "saved" for a photo that is not in the album.
+TEST(TakeScreenshot, TheCaptionSaysWhetherThePhotoIsInTheAlbum) {
+  struct Case {
+    const char* name;
+    bool gallery_fails, refused, saved;
+  };
+  for (const Case c : {Case{"saved", false, false, true}, Case{"gallery fails", true, false, false},
+                       Case{"permission refused", false, true, false}}) {
+    Capture t;
+    t.keeping.fail = c.gallery_fails;
+    if (c.refused) t.permissions.set(salon::kStoragePermission, false);
+    t.capture();
+    EXPECT_EQ(t.shot->saved_count(), c.saved ? 1 : 0) << c.name;
+    EXPECT_TRUE(t.next->active_self()) << c.name;
+    EXPECT_EQ(t.caption->text, c.saved ? "Saved to the album!" : "Oops! Not saved.") << c.name;
   }
 }
 
