@@ -25,6 +25,13 @@ void forget_choice(ItemPicker* p) {
   p->isImageActive = true;
   p->current = p->previous = -1;
 }
+
+// A full dress taken off by a bottom leaves the store too: the finished look is built from
+// the store, and a stored full dress would cover the bottom just chosen.
+void forget_stored(ItemPicker* p) {
+  if (eng::ProgressStore* store = p ? p->services().store : nullptr; store && !p->Item_name.empty())
+    store->remove(p->Item_name);
+}
 }  // namespace
 
 void ItemPicker::record_choice() {
@@ -147,6 +154,7 @@ void DressingMenu::before_change(int curr) {
   if (isBottom && DressItem && DressItem->current >= kFirstFullDress) {
     if (Dress) Dress->set_color(kClear);
     forget_choice(DressItem.get());
+    forget_stored(DressItem.get());
   }
 }
 

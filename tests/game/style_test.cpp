@@ -230,6 +230,17 @@ TEST(DressRule, AFullDressHidesTheBottomAndABottomHidesAFullDress) {
   EXPECT_FLOAT_EQ(dress.DefImage->get_color().a, 0.0f);
   EXPECT_EQ(dress.current, -1);
   EXPECT_EQ(s.gw.store.get_int("GirlBottom"), 5);
+  EXPECT_FALSE(s.gw.store.has("GirlDress")) << "the dress taken off is not stored as worn";
+  // The finished look, built from the store, shows the bottom chosen last, not the dress.
+  eng::Node* finish = s.gw.node("/Canvas/Ends/Finish");
+  ASSERT_NE(finish, nullptr);
+  finish->set_active(true);
+  auto* look = s.gw.get<salon::AllWorking>("/Canvas/Ends/Finish/Look");
+  ASSERT_NE(look, nullptr);
+  EXPECT_TRUE(salon::look::is_top(look->GirlDress->sprite));
+  EXPECT_TRUE(look->GirlBottom->node().active_self());
+  EXPECT_EQ(look->GirlBottom->sprite, look->GirlBottom_sp[5]);
+  finish->set_active(false);
 
   dress.SelectItem(1);  // a top again: shown, the bottom stays
   EXPECT_FLOAT_EQ(dress.DefImage->get_color().a, 1.0f);
