@@ -39,6 +39,9 @@ def finger_geometry(i):
     tip = (bx + dx * length, by + dy * length)
     nail_w = width * 0.66
     back = width * 0.5 + nail_w * NAIL_ASPECT * 0.22
+    if i == 0:
+        # The palm covers most of the thumb: its nail sits nearer the tip, clear of the palm.
+        back = width * 0.25
     return (tip[0] - dx * back, tip[1] - dy * back, lean, nail_w)
 
 
