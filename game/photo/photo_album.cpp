@@ -14,6 +14,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/sprite_catalog.h"
 #include "game/shell/cues.h"
+#include "game/shell/grown_ups.h"
 #include "game/audio/sound_manager.h"
 #include "game/shell/scene_refs.h"
 
@@ -42,7 +43,7 @@ size_t PhotoAlbum::picture_bytes() {
 std::string PhotoAlbum::sprite_name(int index) const { return fmt::format("album:{}:{}", id(), index); }
 
 void PhotoAlbum::on_enable() {
-  if (services().ads) services().ads->show_interstitial();
+  if (grownups::adverts_on(*this)) services().ads->show_interstitial();
   Refresh();
 }
 

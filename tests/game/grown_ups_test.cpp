@@ -238,6 +238,9 @@ TEST(Adverts, OffMeansNoInterstitialOnAnySceneChange) {
   ASSERT_TRUE(v.gw.run_until([&] { return v.gw.scene() == "MainMenu"; }, 5));
   v.gw.w().single<salon::GameManager>()->OpenPopup(3);
   v.gw.step();
+  v.gw.get<salon::GotoScene>("/Canvas")->LoadScene("AlbumScene");  // the album asks for one as it opens
+  ASSERT_TRUE(v.gw.run_until([&] { return v.gw.scene() == "AlbumScene"; }, 5));
+  v.gw.step();
   EXPECT_EQ(v.gw.ads.interstitials_requested(), 0);
 }
 
