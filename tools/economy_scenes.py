@@ -202,11 +202,11 @@ wheel_panel = {
             image("Count", "btn_pill", [150, 50], [86, 60], children=[text("Text", "0", [0, 4], [80, 52], 34)]),
         ]),
         button("VideoSpin", "btn_video", [190, -430], [320, 120], [bind(W[:-1], "SpinButton", "RewardSpin")], children=[
-            text("Label", "Video spin", [30, 10], [230, 90], 38),
+            text("Label", "Video spin", [30, 10], [230, 90], 34),
             image("CoinOffer", "btn_claim", [0, 0], [320, 120], active=False, children=[
-                text("Label", "Spin", [-60, 10], [150, 90], 46),
-                image("Price", "coin_counter", [70, 6], [170, 70], children=[
-                    image("Coin", "coin", [-60, 3], [56, 56]), text("Text", "100", [18, 5], [100, 56], 34, INK)]),
+                text("Label", "Spin", [-88, 10], [110, 90], 40),
+                image("Price", "coin_counter", [68, 6], [150, 64], children=[
+                    image("Coin", "coin", [-50, 3], [52, 52]), text("Text", "100", [16, 5], [90, 52], 32, INK)]),
             ]),
         ]),
         text("NextSpinLabel", "Next free spin in", [-110, -560], [400, 70], 36, INK, False),
