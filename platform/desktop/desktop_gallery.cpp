@@ -166,12 +166,22 @@ DesktopGallery::DesktopGallery(fs::path base)
   if (auto absolute = fs::absolute(base_, ec); !ec) base_ = std::move(absolute);
 }
 
+// What a game killed in the middle of a save left in the album: the first save of a run
+// into a folder clears it.
+void DesktopGallery::sweep_temps(const fs::path& folder) {
+  if (!swept_.insert(folder.string()).second) return;
+  if (const int n = remove_stale_temps(folder); n > 0)
+    spdlog::info("gallery: removed {} unfinished picture file{} left in {} by a game that closed while saving", n,
+                 n == 1 ? "" : "s", printable_name(folder.string()));
+}
+
 std::string DesktopGallery::save_png(std::string_view album, std::string_view file,
                                      const Picture& pic) {
   const fs::path folder = base_ / clean_name(album, "Album");
   std::string name = clean_name(file, "picture");
   if (!is_png_name(name)) name += ".png";
   const fs::path target = folder / name;
+  sweep_temps(folder);
   std::string error;
   const fs::path written = write_png_new(pic, target, PngChannels::Rgb, &error);
   if (written.empty()) {
@@ -202,7 +212,9 @@ std::unique_ptr<PictureSave> DesktopGallery::begin_png(std::string_view album, s
                                                        int height) {
   std::string name = clean_name(file, "picture");
   if (!is_png_name(name)) name += ".png";
-  return std::make_unique<PngFileSave>(base_ / clean_name(album, "Album") / name, width, height);
+  const fs::path folder = base_ / clean_name(album, "Album");
+  sweep_temps(folder);
+  return std::make_unique<PngFileSave>(folder / name, width, height);
 }
 
 std::optional<Picture> DesktopGallery::load_picture(std::string_view path, int max_size) {

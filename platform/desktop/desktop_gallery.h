@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,8 @@ class DesktopGallery final : public Gallery {
   static constexpr size_t kDecodeBudget = 64ull * 1024 * 1024;
 
  private:
+  void sweep_temps(const std::filesystem::path& folder);
+  std::set<std::string> swept_;  // album folders already cleared of stale temp files
   std::filesystem::path base_;
   std::unique_ptr<DecodeBudget> budget_ = std::make_unique<DecodeBudget>(kDecodeBudget);
   std::function<void(std::string)> pending_pick_;

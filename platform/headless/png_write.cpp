@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cerrno>
 #include <csetjmp>
+#include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -84,7 +86,35 @@ fs::path temp_beside(const fs::path& file) {
   return file.parent_path() / fmt::format(".{}.{}-{}.tmp", file.filename().string(), getpid(), count++);
 }
 
+// The process id in a temp name made by temp_beside (".NAME.PID-N.tmp"), or 0.
+pid_t temp_owner(const std::string& name) {
+  if (name.size() < 8 || name.front() != '.' || !name.ends_with(".tmp")) return 0;
+  const std::string stem = name.substr(0, name.size() - 4);
+  const size_t dash = stem.rfind('-'), dot = stem.rfind('.', dash == std::string::npos ? dash : dash - 1);
+  if (dash == std::string::npos || dot == std::string::npos || dot == 0 || dot + 1 >= dash) return 0;
+  for (size_t i = dot + 1; i < stem.size(); ++i)
+    if (i != dash && (stem[i] < '0' || stem[i] > '9')) return 0;
+  if (dash + 1 >= stem.size()) return 0;
+  errno = 0;
+  const long pid = std::strtol(stem.c_str() + dot + 1, nullptr, 10);
+  return errno == 0 && pid > 0 && pid <= 0x3fffffff ? static_cast<pid_t>(pid) : 0;
+}
+
 }  // namespace
+
+int remove_stale_temps(const fs::path& folder) {
+  int removed = 0;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const pid_t owner = temp_owner(it->path().filename().string());
+    if (owner == 0 || owner == getpid()) continue;
+    std::error_code entry_ec;
+    if (!fs::is_regular_file(it->symlink_status(entry_ec))) continue;
+    if (::kill(owner, 0) == 0 || errno != ESRCH) continue;  // its writer may still be at work
+    if (fs::remove(it->path(), entry_ec)) ++removed;
+  }
+  return removed;
+}
 
 struct PngRowWriter::State {
   fs::path file, temp;

@@ -35,6 +35,11 @@ bool write_png(const Picture& picture, const std::filesystem::path& file, PngCha
 std::filesystem::path write_png_new(const Picture& picture, const std::filesystem::path& file,
                                     PngChannels channels = PngChannels::Rgb, std::string* error = nullptr);
 
+// Removes the hidden temp files that writers of a process no longer running left in
+// `folder` (a game killed while it saved a picture); those of running processes stay.
+// Returns how many went.
+int remove_stale_temps(const std::filesystem::path& folder);
+
 // A PNG of width x height written a band of rows at a time (top to bottom) into a hidden
 // temp file beside `file`, then flushed to the disk and put in place by one of the finishes.
 // The folder is made and the temp file opened when it is made; a failure there, or in any

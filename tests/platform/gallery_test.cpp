@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -179,6 +181,30 @@ TEST_F(GalleryTest, SavingUnderATakenNameKeepsBothPictures) {
   ASSERT_EQ(listed.size(), 3u);
   EXPECT_EQ(gallery.list_album("../A").size(), 3u);  // cleaned like the save
   EXPECT_TRUE(gallery.list_album("Nothing").empty());
+}
+
+// A game killed while it saved left its hidden temp file in the album: the next save there
+// removes it. Temp files of a writer still running, and other files, stay.
+TEST_F(GalleryTest, TheFirstSaveClearsTempFilesOfAGameThatWasKilled) {
+  const pid_t gone = fork();  // a process id that has ended
+  ASSERT_NE(gone, -1);
+  if (gone == 0) _exit(0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const fs::path album = gallery.base() / "A";
+  fs::create_directories(album);
+  const fs::path stale = album / fmt::format(".Photo_2024-12-18_08-32-05.png.{}-0.tmp", gone);
+  const fs::path running = album / fmt::format(".Photo_2024-12-18_08-32-05.png.{}-3.tmp", getppid());
+  const fs::path mine = album / fmt::format(".Photo_x.png.{}-7.tmp", getpid());
+  const fs::path other = album / ".notes.tmp";
+  for (const fs::path& f : {stale, running, mine, other}) test::write_bytes(f, "half a picture");
+
+  auto save = gallery.begin_png("A", "Photo.png", 2, 2);
+  const std::vector<uint8_t> rows(2 * 2 * 4, 128);
+  ASSERT_TRUE(save->write_rows(rows.data(), 2, 2 * 4));
+  EXPECT_FALSE(save->finish().empty());
+  EXPECT_FALSE(fs::exists(stale)) << "the killed game's temp file is gone";
+  for (const fs::path& f : {running, mine, other}) EXPECT_TRUE(fs::exists(f)) << f;
+  EXPECT_EQ(gallery.list_album("A").size(), 1u);
 }
 
 TEST_F(GalleryTest, RefusedSavesLogAndReturnEmpty) {
