@@ -4,8 +4,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/utf8.h"
 #include "engine/tree/world.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
@@ -30,9 +33,33 @@ int coin_sum(int balance, int change) {
   return static_cast<int>(std::clamp<long long>(v, 0, kMaxCoins));
 }
 
+namespace {
+// A count saved as text (by another writer, or a damaged save): its number, kept within the
+// coin range; nullopt when the text is no number at all.
+std::optional<int> count_in_text(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (negative || (i < text.size() && text[i] == '+')) ++i;
+  if (i == text.size()) return std::nullopt;
+  long long v = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    v = std::min<long long>(v * 10 + (text[i] - '0'), kMaxCoins + 1LL);
+  }
+  return negative ? 0 : static_cast<int>(std::min<long long>(v, kMaxCoins));
+}
+}  // namespace
+
 int repair_coin_keys(eng::ProgressStore& store, eng::Log& log) {
   int balance = 0;
   for (const keys::IntKey key : {keys::CoinCounter, keys::Coins}) {
+    if (const std::string text = store.get_string(key.name); !text.empty()) {
+      const std::optional<int> count = count_in_text(text);
+      log.warn(fmt::format("stored \"{}\" = \"{}\" is text, not a coin count; taken as {}", key.name,
+                           eng::printable_name(text), count.value_or(0)));
+      store.set_int(key, count.value_or(0));
+    }
     const int v = store.get_int(key);
     const int fixed = coin_sum(v, 0);
     if (v != fixed) {

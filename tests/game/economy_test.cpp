@@ -701,6 +701,22 @@ TEST(CoinWallet, DamagedOrHugeBalanceIsKeptInRange) {
     EXPECT_GE(shop.stored("Coins"), 0);
     EXPECT_LE(shop.stored("Coins"), salon::kMaxCoins);
   }
+  // A balance saved as text keeps its number when it has one, within the range.
+  struct TextCase {
+    const char* stored;
+    int repaired;
+  };
+  for (const TextCase c : {TextCase{"1234", 1234}, TextCase{"99999999999", salon::kMaxCoins}, TextCase{"-7", 0},
+                           TextCase{"lots", 0}, TextCase{"\xff\xfe", 0}}) {
+    SCOPED_TRACE(c.stored);
+    test::GameWorld gw;
+    gw.store.set_string("CoinCounter", c.stored);
+    ASSERT_TRUE(gw.load("ShopScene"));
+    gw.step();
+    EXPECT_EQ(gw.store.get_int("CoinCounter"), c.repaired);
+    EXPECT_TRUE(gw.logged("is text, not a coin count"));
+    EXPECT_EQ(text_of(gw, "/Wallet/Counter/Amount"), std::to_string(c.repaired));
+  }
   EXPECT_EQ(salon::coin_sum(salon::kMaxCoins - 10, INT32_MAX), salon::kMaxCoins);
   EXPECT_EQ(salon::coin_sum(10, INT32_MIN), 0);
   EXPECT_EQ(salon::coin_sum(100, -40), 60);
