@@ -395,6 +395,10 @@ Failure SqliteStore::State::attach(const std::string& target, bool in_memory, sq
     if (int rc = sqlite3_exec(db.get(), create.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK) {
       failure = failure_from(rc, db.get(), "creating its table");
       sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+      // Another copy of the game opening the same new file may have made it in between: a
+      // file that is ours now is used as it is.
+      Content now = Content::blank;
+      if (inspect(db.get(), now).verdict == Verdict::ok && now == Content::ours) failure = {};
     }
   }
   if (failure.verdict == Verdict::ok) failure = prepare();
@@ -409,8 +413,14 @@ Failure SqliteStore::State::attach(const std::string& target, bool in_memory, sq
 // WAL + synchronous=FULL, checkpoints only when asked: see the header for what survives.
 Failure SqliteStore::State::configure() {
   std::string mode;
-  if (int rc = query_text(db.get(), "PRAGMA journal_mode = WAL", mode); rc != SQLITE_OK)
-    return failure_from(rc, db.get(), "choosing its journal");
+  // Changing the journal does not wait on the busy timeout: another copy of the game opening
+  // the file at the same moment holds it for a few milliseconds, so it is asked again.
+  int rc = query_text(db.get(), "PRAGMA journal_mode = WAL", mode);
+  for (int tries = 0; (rc & 0xff) == SQLITE_BUSY && tries < 200; ++tries) {
+    sqlite3_sleep(10);
+    rc = query_text(db.get(), "PRAGMA journal_mode = WAL", mode);
+  }
+  if (rc != SQLITE_OK) return failure_from(rc, db.get(), "choosing its journal");
   wal = mode == "wal";
   if (!wal && mode != "memory") {
     spdlog::warn("progress store {}: the file system gives no WAL journal ({}); every write will be synced",

@@ -319,6 +319,43 @@ TEST_F(SqliteStoreFile, TwoStoresOnOneFileSeeEachOthersWrites) {
   EXPECT_FALSE(b.has("coins"));
 }
 
+// Several copies of the game started at once on a new data folder: whichever makes the file,
+// every one of them plays on it and saves (none falls back to memory).
+TEST_F(SqliteStoreFile, CopiesOpeningANewFileAtOnceAllSaveToIt) {
+  constexpr int kCopies = 6;
+  for (int round = 0; round < 8; ++round) {
+    const fs::path f = dir.path() / fmt::format("round{}.db", round);
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kCopies; ++i) {
+      const pid_t child = fork();
+      ASSERT_NE(child, -1);
+      if (child == 0) {
+        close(go[1]);
+        char c;
+        if (read(go[0], &c, 1) != 0) _exit(3);  // released together when the pipe closes
+        eng::SqliteStore store(f);
+        if (!store.persistent()) _exit(1);
+        store.set_int(fmt::format("copy{}", i), i + 1);
+        _exit(store.get_int(fmt::format("copy{}", i)) == i + 1 ? 0 : 2);
+      }
+      children.push_back(child);
+    }
+    close(go[0]);
+    close(go[1]);
+    for (const pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 0) << "round " << round << ": a copy " << (WEXITSTATUS(status) == 1 ? "did not save to the file" : "lost its write");
+    }
+    eng::SqliteStore after(f);
+    for (int i = 0; i < kCopies; ++i) EXPECT_EQ(after.get_int(fmt::format("copy{}", i)), i + 1) << "round " << round;
+    EXPECT_TRUE(after.set_aside_path().empty());
+  }
+}
+
 TEST_F(SqliteStoreFile, EmptyFileIsTakenOverNotSetAside) {
   write_bytes(file, "");
   LogCapture log;
