@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The renderer tests that need a real window (tests/platform/window_renderer_test.cpp), run
+# The renderer and window tests that need a real display (tests/platform/window_renderer_test.cpp), run
 # under Xvfb on SDL's GL renderer (Mesa's software GL where there is no graphics device) and
 # on its software one. Run by CTest as: bash tests/xvfb_window_renderer.sh <build-dir>.
 # Exit 77 (skipped) without xvfb-run.
@@ -11,7 +11,7 @@ if ! command -v xvfb-run >/dev/null; then
 fi
 unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
 export SDL_AUDIODRIVER=dummy
-out=$(xvfb-run -a -s "-screen 0 1280x2000x24" "$BUILD/salon_tests" --gtest_filter='Renderers/WindowRendererTest.*' 2>&1)
+out=$(xvfb-run -a -s "-screen 0 1280x2000x24" "$BUILD/salon_tests" --gtest_filter='Renderers/WindowRendererTest.*:GameWindowTest.*' 2>&1)
 code=$?
 echo "$out"
 if [[ $code -ne 0 ]]; then exit "$code"; fi

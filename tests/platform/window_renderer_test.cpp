@@ -1,6 +1,7 @@
 // SdlRenderer in a real window, on SDL's GL renderer and on its software one, drawing into its
 // frame texture as the game does in a window: the frame reads back row for row as drawn, and
-// the textures the game fills itself start clear and take their updates in place. These need
+// the textures the game fills itself start clear and take their updates in place; and the
+// game's own window asks GL for no depth buffer. These need
 // a display: tests/xvfb_window_renderer.sh runs them under Xvfb; elsewhere (SDL's dummy video
 // driver, no display, no GL) they are skipped.
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_renderer.h"
+#include "platform/sdl/sdl_window.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -21,6 +23,11 @@ using eng::SdlRenderer;
 using eng::TextureId;
 using eng::Vec2;
 using eng::Vec2i;
+
+bool no_display() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return (driver && std::strcmp(driver, "dummy") == 0) || (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"));
+}
 
 struct Rgb {
   int r, g, b;
@@ -51,9 +58,7 @@ class WindowRendererTest : public ::testing::TestWithParam<const char*> {
   // A hidden window of the given size with the renderer named by the test's parameter, and
   // the game's renderer over it drawing into its frame texture at the window's own size.
   void open(Vec2i size) {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if ((driver && std::strcmp(driver, "dummy") == 0) || (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")))
-      GTEST_SKIP() << "no display (run by tests/xvfb_window_renderer.sh)";
+    if (no_display()) GTEST_SKIP() << "no display (run by tests/xvfb_window_renderer.sh)";
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     video_ = true;
     window_ = SDL_CreateWindow("renderer test", 0, 0, size.x, size.y, SDL_WINDOW_HIDDEN);
@@ -160,6 +165,28 @@ TEST_P(WindowRendererTest, MadeTexturesStartClearAndTakeUpdatesInPlace) {
                           {100, 900, {0, 255, 0}},  {260, 960, {0, 0, 255}}, {299, 999, {0, 0, 255}},
                           {259, 999, {0, 255, 0}},  {299, 959, {0, 255, 0}}, {10, 10, {0, 255, 0}}};
   for (const Probe& q : probes) EXPECT_EQ(px(p, q.x, q.row), q.want) << "column " << q.x << " row " << q.row;
+}
+
+// Nothing the game draws tests depth, so its window's GL surface has neither a depth nor a
+// stencil buffer (by default SDL asks for a depth buffer as large as the window).
+TEST(GameWindowTest, ItsGlSurfaceHasNoDepthOrStencilBuffer) {
+  if (no_display()) GTEST_SKIP() << "no display (run by tests/xvfb_window_renderer.sh)";
+  std::string why;
+  auto window = eng::SdlWindow::open({1080, 1920}, "depth test", why, eng::RendererChoice::opengl);
+  ASSERT_TRUE(window) << why;
+  SDL_RendererInfo info{};
+  ASSERT_EQ(SDL_GetRendererInfo(window->renderer(), &info), 0) << SDL_GetError();
+  if (std::strcmp(info.name, "opengl") != 0) GTEST_SKIP() << "no GL renderer here: " << info.name;
+  // GL's own answer for the window's surface (its framebuffer is the one bound: nothing has
+  // drawn into a texture yet). SDL_GL_GetAttribute asks in a way GL refuses when there is none.
+  using GetIntegerv = void (*)(unsigned, int*);
+  const auto get = reinterpret_cast<GetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"));
+  ASSERT_TRUE(get && SDL_GL_GetCurrentContext());
+  int depth = -1, stencil = -1;
+  get(0x0D56, &depth);    // GL_DEPTH_BITS
+  get(0x0D57, &stencil);  // GL_STENCIL_BITS
+  EXPECT_EQ(depth, 0);
+  EXPECT_EQ(stencil, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, WindowRendererTest, ::testing::Values("opengl", "software"),
