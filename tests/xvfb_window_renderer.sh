@@ -11,6 +11,9 @@ if ! command -v xvfb-run >/dev/null; then
 fi
 unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
 export SDL_AUDIODRIVER=dummy
+# Under the sanitizers: the X and GL libraries keep a few small blocks to the end, which the
+# leak check would count; the same tests on the dummy driver check the game's own code for leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 out=$(xvfb-run -a -s "-screen 0 1280x2000x24" "$BUILD/salon_tests" --gtest_filter='Renderers/WindowRendererTest.*:GameWindowTest.*' 2>&1)
 code=$?
 echo "$out"
