@@ -73,11 +73,11 @@ struct FontEntry {
 struct Texture {
   SDL_Texture* texture = nullptr;
   int w = 0, h = 0;
-  bool streaming = false;
   bool opaque = false;  // no alpha channel: drawn without blending unless faded
   bool solid = false;   // every texel is solid_color: drawn as a filled shape, no texture
   SDL_Color solid_color{};
   unsigned long long last_drawn = 0;  // the frame it was last drawn in (or made in)
+  bool update_failed = false;         // an update was refused (logged once)
 };
 
 // What a quad is drawn with: the texture and what is known of its texels.
@@ -306,7 +306,7 @@ Vec2 SdlRenderer::screen_to_output(Vec2 p) const {
 // ---- textures -------------------------------------------------------------------------------
 
 namespace {
-constexpr size_t kBandBytes = 256u << 10;  // RGBA rows read at a time into a new texture
+constexpr size_t kBandBytes = 256u << 10;  // RGBA rows moved at a time: a picture loaded, a texture cleared, the frame read
 
 // The format SDL gives a texture made from the decoded picture: RGBA as it stands when the
 // renderer takes it, a format without alpha for an opaque picture.
@@ -382,7 +382,7 @@ TextureId SdlRenderer::State::load_in_bands(std::string_view name) {
   SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   const TextureId id = next_id++;
-  textures[id] = {tex, w, h, false, opaque, solid, solid_color, frame};
+  textures[id] = {tex, w, h, opaque, solid, solid_color, frame};
   return id;
 }
 
@@ -410,27 +410,37 @@ TextureId SdlRenderer::load_texture(std::string_view sprite_name) {
   }
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   const TextureId id = s_->next_id++;
-  s_->textures[id] = {tex, w, h, false, opaque, solid, solid_color, s_->frame};
+  s_->textures[id] = {tex, w, h, opaque, solid, solid_color, s_->frame};
   return id;
 }
 
+// A texture the game fills itself (an erasable layer, a photo's preview) is a static one
+// changed through SDL_UpdateTexture: a streaming texture would make SDL's GL and GLES
+// renderers keep a copy of all its pixels in memory beside the texture, for locking.
 TextureId SdlRenderer::create_texture(int width, int height) {
   if (width <= 0 || height <= 0) return 0;
-  SDL_Texture* tex = SDL_CreateTexture(s_->r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
+  SDL_Texture* tex = SDL_CreateTexture(s_->r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
   if (!tex) {
     spdlog::error("renderer: cannot make a {}x{} texture: {}", width, height, SDL_GetError());
     return 0;
   }
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) == 0) {
-    for (int y = 0; y < height; ++y) std::memset(static_cast<uint8_t*>(pixels) + y * pitch, 0, width * 4);
-    SDL_UnlockTexture(tex);
+  // A new GL texture holds whatever was in its memory: it is cleared a band of rows at a time.
+  const size_t row_bytes = static_cast<size_t>(width) * 4;
+  const int band_rows = static_cast<int>(std::clamp<size_t>(kBandBytes / row_bytes, 1, static_cast<size_t>(height)));
+  s_->band.assign(row_bytes * band_rows, 0);
+  for (int y = 0; y < height; y += band_rows) {
+    const SDL_Rect rect{0, y, width, std::min(band_rows, height - y)};
+    if (SDL_UpdateTexture(tex, &rect, s_->band.data(), static_cast<int>(row_bytes)) != 0) {
+      spdlog::error("renderer: cannot clear a {}x{} texture: {}", width, height, SDL_GetError());
+      SDL_DestroyTexture(tex);
+      return 0;
+    }
   }
+  if (s_->band.size() > kBandBytes) std::vector<uint8_t>().swap(s_->band);
   const TextureId id = s_->next_id++;
-  s_->textures[id] = {tex, width, height, true, false, true, SDL_Color{0, 0, 0, 0}, s_->frame};  // cleared above
+  s_->textures[id] = {tex, width, height, false, true, SDL_Color{0, 0, 0, 0}, s_->frame};  // cleared above
   return id;
 }
 
@@ -454,16 +464,10 @@ void SdlRenderer::update_texture(TextureId id, RectI region, const uint8_t* rgba
     t.solid = one && (whole || same);
     if (t.solid) t.solid_color = c;
   }
-  if (!t.streaming) {
-    SDL_UpdateTexture(t.texture, &rect, src, pitch_bytes);
-    return;
+  if (SDL_UpdateTexture(t.texture, &rect, src, pitch_bytes) != 0 && !t.update_failed) {
+    t.update_failed = true;  // said once: a layer updates its texture every frame of a drag
+    spdlog::error("renderer: a {}x{} texture does not take its new pixels: {}", t.w, t.h, SDL_GetError());
   }
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(t.texture, &rect, &pixels, &pitch) != 0) return;
-  for (int y = 0; y < rect.h; ++y)
-    std::memcpy(static_cast<uint8_t*>(pixels) + y * pitch, src + y * pitch_bytes, rect.w * 4);
-  SDL_UnlockTexture(t.texture);
 }
 
 void SdlRenderer::destroy_texture(TextureId id) {
@@ -599,16 +603,26 @@ void SdlRenderer::present() {
   SDL_SetRenderTarget(s_->r, s_->target);
 }
 
+// The frame is read a band of rows at a time: SDL's GL renderer reads each call's rows into
+// a buffer of its own before converting them into the picture, a second copy of the whole
+// frame for the moment of a photo (7.6 MB in a 1035 x 1840 window) if it were read at once.
 Picture SdlRenderer::read_screen() {
   s_->flush();
   Picture p;
   const SDL_Rect rect = s_->target ? SDL_Rect{0, 0, s_->viewport.w, s_->viewport.h} : s_->viewport;
   p.width = rect.w;
   p.height = rect.h;
-  p.rgba.resize(static_cast<size_t>(rect.w) * rect.h * 4);
-  if (SDL_RenderReadPixels(s_->r, &rect, SDL_PIXELFORMAT_RGBA32, p.rgba.data(), rect.w * 4) != 0) {
-    spdlog::error("renderer: cannot read the screen: {}", SDL_GetError());
-    return {};
+  const size_t row_bytes = static_cast<size_t>(rect.w) * 4;
+  p.rgba.resize(row_bytes * rect.h);
+  const int band_rows = static_cast<int>(std::clamp<size_t>(kBandBytes / std::max<size_t>(row_bytes, 1), 1,
+                                                            static_cast<size_t>(std::max(rect.h, 1))));
+  for (int y = 0; y < rect.h; y += band_rows) {
+    const SDL_Rect band{rect.x, rect.y + y, rect.w, std::min(band_rows, rect.h - y)};
+    if (SDL_RenderReadPixels(s_->r, &band, SDL_PIXELFORMAT_RGBA32, p.rgba.data() + row_bytes * y,
+                             static_cast<int>(row_bytes)) != 0) {
+      spdlog::error("renderer: cannot read the screen: {}", SDL_GetError());
+      return {};
+    }
   }
   return p;
 }

@@ -5,7 +5,8 @@
 // What it does
 //  [x] Sprites: load_texture("name") reads <assets>/art/name.png with SDL2_image through
 //      SDL_RWops; a missing or broken file is logged once and gives 0.
-//  [x] Updatable RGBA textures (streaming): update_texture copies only the given region.
+//  [x] Updatable RGBA textures: update_texture copies only the given region. They are static
+//      textures updated through SDL_UpdateTexture, so no renderer keeps a copy of their pixels.
 //  [x] draw_quad: any four corners (rotated, skewed) as two triangles of SDL_RenderGeometry,
 //      tinted by the colour, alpha-blended, linear filtering.
 //  [x] draw_text: DejaVuSans / DejaVuSans-Bold from <assets>/fonts through SDL2_ttf. Fonts

@@ -135,6 +135,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(Vec2i logical, const std::string& tit
     height = static_cast<int>(css_h);
   }
 #endif
+  // The renderers draw in 2D and never test depth, but SDL asks GL for a depth buffer by
+  // default (16 bits or more): the window's GL surface then has one as large as the window
+  // (32 bits a pixel with Mesa's software GL, 7.6 MB at 1035 x 1840; on a GPU, in its memory).
+  // None is asked for.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   s.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!s.window) {
