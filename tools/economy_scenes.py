@@ -295,7 +295,8 @@ shop = {
             image("Background", "bg_menu", [0, 0], [1080, 1920]),
             image("Board", "panel_large", [0, -20], [980, 1360]),
             text("Title", "Treasure Shop", [0, 574], [700, 100], 60),
-            text("Hint", "Unlock a treasure with coins or a video", [0, 450], [820, 70], 36, INK, False),
+            placed("Hint", [0, 450], [820, 70], [lib.text("Unlock a treasure with coins or a video", 36, INK, False),
+                {"type": "AdvertsOffText", "offText": "Unlock a treasure with coins"}]),
         ] + items + [
             {"name": "Chosen", "position": [0, -620], "components": [{"type": "NamedTweens", "tweens": [
                 {"id": "Pop", "kind": "scale", "from": 0.6, "to": 1, "duration": 0.3, "ease": "OutBack"}]}],

@@ -163,6 +163,15 @@ void set_text(const eng::Ref<eng::Node>& n, std::string s) {
 }
 }  // namespace
 
+// ---- AdvertsOffText -------------------------------------------------------------------------
+
+void AdvertsOffText::on_enable() {
+  if (offText.empty() || grownups::adverts_on(*this)) return;
+  if (auto* t = node().get_component<eng::Text>()) t->set_text(offText);
+}
+
+void AdvertsOffText::reflect(eng::TypeBuilder<AdvertsOffText>& t) { t.field("offText", &AdvertsOffText::offText); }
+
 // ---- BreakTime ------------------------------------------------------------------------------
 
 void BreakTime::on_start() {

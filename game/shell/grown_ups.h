@@ -58,6 +58,17 @@ class PlayTime : public eng::Component {
   std::string scene_;
 };
 
+// A label that says something else when the grown-ups have switched adverts and videos off
+// (a hint that offers a video, say): each time its node is enabled, the node's Text shows
+// `offText` instead, if adverts are off and `offText` is set.
+class AdvertsOffText : public eng::Component {
+  ENG_COMPONENT(AdvertsOffText)
+ public:
+  std::string offText;
+  void on_enable() override;
+  static void reflect(eng::TypeBuilder<AdvertsOffText>& t);
+};
+
 class BreakTime : public eng::Component {
   ENG_COMPONENT(BreakTime)
  public:

@@ -21,6 +21,7 @@ void register_shell_types(eng::Registry& registry) {
   registry.add<GatedButton>();
   registry.add<PlayTime>();
   registry.add<BreakTime>();
+  registry.add<AdvertsOffText>();
   registry.add<SelectionScene>();
   registry.add<LeaveAsk>();
 }

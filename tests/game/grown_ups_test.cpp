@@ -244,6 +244,21 @@ TEST(Adverts, OffMeansNoInterstitialOnAnySceneChange) {
   EXPECT_EQ(v.gw.ads.interstitials_requested(), 0);
 }
 
+// The shop's hint offers a video only while videos can be watched.
+TEST(Adverts, TheShopsHintOffersNoVideoWhenTheyAreOff) {
+  for (const bool on : {true, false}) {
+    test::GameWorld gw;
+    if (!on) gw.store.set_int("AdsOn", 0);
+    ASSERT_TRUE(gw.load("ShopScene"));
+    gw.step();
+    const eng::Node* hint = gw.node("/Canvas/Hint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->get_component<eng::Text>()->text,
+              on ? "Unlock a treasure with coins or a video" : "Unlock a treasure with coins")
+        << (on ? "adverts on" : "adverts off");
+  }
+}
+
 struct BadSetting {
   const char* key;
   bool as_text;
