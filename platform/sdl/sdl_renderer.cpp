@@ -308,6 +308,12 @@ Vec2 SdlRenderer::screen_to_output(Vec2 p) const {
 namespace {
 constexpr size_t kBandBytes = 256u << 10;  // RGBA rows moved at a time: a picture loaded, a texture cleared, the frame read
 
+// How many rows of `row_bytes` make a band: at least one, at most `rows`.
+int band_rows_of(size_t row_bytes, int rows) {
+  return static_cast<int>(std::clamp<size_t>(kBandBytes / std::max<size_t>(row_bytes, 1), 1,
+                                             static_cast<size_t>(std::max(rows, 1))));
+}
+
 // The format SDL gives a texture made from the decoded picture: RGBA as it stands when the
 // renderer takes it, a format without alpha for an opaque picture.
 Uint32 texture_format(SDL_Renderer* r, bool opaque) {
@@ -344,7 +350,7 @@ TextureId SdlRenderer::State::load_in_bands(std::string_view name) {
     return 0;
   }
   const size_t row_bytes = static_cast<size_t>(w) * 4;
-  const int band_rows = static_cast<int>(std::clamp<size_t>(kBandBytes / row_bytes, 1, static_cast<size_t>(h)));
+  const int band_rows = band_rows_of(row_bytes, h);
   band.resize(row_bytes * band_rows);
   if (format != SDL_PIXELFORMAT_RGBA32) converted.resize(band.size());
   // A small picture of one colour (a dim, a plain panel) is drawn as a filled shape; it is
@@ -428,7 +434,7 @@ TextureId SdlRenderer::create_texture(int width, int height) {
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   // A new GL texture holds whatever was in its memory: it is cleared a band of rows at a time.
   const size_t row_bytes = static_cast<size_t>(width) * 4;
-  const int band_rows = static_cast<int>(std::clamp<size_t>(kBandBytes / row_bytes, 1, static_cast<size_t>(height)));
+  const int band_rows = band_rows_of(row_bytes, height);
   s_->band.assign(row_bytes * band_rows, 0);
   for (int y = 0; y < height; y += band_rows) {
     const SDL_Rect rect{0, y, width, std::min(band_rows, height - y)};
@@ -614,8 +620,7 @@ Picture SdlRenderer::read_screen() {
   p.height = rect.h;
   const size_t row_bytes = static_cast<size_t>(rect.w) * 4;
   p.rgba.resize(row_bytes * rect.h);
-  const int band_rows = static_cast<int>(std::clamp<size_t>(kBandBytes / std::max<size_t>(row_bytes, 1), 1,
-                                                            static_cast<size_t>(std::max(rect.h, 1))));
+  const int band_rows = band_rows_of(row_bytes, rect.h);
   for (int y = 0; y < rect.h; y += band_rows) {
     const SDL_Rect band{rect.x, rect.y + y, rect.w, std::min(band_rows, rect.h - y)};
     if (SDL_RenderReadPixels(s_->r, &band, SDL_PIXELFORMAT_RGBA32, p.rgba.data() + row_bytes * y,
